@@ -1,0 +1,79 @@
+#pragma once
+// Every key of the saved state, in one place. Keys are plain concatenations with no separator:
+// a prefix, then the tank name as typed, then an index in plain decimal (FISHIDReef2). No
+// feature spells a key itself.
+#include <string>
+#include <string_view>
+
+namespace Keys {
+
+// ---- global keys
+inline constexpr const char* kCoins = "COINS";
+inline constexpr const char* kTankCount = "TANKCOUNT";
+inline constexpr const char* kTankSlotCount = "TANKSLOTCOUNT";
+inline constexpr const char* kFishFood = "FISHFOOD";
+inline constexpr const char* kVolumeBgm = "VOLUMEBGM";
+inline constexpr const char* kVolumeSfx = "VOLUMESFX";
+inline constexpr const char* kAdTypes = "ADTYPES";
+inline constexpr const char* kAdSettingFirst = "ADSETTINGFIRST";
+inline constexpr const char* kDayCheckBonus = "DAYCHECKBONUS";
+inline constexpr const char* kLastDayCount = "LastDayCount";
+inline constexpr const char* kDClaimed = "DCLAIMED";
+inline constexpr const char* kSpinWheel = "SPINWHEEL";
+// one-time flags (int, 0 until shown)
+inline constexpr const char* kMainGuide = "MAINGUIDE";
+inline constexpr const char* kTankGuide1 = "TANKGUIDE1";
+inline constexpr const char* kTankGuide2 = "TANKGUIDE2";
+inline constexpr const char* kFeedGuide01 = "FEEDGUIDE01";
+inline constexpr const char* kEditGuide01 = "EDITGUIDE01";
+inline constexpr const char* kFeedInfo = "FeedInfo";
+inline constexpr const char* kRemoveInfo = "RemoveInfo";
+inline constexpr const char* kCleanInfo = "CleanInfo";
+
+// ---- defaults on read
+inline constexpr int kDefaultCoins = 100;
+inline constexpr int kDefaultTankSlots = 3;
+inline constexpr float kDefaultFishFood = 1.0f;
+inline constexpr float kDefaultVolume = 1.0f;
+inline constexpr const char* kDefaultAdTypes = "PA";
+inline constexpr const char* kDefaultTankName = "Tank";
+inline constexpr int kDefaultSortId = 1;
+
+std::string Compose(std::string_view prefix, std::string_view tank);
+std::string Compose(std::string_view prefix, std::string_view tank, int index);
+
+// ---- global keys with an index
+inline std::string TankNames(int i) { return Compose("TANKNAMES", "", i); }
+inline std::string SandLock(int sandId) { return Compose("SANDLOCK", "", sandId); }
+
+// ---- per-tank keys
+inline std::string FishCount(std::string_view tank) { return Compose("FISHCOUNT", tank); }
+inline std::string PlantCount(std::string_view tank) { return Compose("PLANTCOUNT", tank); }
+inline std::string AccessCount(std::string_view tank) { return Compose("ACCESSCOUNT", tank); }
+inline std::string TankSand(std::string_view tank) { return Compose("TANKSAND", tank); }
+inline std::string DustTime(std::string_view tank) { return Compose("DustTime", tank); }
+
+// ---- per-item keys
+inline std::string FishId(std::string_view tank, int i) { return Compose("FISHID", tank, i); }
+inline std::string FishUid(std::string_view tank, int i) { return Compose("FISHUID", tank, i); }
+inline std::string PlantId(std::string_view tank, int i) { return Compose("PLANTID", tank, i); }
+inline std::string PlantPosX(std::string_view tank, int i) { return Compose("PLANTPOSX", tank, i); }
+inline std::string PlantPosY(std::string_view tank, int i) { return Compose("PLANTPOSY", tank, i); }
+inline std::string PlantSortId(std::string_view tank, int i) { return Compose("PLANTSORTID", tank, i); }
+inline std::string PlantSize(std::string_view tank, int i) { return Compose("PLANTSIZE", tank, i); }
+inline std::string AccessId(std::string_view tank, int i) { return Compose("ACCESSID", tank, i); }
+inline std::string AccessPosX(std::string_view tank, int i) { return Compose("ACCESSPOSX", tank, i); }
+inline std::string AccessPosY(std::string_view tank, int i) { return Compose("ACCESSPOSY", tank, i); }
+inline std::string AccessSortId(std::string_view tank, int i) { return Compose("ACCESSSORTID", tank, i); }
+inline std::string AccessSize(std::string_view tank, int i) { return Compose("ACCESSSIZE", tank, i); }
+
+// ---- per-fish timer keys: the tank shown, then the fish's unique id (which itself begins
+// with the name of the tank it was bought in)
+inline std::string FoodTime(std::string_view tank, std::string_view uid) {
+    return Compose("FOODTIME", std::string(tank) + std::string(uid));
+}
+inline std::string FoodTimeDeath(std::string_view tank, std::string_view uid) {
+    return FoodTime(tank, uid) + "DEATH";
+}
+
+}  // namespace Keys

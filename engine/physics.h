@@ -1,0 +1,131 @@
+#pragma once
+// Small collision world, stepped at the fixed step.
+//
+// 3D: box colliders (world-space axis-aligned bounds, trigger flag; tag and layer are the
+// object's), rigid bodies with gravity, mass and coming to rest on a solid collider below, ray
+// casts against a layer mask, and trigger-enter once per start of contact between two colliders
+// of which one is a trigger. Contacts found during the step are delivered after it, so a handler
+// may destroy what it touched.
+// 2D: box and polygon colliders in the x-y plane found at a point, and trigger areas whose stay
+// event runs every physics step while they overlap another 2D collider.
+#include <limits>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/runtime.h"
+
+namespace engine {
+
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    // World-space axis-aligned bounds.
+    virtual Bounds bounds() const = 0;
+    // The rigid body on this object or the nearest parent, if any.
+    Rigidbody* attachedRigidbody() const;
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+class BoxCollider : public Collider {
+public:
+    Vec3 center{0};  // local
+    Vec3 size{1};    // local
+    Bounds bounds() const override;
+};
+
+class Rigidbody : public Component {
+public:
+    bool useGravity = true;
+    bool isKinematic = false;
+    float mass = 1;
+    Vec3 velocity{0};
+    bool sleeping = false;  // came to rest on a solid collider
+    Quat rotation() const { return transform().rotation(); }
+    void SetRotation(Quat q) { transform().SetRotation(q); }
+    Vec3 position() const { return transform().position(); }
+    void SetPosition(Vec3 p) { transform().SetPosition(p); }
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vec3 point{0};
+    float distance = 0;
+};
+
+struct Rect2 {
+    Vec2 min{0}, max{0};
+    bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    bool Overlaps(const Rect2& o) const { return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y; }
+};
+
+class Collider2D : public Component {
+public:
+    bool isTrigger = false;
+    virtual bool OverlapPoint(Vec2 worldPoint) const = 0;
+    virtual Rect2 worldRect() const = 0;
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+class BoxCollider2D : public Collider2D {
+public:
+    Vec2 offset{0};
+    Vec2 size{1};
+    bool OverlapPoint(Vec2 p) const override;
+    Rect2 worldRect() const override;
+};
+
+class PolygonCollider2D : public Collider2D {
+public:
+    std::vector<Vec2> points;  // local, in order
+    bool OverlapPoint(Vec2 p) const override;
+    Rect2 worldRect() const override;
+};
+
+class PhysicsWorld : public Subsystem {
+public:
+    explicit PhysicsWorld(Runtime& rt) : rt_(rt) {}
+    Vec3 gravity{0, -9.81f, 0};
+
+    // The nearest collider whose layer is in the mask that the ray from origin along dir hits.
+    bool Raycast(Vec3 origin, Vec3 dir, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity(),
+                 int layerMask = ~0) const;
+    // The 2D collider at a point; with several, the one drawn on top (highest sorting order of
+    // a sprite on its object), else the newest.
+    Collider2D* OverlapPoint(Vec2 p) const;
+    std::vector<Collider2D*> colliders2D() const;
+
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    bool LayersCollide(int a, int b) const;
+
+    void FixedStep(float dt) override;
+    void OnSceneUnloaded() override { gravity = Vec3(0, -9.81f, 0); }
+
+    // Registration, from the components.
+    void Add(Collider* c);
+    void Remove(Collider* c);
+    void Add(Rigidbody* b);
+    void Remove(Rigidbody* b);
+    void Add(Collider2D* c);
+    void Remove(Collider2D* c);
+
+private:
+    Runtime& rt_;
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Collider2D*> colliders2D_;
+    uint32_t ignore_[32] = {};
+    struct PairKey {
+        const void* a;
+        const void* b;
+        bool operator==(const PairKey&) const = default;
+    };
+    std::vector<PairKey> contacts_;  // trigger contacts touching at the end of the last step
+};
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#pragma once
+// The render model: what the platform draws. World sprites go through the orthographic camera,
+// sorted by sorting layer, draw order and depth; UI comes after (engine/ui.h).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace engine {
+
+// A picture: an SVG file under the content folder, with its natural size in pixels.
+struct Sprite {
+    std::string path;       // relative to the content folder, e.g. "art/fish/koi.svg"
+    float width = 0;        // natural size (the SVG's width and height)
+    float height = 0;
+    Vec2 pivot{0.5f, 0.5f}; // 0,0 = top left; the point placed at the object's position
+};
+using SpriteRef = std::shared_ptr<const Sprite>;
+
+// Reads sprites' natural sizes from their SVG headers and keeps one record per path. The
+// pictures themselves are rasterized by the platform when first drawn.
+class SpriteLibrary {
+public:
+    // The content folder (TANKFUL_CONTENT_DIR, or TANKFUL_CONTENT in the environment).
+    static const std::string& ContentDir();
+    // nullptr (with a log line naming the file) when the file is missing or not a readable SVG.
+    static SpriteRef Load(const std::string& path, Vec2 pivot = {0.5f, 0.5f});
+};
+
+// Sorting layers, back to front. Unknown names sort with "Default".
+class SortingLayers {
+public:
+    static void Set(std::vector<std::string> namesBackToFront);
+    static int Index(const std::string& name);
+};
+
+class SpriteRenderer : public Component {
+public:
+    SpriteRef sprite;
+    Color color = Color::White();
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
+    // Drawn size in world units (before the object's scale); zero means width from height (or
+    // height from width) by the sprite's aspect.
+    Vec2 size{1, 1};
+    // Horizontal facing, -1 .. 1: the picture is drawn mirrored for negative values and narrowed
+    // near 0, so a fish turning round shows a smooth turn.
+    float facing = 1;
+    // Extra z rotation in degrees about the sprite's pivot (swaying plants, beating tails).
+    float extraRotation = 0;
+    bool visible = true;
+};
+
+// The orthographic camera. Screen points are logical pixels (origin top left) plus a depth:
+// a screen point at depth d lies at world z = camera z + d.
+class Camera : public Component {
+public:
+    float orthographicSize = 5;  // half the view height in world units
+    float aspect = 1280.0f / 720.0f;
+    Color background = Color::Hex(0x0A3A5A);
+    bool isMain = true;
+    Vec3 ScreenToWorld(Vec3 screen) const;
+    Vec3 WorldToScreen(Vec3 world) const;  // z = depth in front of the camera
+    float PixelsPerUnit() const;
+};
+
+// An outline drawn around the sprite of its object, exactly while attached.
+class SpriteOutline : public Component {
+public:
+    Color color = Color::Hex(0xFFF27A);
+    float widthPixels = 4;
+};
+
+// Emits N particles at once; they drift, fade and are drawn as small sprites.
+class ParticleBurst : public Component {
+public:
+    struct Particle {
+        Vec3 position, velocity;
+        float age = 0, life = 1, size = 0.1f;
+    };
+    SpriteRef sprite;        // drawn for each particle; a soft dot when empty
+    Color color = Color::White();
+    float speed = 1.5f;      // world units per second, random direction
+    float lifetime = 1.2f;
+    float particleSize = 0.15f;
+    Vec3 gravity{0, 0.6f, 0};
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 100;
+    void Emit(int count);
+    void Update() override;
+    const std::vector<Particle>& particles() const { return particles_; }
+
+private:
+    std::vector<Particle> particles_;
+};
+
+}  // namespace engine

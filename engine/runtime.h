@@ -1,0 +1,204 @@
+#pragma once
+// The runtime: owns every object, runs the frame in a fixed order, and holds the clocks, the
+// random source, input, the saved-state store and the subsystems (physics, tweens, UI events,
+// audio).
+//
+// Frame order (Step):
+//   1. input is already in `input` (the platform or a script filled it)
+//   2. fixed steps: every FixedUpdate, then the physics step, while 0.02 s are accumulated
+//   3. UI pointer events (clicks, drags), then Start for new components, then every Update
+//   4. waiting routines that are due, then timed calls that are due
+//   5. tweens advance (not on hidden objects)
+//   6. objects destroyed during the frame are removed; a requested scene load happens
+// Rendering is the platform's, after Step.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/prefab.h"
+#include "engine/random.h"
+
+namespace engine {
+
+class Prefs;
+class PhysicsWorld;
+class TweenSystem;
+class EventSystem;
+class AudioMixer;
+class Camera;
+class Routine;
+
+// Something the runtime steps besides the components (physics, UI events).
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void FixedStep(float dt) {}
+    virtual void BeforeUpdate() {}
+    virtual void OnSceneUnloaded() {}
+};
+
+class Runtime {
+public:
+    struct Options {
+        uint64_t seed = 0x7A4C'F15Bu;
+        std::unique_ptr<WallClock> wallClock;  // the system clock when empty
+        Prefs* prefs = nullptr;                // not owned
+        bool strict = false;                   // programming faults throw (tests)
+    };
+    explicit Runtime(Options options);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime that is running now (the last one constructed and not yet destroyed).
+    static Runtime* Current();
+
+    GameClock time;
+    Input input;
+    Random random;
+    WallClock& wallClock() const { return *wallClock_; }
+    void SetWallClock(std::unique_ptr<WallClock> c) { wallClock_ = std::move(c); }
+    Prefs& prefs() const;
+    bool HasPrefs() const { return prefs_ != nullptr; }
+    bool strict() const { return strict_; }
+
+    PhysicsWorld& physics() const { return *physics_; }
+    TweenSystem& tweens() const { return *tweens_; }
+    EventSystem& events() const { return *events_; }
+    AudioMixer& audio() const { return *audio_; }
+    // The main camera of the running scene, if any.
+    Camera* mainCamera() const;
+
+    // ---- objects
+    GameObject& CreateObject(const std::string& name, GameObject* parent = nullptr);
+    // A fresh copy of a template. With a parent the copy keeps the template's world values.
+    GameObject& Instantiate(const Prefab& prefab, GameObject* parent = nullptr);
+    GameObject& Instantiate(const PrefabRef& prefab, GameObject* parent = nullptr) { return Instantiate(*prefab, parent); }
+    void Destroy(GameObject& obj);
+    void Destroy(Component& c);
+    void DontDestroyOnLoad(GameObject& obj);
+
+    // Components of exactly type T on active objects, in creation order.
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        auto v = FindObjectsOfType<T>(includeInactive);
+        return v.empty() ? nullptr : v.front();
+    }
+    // The first active object with this name.
+    GameObject* FindObject(const std::string& name, bool includeInactive = false) const;
+    // Every live object, in creation order.
+    std::vector<GameObject*> AllObjects() const;
+
+    // Awake waits while a build batch is open; the outermost close delivers Awake (and OnEnable)
+    // in creation order. Scene builders and Instantiate open one.
+    class BuildBatch {
+    public:
+        explicit BuildBatch(Runtime& rt) : rt_(rt) { ++rt_.batchDepth_; }
+        ~BuildBatch();
+    private:
+        Runtime& rt_;
+    };
+
+    // ---- scenes
+    using SceneBuilder = std::function<void(Runtime&)>;
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const { return builders_.count(name) > 0; }
+    // Replaces the running scene; survivors stay. During a frame the load happens at its end.
+    // An unknown name logs a line and changes nothing.
+    void LoadScene(const std::string& name);
+    const std::string& sceneName() const { return sceneName_; }
+
+    // ---- frame
+    void Step(float realDeltaSeconds);
+    bool InFrame() const { return inFrame_; }
+    bool quitRequested = false;
+
+    // ---- timed calls and routines (used through Component)
+    void ScheduleInvoke(Component& c, const std::string& op, float delay);
+    void CancelInvokes(const Component& c, const std::string* op);
+    bool IsInvoking(const Component& c, const std::string& op) const;
+    void StartRoutine(Component& owner, Routine routine);
+    int RoutineCount() const { return static_cast<int>(routines_.size()); }
+
+    void AddSubsystem(Subsystem* s) { subsystems_.push_back(s); }
+    void RemoveSubsystem(Subsystem* s) { std::erase(subsystems_, s); }
+
+    // Called by GameObject/Component; not for game code.
+    void Attached(Component& c);
+    void ActiveChanged(GameObject& obj);
+    void EnabledChanged(Component& c);
+
+private:
+    void DeliverAwake(Component& c);
+    void RefreshEnabled(Component& c);
+    void RunFixedSteps();
+    void RunUpdates();
+    void RunRoutines();
+    void RunInvokes();
+    void RemoveDestroyed();
+    void DoLoadScene(const std::string& name);
+    void DestroyNow(GameObject& obj);
+    void MarkDestroy(GameObject& obj);
+    const std::vector<Component*>* ComponentsOf(std::type_index t) const;
+
+    struct Invocation {
+        Ref<Component> target;
+        std::string op;
+        double due;
+        uint64_t seq;
+    };
+    struct RoutineState;
+
+    std::unique_ptr<WallClock> wallClock_;
+    Prefs* prefs_;
+    bool strict_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<TweenSystem> tweens_;
+    std::unique_ptr<EventSystem> events_;
+    std::unique_ptr<AudioMixer> audio_;
+    std::vector<Subsystem*> subsystems_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // creation order
+    std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+    std::vector<Component*> pendingAwake_;
+    int batchDepth_ = 0;
+    uint64_t nextId_ = 1;
+    uint64_t nextOrder_ = 1;
+    bool destroyPending_ = false;
+    double fixedAccumulator_ = 0;
+
+    std::map<std::string, SceneBuilder> builders_;
+    std::string sceneName_;
+    std::string pendingScene_;
+    bool inFrame_ = false;
+
+    std::vector<Invocation> invokes_;
+    uint64_t invokeSeq_ = 0;
+    std::vector<std::unique_ptr<RoutineState>> routines_;
+    Runtime* previous_ = nullptr;
+};
+
+template <class T>
+std::vector<T*> Runtime::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    const auto* list = ComponentsOf(std::type_index(typeid(T)));
+    if (!list) return out;
+    for (Component* c : *list) {
+        if (c->IsDestroying()) continue;
+        if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+        out.push_back(static_cast<T*>(c));
+    }
+    return out;
+}
+
+}  // namespace engine

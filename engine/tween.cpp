@@ -1,0 +1,92 @@
+#include "engine/tween.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+float EaseValue(Ease ease, float p) {
+    p = std::clamp(p, 0.0f, 1.0f);
+    if (ease == Ease::Linear) return p;
+    if (p >= 1.0f) return 1.0f;
+    float s = std::sin(kPi * p * (0.2f + 2.5f * p * p * p)) * std::pow(1.0f - p, 2.2f) + p;
+    return s * (1.0f + 1.2f * (1.0f - p));
+}
+
+void TweenSystem::Start(GameObject& obj, TweenKind kind, Vec3 start, Vec3 end, float duration, Ease ease,
+                        bool loop) {
+    for (auto it = tweens_.begin(); it != tweens_.end(); ++it) {
+        if (it->obj.get() != &obj || it->kind != kind) continue;
+        if (it->start == start && it->end == end && it->duration == duration && it->ease == ease && it->loop == loop)
+            return;  // the same tween is already running
+        tweens_.erase(it);
+        break;
+    }
+    tweens_.push_back({Ref<GameObject>(obj), kind, start, end, duration, ease, loop, 0});
+    // A zero-length tween lands at once.
+    if (duration <= 0) {
+        Apply(tweens_.back(), 1);
+        if (!loop) tweens_.pop_back();
+    }
+}
+
+int TweenSystem::Count(const GameObject& obj) const {
+    return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(),
+                                          [&](const Tween& t) { return t.obj.get() == &obj; }));
+}
+
+bool TweenSystem::IsRunning(const GameObject& obj, TweenKind kind) const {
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [&](const Tween& t) { return t.obj.get() == &obj && t.kind == kind; });
+}
+
+void TweenSystem::StopAll(const GameObject& obj) {
+    std::erase_if(tweens_, [&](const Tween& t) { return t.obj.get() == &obj; });
+}
+
+void TweenSystem::Apply(Tween& t, float p) {
+    GameObject* o = t.obj.get();
+    if (!o) return;
+    float f = EaseValue(t.ease, p);
+    Vec3 v = t.start + (t.end - t.start) * f;
+    if (p >= 1.0f) v = t.end;
+    switch (t.kind) {
+        case TweenKind::Move: o->transform().SetPosition(v); break;
+        case TweenKind::Scale: o->transform().SetLocalScale(v); break;
+        case TweenKind::Rotate: o->transform().SetEulerAngles(v); break;
+    }
+}
+
+void TweenSystem::Advance(float dt) {
+    // Index loop: applying a value never starts tweens, but keep it robust to growth anyway.
+    for (size_t i = 0; i < tweens_.size();) {
+        Tween& t = tweens_[i];
+        GameObject* o = t.obj.get();
+        if (!o || o->IsDestroying()) {
+            tweens_.erase(tweens_.begin() + static_cast<long>(i));
+            continue;
+        }
+        if (!o->activeInHierarchy()) {
+            ++i;
+            continue;
+        }
+        t.elapsed += dt;
+        float p = t.duration > 0 ? t.elapsed / t.duration : 1.0f;
+        // Frame times summed in float fall a hair short of the duration; finish on time anyway.
+        if (p >= 1.0f - 1e-5f) {
+            Apply(t, 1.0f);
+            if (t.loop) {
+                t.elapsed = 0;
+                Apply(t, 0.0f);
+            } else {
+                tweens_.erase(tweens_.begin() + static_cast<long>(i));
+                continue;
+            }
+        } else {
+            Apply(t, p);
+        }
+        ++i;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// The tweening component: moves (world position), scales (local scale) and turns (z angle)
+// objects over game time with a linear or spring ease and an optional loop.
+//
+// One tween per kind per object: starting a kind that already runs replaces it, unless the new
+// one has exactly the same arguments, in which case the new one is dropped. Tweens do not advance
+// while their object is hidden, and end with the object.
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace engine {
+
+enum class Ease { Linear, Spring };
+enum class TweenKind { Move, Scale, Rotate };
+
+// The ease curves, p clamped to 0..1.
+float EaseValue(Ease ease, float p);
+
+class TweenSystem {
+public:
+    struct Tween {
+        Ref<GameObject> obj;
+        TweenKind kind;
+        Vec3 start, end;   // Rotate: Euler angles in degrees
+        float duration;
+        Ease ease;
+        bool loop;
+        float elapsed = 0;
+    };
+
+    void Start(GameObject& obj, TweenKind kind, Vec3 start, Vec3 end, float duration, Ease ease, bool loop);
+    int Count(const GameObject& obj) const;
+    bool IsRunning(const GameObject& obj, TweenKind kind) const;
+    void StopAll(const GameObject& obj);
+    void Advance(float dt);
+    void Clear() { tweens_.clear(); }
+
+private:
+    static void Apply(Tween& t, float p);
+    std::vector<Tween> tweens_;
+};
+
+}  // namespace engine

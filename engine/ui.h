@@ -1,0 +1,226 @@
+#pragma once
+// UI widgets. A UI tree hangs under an object with a Canvas; positions of UI objects are logical
+// pixels of the 1280 x 720 reference, origin top left, y down (the transform's world position is
+// the screen position). Drawing is the platform's; input goes through the EventSystem, which
+// the runtime runs before the frame's updates.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/runtime.h"
+
+namespace engine {
+
+inline constexpr float kMinTouchTarget = 64.0f;
+
+// Root of a UI tree; canvases draw after the world, in sortingOrder, then creation order.
+class Canvas : public Component {
+public:
+    int sortingOrder = 0;
+};
+
+// Size and pivot of a UI element. The pivot (0,0 = top left, 0.5,0.5 = centre) sits at the
+// object's position.
+class UIRect : public Component {
+public:
+    Vec2 size{100, 100};
+    Vec2 pivot{0.5f, 0.5f};
+    // Screen rectangle in logical pixels, after the object's scale.
+    Rect2 ScreenRect() const;
+};
+
+// Group opacity and interaction flags for an object and its children.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+// Something drawn in the UI that may catch the pointer.
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+    // Opacity after every CanvasGroup above it.
+    float EffectiveAlpha() const;
+};
+
+// A rounded panel or button face drawn by code (used when an Image has no sprite).
+struct ShapeStyle {
+    float cornerRadius = 18;
+    Color top = Color::Hex(0x2E86C1);
+    Color bottom = Color::Hex(0x1B4F72);
+    Color border = Color::Hex(0x0B2A40);
+    float borderWidth = 3;
+    bool shadow = true;
+};
+
+class Image : public Graphic {
+public:
+    enum class Fill { None, Horizontal, Vertical, Radial };
+    SpriteRef sprite;          // empty: the shape below
+    ShapeStyle shape;
+    bool drawShape = true;     // without a sprite: draw the shape, or nothing (an invisible catcher)
+    Fill fillMethod = Fill::None;
+    float fillAmount = 1;      // 0..1, for a fill method
+    bool preserveAspect = true;
+    // Cross-fades the opacity (color.a) to `target` over `seconds` of game time.
+    void CrossFadeAlpha(float target, float seconds);
+    void Update() override;
+    void SetNativeSize();
+
+private:
+    float fadeFrom_ = 1, fadeTo_ = 1, fadeTime_ = 0, fadeElapsed_ = 0;
+    bool fading_ = false;
+};
+
+// A text label. Markup: <b>…</b> and <color=NAME>…</color> with named colours (yellow, red,
+// white, black, green, blue, orange, cyan, …) or #RRGGBB.
+class Text : public Graphic {
+public:
+    enum class Font { Body, Title };
+    enum class Align { Left, Center, Right };
+    std::string text;
+    float fontSize = 28;
+    Font font = Font::Body;
+    Align align = Align::Center;
+    bool wrap = true;          // wrap to the rect's width
+    bool outline = false;      // dark outline for text over the water
+    Text() { raycastTarget = false; }
+};
+
+// One run of text after the markup is read.
+struct TextRun {
+    std::string text;
+    bool bold = false;
+    Color color;
+    bool newline = false;  // a line break before this run
+};
+std::vector<TextRun> ParseMarkup(const std::string& text, Color base);
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+    void RemoveAllListeners() { listeners_.clear(); }
+    int ListenerCount() const { return static_cast<int>(listeners_.size()); }
+    // What a click does; a derived button may run more after the listeners.
+    virtual void Click();
+    // Interactable here and in every CanvasGroup above.
+    bool IsInteractable() const;
+
+private:
+    std::vector<std::function<void()>> listeners_;
+};
+
+// A horizontal slider. Value listeners run whenever the value changes, also when code sets it.
+class Slider : public Component {
+public:
+    float minValue = 0, maxValue = 1;
+    bool interactable = true;
+    float value() const { return value_; }
+    void SetValue(float v);                 // clamps; notifies when changed
+    void SetValueWithoutNotify(float v);
+    void AddListener(std::function<void(float)> fn) { listeners_.push_back(std::move(fn)); }
+    float normalizedValue() const;
+    // Pointer at screen x over the slider's rect sets the value (used by the event system).
+    void DragTo(float screenX);
+
+private:
+    float value_ = 0;
+    std::vector<std::function<void(float)>> listeners_;
+};
+
+// A vertical scroll view over a content child taller than the view. Normalised position: 1 top.
+class ScrollRect : public Component {
+public:
+    Ref<GameObject> content;        // a child with a UIRect; its height decides the range
+    float verticalNormalizedPosition() const { return pos_; }
+    void SetVerticalNormalizedPosition(float p);
+    void ScrollByPixels(float dy);  // positive moves content up (shows lower items)
+    float ScrollRange() const;      // content height minus view height, at least 0
+
+private:
+    void Apply();
+    float pos_ = 1;
+};
+
+// A single-line text field with focus, caret and a length limit.
+class InputField : public Component {
+public:
+    std::string text;
+    int characterLimit = 0;        // 0: no limit (counted in characters, UTF-8 aware)
+    bool interactable = true;
+    bool focused() const { return focused_; }
+    void Focus() { focused_ = true; caret_ = Length(); }
+    void Blur() { focused_ = false; }
+    int caretPosition() const { return caret_; }       // in characters
+    int stringPosition() const;                        // in bytes
+    void SetCaretPosition(int p);
+    int Length() const;
+    void Insert(const std::string& s);  // at the caret; the limit cuts what does not fit
+    void Backspace();
+    void Delete();
+    void SetText(const std::string& s);
+    std::vector<std::function<void(const std::string&)>> onValueChanged;
+    std::vector<std::function<void(const std::string&)>> onSubmit;
+
+private:
+    bool focused_ = false;
+    int caret_ = 0;
+};
+
+// Animation parameters. Only bools are used (a sliding panel's "view").
+class Animator : public Component {
+public:
+    float speed = 1;
+    void SetBool(const std::string& name, bool v);
+    bool GetBool(const std::string& name) const;
+    void Play(const std::string& state) { lastPlayed = state; }
+    std::string lastPlayed;
+
+private:
+    std::vector<std::pair<std::string, bool>> bools_;
+};
+
+// A panel that slides between two screen positions following its Animator's "view".
+class SlidingPanel : public Component {
+public:
+    Vec3 hiddenPosition{0}, shownPosition{0};
+    float duration = 0.4f;
+    bool hideWhenOut = true;   // hidden once fully out, so it catches nothing
+    void Awake() override;
+    void Update() override;
+    bool shown() const { return shown_; }
+
+private:
+    bool shown_ = false;
+};
+
+// Pointer routing for the UI: the top-most element under the pointer gets it, within the
+// blocks-touches and interactable flags of the CanvasGroups above it.
+class EventSystem : public Subsystem {
+public:
+    explicit EventSystem(Runtime& rt) : rt_(rt) {}
+    // Is the pointer over a UI element that catches touches? (id: pointer id; any = -1)
+    bool IsPointerOverUI(int pointerId = -1) const;
+    // The top-most graphic catching the pointer at a screen point, or nullptr.
+    Graphic* RaycastUI(Vec2 screen) const;
+    // Every UI graphic in draw order (back to front), for rendering and tests.
+    std::vector<Graphic*> DrawOrder() const;
+    void BeforeUpdate() override;
+    void OnSceneUnloaded() override;
+
+private:
+    Runtime& rt_;
+    Ref<Component> pressed_;     // button, slider, scroll view or input field being pressed
+    Vec2 pressPos_{0}, lastPos_{0};
+    bool dragged_ = false;
+};
+
+}  // namespace engine
