@@ -224,9 +224,8 @@ struct Prefs::Impl {
                              " for writing: the file is read-only (check its permissions)");
         sqlite3_busy_timeout(db, 1000);
 
-        // Is this a store? Read the schema (fails on a file that is not SQLite at all), check
-        // the whole file, then look for our table.
-        OpenStep("SELECT count(*) FROM sqlite_master", "cannot read");
+        // Is this a store? Check the whole file (reading the schema fails at once on a file that
+        // is not SQLite at all), then look for our table.
         {
             Stmt check;
             Prepare(check, "PRAGMA integrity_check");
@@ -252,7 +251,7 @@ struct Prefs::Impl {
             }
             if (cols.empty()) {
                 Stmt others;
-                Prepare(others, "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'");
+                Prepare(others, "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
                 rc = sqlite3_step(others.get());
                 if (rc != SQLITE_ROW) Fail("cannot read", rc);
                 if (sqlite3_column_int(others.get(), 0) != 0)
