@@ -1,8 +1,8 @@
-// The save pass of a full tank (Part 2.1: 50 fish, 50 plants, 50 accessories; 2 + 5 + 5 keys
+// The save pass of a full tank (50 fish, 50 plants, 50 accessories; 2 + 5 + 5 keys
 // per item) against engine::Prefs on a real file in a temporary folder, 750 writes per pass:
 //   BM_SavePassBatch       - all 750 writes in one Prefs::Batch (one durable transaction)
 //   BM_SavePassAutocommit  - 750 separate writes, each durable on return
-// One tank's pass is 50 x 2 + 50 x 5 + 50 x 5 = 600 keys; the issue asks for 750 writes, so the
+// One tank's pass is 50 x 2 + 50 x 5 + 50 x 5 = 600 keys; the measure is 750 writes, so the
 // pass goes on into the keys of a second full tank ("Lagoon") for the remaining 150 (its 50 fish
 // and first 10 plants). Build with -DTANKFUL_PREFS_BENCH_WRITES=600 for one tank exactly.
 // Goal: the batch's median below 5 ms and at least 20 times faster than separate writes.
@@ -29,13 +29,13 @@ namespace fs = std::filesystem;
 constexpr size_t kWrites = TANKFUL_PREFS_BENCH_WRITES;
 constexpr int kItems = 50;
 
-// One item key of the save pass, composed as Part 1.1 composes it.
+// One item key of the save pass, composed as the game composes it.
 struct SaveKey {
     std::string key;
     engine::Prefs::Type type;
 };
 
-// The save pass of one tank, in the order of Part 1.1: each fish's two keys, then each plant's
+// The save pass of one tank, in the order the game saves it: each fish's two keys, then each plant's
 // five, then each accessory's five.
 void AddTankPass(std::vector<SaveKey>& keys, const std::string& tank) {
     using T = engine::Prefs::Type;

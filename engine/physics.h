@@ -8,6 +8,22 @@
 // may destroy what it touched.
 // 2D: box and polygon colliders in the x-y plane found at a point, and trigger areas whose stay
 // event runs every physics step while they overlap another 2D collider.
+//
+// The rules in detail:
+// - Trigger contacts: any two enabled colliders on different objects (and not on the same rigid
+//   body) whose layers collide, at least one of them a trigger, and whose world bounds overlap.
+//   No rigid body is needed. Enter goes to the enabled components of both colliders' objects
+//   and of their rigid bodies' objects (when those differ), once per start of contact; a
+//   collider that is switched off and on again starts its contacts afresh. A contact whose
+//   other collider is already being destroyed is not delivered.
+// - Bodies: velocity += gravity * dt (when useGravity), then the body moves. A body's solid
+//   (non-trigger) colliders stop on top of the first solid collider of another body or object
+//   below them whose layer collides; the body then rests (velocity 0, sleeping). There is no
+//   other collision response: bodies pass through each other sideways and upwards.
+// - Ray casts hit triggers too. A ray that starts inside a box hits it at distance 0.
+// - The layer matrix is kept across scenes (like project settings); gravity is reset.
+// Box bounds follow the object's rotation (the axis-aligned box around the turned box).
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -27,6 +43,10 @@ public:
     Rigidbody* attachedRigidbody() const;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    uint64_t contactId_ = 0;  // fresh on every enable
 };
 
 class BoxCollider : public Collider {
@@ -49,6 +69,12 @@ public:
     void SetPosition(Vec3 p) { transform().SetPosition(p); }
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    // Scratch of the physics step: the union of this body's solid colliders.
+    int64_t solidStep_ = -1;
+    Bounds solidBounds_;
 };
 
 struct RaycastHit {
@@ -115,17 +141,53 @@ public:
     void Remove(Collider2D* c);
 
 private:
+    // One collider's world box for the current step.
+    struct Entry {
+        Vec3 min, max;
+        Collider* collider;
+        Rigidbody* body;  // resolved for solid colliders only (bodies step)
+        int layer;
+    };
+    struct SortKey {
+        float minX;
+        int entry;
+    };
+    struct LayerGroup {
+        std::vector<int> entries;
+        bool anyTrigger = false;
+    };
+    struct PairKey {
+        uint64_t a;  // contact ids, a < b
+        uint64_t b;
+        bool operator==(const PairKey&) const = default;
+        bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+    };
+
+    void StepBodies(float dt);
+    void FindTriggerContacts();
+    void PairsWithin(const LayerGroup& g);
+    void PairsAcross(const LayerGroup& a, const LayerGroup& b);
+    void Consider(int ea, int eb);
+    void DeliverEnters();
+    void FindAndDeliverStays2D();
+
     Runtime& rt_;
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider2D*> colliders2D_;
     uint32_t ignore_[32] = {};
-    struct PairKey {
-        const void* a;
-        const void* b;
-        bool operator==(const PairKey&) const = default;
-    };
+    uint64_t nextContactId_ = 1;
+    int64_t stepCount_ = 0;
     std::vector<PairKey> contacts_;  // trigger contacts touching at the end of the last step
+    // Scratch reused by every step, so a step allocates nothing once warmed up.
+    std::vector<Entry> entries_;
+    LayerGroup groups_[32];
+    std::vector<SortKey> sorted_;
+    std::vector<int> wide_;
+    std::vector<float> widths_;
+    std::vector<PairKey> current_;
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> enters_;
+    std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> stays_;
 };
 
 }  // namespace engine

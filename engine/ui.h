@@ -3,6 +3,7 @@
 // pixels of the 1280 x 720 reference, origin top left, y down (the transform's world position is
 // the screen position). Drawing is the platform's; input goes through the EventSystem, which
 // the runtime runs before the frame's updates.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ inline constexpr float kMinTouchTarget = 64.0f;
 class Canvas : public Component {
 public:
     int sortingOrder = 0;
+    Canvas();
+    void OnEnable() override;
+    void OnDisable() override;
+    uint64_t creationSeq() const { return seq_; }
+
+private:
+    uint64_t seq_;
 };
 
 // Size and pivot of a UI element. The pivot (0,0 = top left, 0.5,0.5 = centre) sits at the
@@ -31,6 +39,9 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     // Screen rectangle in logical pixels, after the object's scale.
     Rect2 ScreenRect() const;
+    // The same rectangle for a given world position and scale (the event system walks the tree
+    // and already knows both).
+    Rect2 RectAt(Vec2 position, Vec2 scale) const;
 };
 
 // Group opacity and interaction flags for an object and its children.
@@ -49,6 +60,9 @@ public:
     // Opacity after every CanvasGroup above it.
     float EffectiveAlpha() const;
 };
+
+// True when every enabled CanvasGroup on the object and above it is interactable.
+bool GroupsInteractable(const GameObject& obj);
 
 // A rounded panel or button face drawn by code (used when an Image has no sprite).
 struct ShapeStyle {
@@ -130,6 +144,8 @@ public:
     float normalizedValue() const;
     // Pointer at screen x over the slider's rect sets the value (used by the event system).
     void DragTo(float screenX);
+    // Interactable here and in every CanvasGroup above.
+    bool IsInteractable() const;
 
 private:
     float value_ = 0;
@@ -144,6 +160,8 @@ public:
     void SetVerticalNormalizedPosition(float p);
     void ScrollByPixels(float dy);  // positive moves content up (shows lower items)
     float ScrollRange() const;      // content height minus view height, at least 0
+    // Keeps the content where the position says when its height changes (a list rebuilt).
+    void Update() override;
 
 private:
     void Apply();
@@ -157,25 +175,31 @@ public:
     int characterLimit = 0;        // 0: no limit (counted in characters, UTF-8 aware)
     bool interactable = true;
     bool focused() const { return focused_; }
-    void Focus() { focused_ = true; caret_ = Length(); }
-    void Blur() { focused_ = false; }
-    int caretPosition() const { return caret_; }       // in characters
+    // Takes the keyboard (any other field loses it); the caret goes to the end.
+    void Focus();
+    void Blur();
+    int caretPosition() const;                         // in characters
     int stringPosition() const;                        // in bytes
     void SetCaretPosition(int p);
     int Length() const;
     void Insert(const std::string& s);  // at the caret; the limit cuts what does not fit
     void Backspace();
     void Delete();
-    void SetText(const std::string& s);
+    void SetText(const std::string& s);  // single line, cut to the limit; the caret stays inside
+    // Interactable here and in every CanvasGroup above.
+    bool IsInteractable() const;
+    void OnDisable() override;  // a hidden field gives the keyboard up
     std::vector<std::function<void(const std::string&)>> onValueChanged;
     std::vector<std::function<void(const std::string&)>> onSubmit;
 
 private:
+    void Changed();
     bool focused_ = false;
     int caret_ = 0;
 };
 
-// Animation parameters. Only bools are used (a sliding panel's "view").
+// Animation parameters. Only bools are used (a sliding panel's "view"). Setting "view" tells a
+// SlidingPanel on the same object at once, since a hidden panel does not update.
 class Animator : public Component {
 public:
     float speed = 1;
@@ -197,9 +221,30 @@ public:
     void Awake() override;
     void Update() override;
     bool shown() const { return shown_; }
+    // Slides in (true) or out (false); called by the Animator when "view" is set.
+    void OnViewChanged(bool view);
 
 private:
     bool shown_ = false;
+    bool awake_ = false;
+};
+
+// Something that reads the pointer every frame before the updates (the scratch-off surface),
+// after the event system has routed presses and clicks.
+class PointerListener {
+public:
+    virtual ~PointerListener() = default;
+    virtual void OnPointerFrame(const Input& input) = 0;
+};
+
+// One UI graphic as the platform draws it.
+struct UIDrawItem {
+    Graphic* graphic = nullptr;
+    bool hasRect = false;  // without a UIRect there is nothing to place it by
+    Rect2 rect;            // screen rectangle in logical pixels
+    float alpha = 1;       // colour alpha times every CanvasGroup above
+    bool clipped = false;  // inside a scroll view: draw only within `clip`
+    Rect2 clip;
 };
 
 // Pointer routing for the UI: the top-most element under the pointer gets it, within the
@@ -213,14 +258,51 @@ public:
     Graphic* RaycastUI(Vec2 screen) const;
     // Every UI graphic in draw order (back to front), for rendering and tests.
     std::vector<Graphic*> DrawOrder() const;
+    // The same with placement, opacity and clipping, into a list kept by the caller.
+    void CollectDrawList(std::vector<UIDrawItem>& out) const;
     void BeforeUpdate() override;
     void OnSceneUnloaded() override;
 
+    // The button, slider, scroll view or input field under the held pointer, if any.
+    Component* pressed() const { return pressed_.get(); }
+    // The held pointer moved far enough over a scroll view to scroll it (no click on release).
+    bool dragging() const { return dragged_; }
+    InputField* focusedField() const { return focused_.get(); }
+
+    // Registration, from the components.
+    void AddCanvas(Canvas& c);
+    void RemoveCanvas(const Canvas& c);
+    void AddPointerListener(Component& c, PointerListener& l);
+    void RemovePointerListener(const Component& c);
+
+    static constexpr float kDragThreshold = 8.0f;  // pixels of movement before a press is a drag
+
 private:
+    friend class InputField;
+    struct Node;
+    void SortedCanvases() const;
+    template <class Fn>
+    void Walk(GameObject& obj, const Node& parent, Fn& fn) const;
+    Graphic* RaycastIn(GameObject& obj, const Node& parent, Vec2 p) const;
+    void OnPress(Vec2 p);
+    void OnHeld(Vec2 p);
+    void OnRelease(Vec2 p);
+    void RouteKeys();
+
     Runtime& rt_;
     Ref<Component> pressed_;     // button, slider, scroll view or input field being pressed
+    Ref<ScrollRect> scroll_;     // the scroll view under the press, which a drag moves
+    Ref<InputField> focused_;
     Vec2 pressPos_{0}, lastPos_{0};
     bool dragged_ = false;
+    std::vector<Ref<Canvas>> canvases_;
+    mutable std::vector<Canvas*> sorted_;  // scratch, reused every frame
+    struct Listener {
+        Ref<Component> owner;
+        PointerListener* listener;
+    };
+    std::vector<Listener> listeners_;
+    std::vector<Listener> listenerScratch_;
 };
 
 }  // namespace engine
