@@ -1,0 +1,274 @@
+// The render model: sprite records read from the SVG headers, sorting layers, the orthographic
+// camera's screen <-> world mapping and particle bursts. The platform draws from these.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/runtime.h"
+
+namespace engine {
+
+// ---- SpriteLibrary
+
+const std::string& SpriteLibrary::ContentDir() {
+    static std::string dir;
+    const char* env = std::getenv("TANKFUL_CONTENT");
+    dir = (env && *env) ? env : TANKFUL_CONTENT_DIR;
+    return dir;
+}
+
+namespace {
+
+constexpr size_t kHeaderLimit = 1 << 20;  // the <svg> start tag must begin within the first MiB
+
+// A length attribute in pixels ("64", "64px", "2in", "10mm" ...); nullopt for percentages,
+// unknown units or values that are not positive.
+std::optional<float> ParseLength(std::string_view v) {
+    std::string s(v);
+    char* end = nullptr;
+    float x = std::strtof(s.c_str(), &end);
+    if (end == s.c_str() || !std::isfinite(x) || x <= 0) return std::nullopt;
+    std::string unit(end);
+    unit.erase(std::remove_if(unit.begin(), unit.end(), [](unsigned char c) { return std::isspace(c); }), unit.end());
+    static const std::map<std::string, float, std::less<>> kUnits = {
+        {"", 1.0f}, {"px", 1.0f}, {"pt", 96.0f / 72.0f}, {"pc", 16.0f},
+        {"in", 96.0f}, {"cm", 96.0f / 2.54f}, {"mm", 96.0f / 25.4f},
+    };
+    auto it = kUnits.find(unit);
+    if (it == kUnits.end()) return std::nullopt;
+    return x * it->second;
+}
+
+struct SvgSize {
+    std::optional<float> width, height;
+    std::optional<float> vbWidth, vbHeight;
+};
+
+// Reads width, height and viewBox from the attributes of the <svg ...> start tag.
+bool ReadSvgHeader(const std::string& data, SvgSize& out, std::string& why) {
+    size_t i = 0;
+    const size_t n = data.size();
+    size_t tag = std::string::npos;
+    while (i < n) {
+        size_t lt = data.find('<', i);
+        if (lt == std::string::npos) break;
+        if (data.compare(lt, 4, "<!--") == 0) {
+            size_t e = data.find("-->", lt + 4);
+            if (e == std::string::npos) break;
+            i = e + 3;
+            continue;
+        }
+        if (data.compare(lt, 4, "<svg") == 0 && lt + 4 < n &&
+            (std::isspace(static_cast<unsigned char>(data[lt + 4])) || data[lt + 4] == '>' || data[lt + 4] == '/')) {
+            tag = lt + 4;
+            break;
+        }
+        i = lt + 1;
+    }
+    if (tag == std::string::npos) {
+        why = "no <svg> element";
+        return false;
+    }
+    // Attributes up to the closing '>' of the start tag (quoted values may hold '>').
+    i = tag;
+    while (i < n) {
+        while (i < n && std::isspace(static_cast<unsigned char>(data[i]))) ++i;
+        if (i >= n) break;
+        if (data[i] == '>' || data[i] == '/') return true;
+        size_t nameStart = i;
+        while (i < n && data[i] != '=' && data[i] != '>' && !std::isspace(static_cast<unsigned char>(data[i]))) ++i;
+        std::string name = data.substr(nameStart, i - nameStart);
+        while (i < n && std::isspace(static_cast<unsigned char>(data[i]))) ++i;
+        if (i >= n || data[i] != '=') continue;  // an attribute without a value
+        ++i;
+        while (i < n && std::isspace(static_cast<unsigned char>(data[i]))) ++i;
+        if (i >= n || (data[i] != '"' && data[i] != '\'')) {
+            why = "a malformed <svg> start tag";
+            return false;
+        }
+        char q = data[i++];
+        size_t e = data.find(q, i);
+        if (e == std::string::npos) {
+            why = "a malformed <svg> start tag";
+            return false;
+        }
+        std::string value = data.substr(i, e - i);
+        i = e + 1;
+        if (name == "width") {
+            out.width = ParseLength(value);
+        } else if (name == "height") {
+            out.height = ParseLength(value);
+        } else if (name == "viewBox") {
+            for (char& c : value)
+                if (c == ',') c = ' ';
+            float v[4];
+            const char* p = value.c_str();
+            bool ok = true;
+            for (float& f : v) {
+                char* end = nullptr;
+                f = std::strtof(p, &end);
+                if (end == p || !std::isfinite(f)) {
+                    ok = false;
+                    break;
+                }
+                p = end;
+            }
+            if (ok && v[2] > 0 && v[3] > 0) out.vbWidth = v[2], out.vbHeight = v[3];
+        }
+    }
+    why = "an unfinished <svg> start tag";
+    return false;
+}
+
+struct SpriteCache {
+    std::mutex mu;
+    std::map<std::string, SpriteRef> byKey;  // failures are kept too, so each is reported once
+};
+
+SpriteCache& Cache() {
+    static SpriteCache c;
+    return c;
+}
+
+}  // namespace
+
+SpriteRef SpriteLibrary::Load(const std::string& path, Vec2 pivot) {
+    std::string full = (!path.empty() && path.front() == '/') ? path : ContentDir() + "/" + path;
+    std::string key = full + "|" + std::to_string(pivot.x) + "," + std::to_string(pivot.y);
+    SpriteCache& cache = Cache();
+    std::lock_guard<std::mutex> lock(cache.mu);
+    if (auto it = cache.byKey.find(key); it != cache.byKey.end()) return it->second;
+
+    auto fail = [&](const std::string& why) -> SpriteRef {
+        Log::Line("Sprite \"" + path + "\" cannot be loaded: " + why + " (" + full + ")");
+        cache.byKey[key] = nullptr;
+        return nullptr;
+    };
+    if (path.empty()) return fail("no file name given");
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return fail("the file is missing or unreadable");
+    std::string data(kHeaderLimit, '\0');
+    in.read(data.data(), static_cast<std::streamsize>(data.size()));
+    data.resize(static_cast<size_t>(in.gcount()));
+    if (data.empty()) return fail("the file is empty");
+
+    SvgSize sz;
+    std::string why;
+    if (!ReadSvgHeader(data, sz, why)) return fail("it is not a readable SVG (" + why + ")");
+    float w = 0, h = 0;
+    if (sz.width && sz.height) {
+        w = *sz.width, h = *sz.height;
+    } else if (sz.vbWidth) {
+        // A missing (or percentage) side follows the viewBox's aspect.
+        float aspect = *sz.vbWidth / *sz.vbHeight;
+        if (sz.width) w = *sz.width, h = *sz.width / aspect;
+        else if (sz.height) h = *sz.height, w = *sz.height * aspect;
+        else w = *sz.vbWidth, h = *sz.vbHeight;
+    } else {
+        return fail("its <svg> element gives neither width and height nor a viewBox");
+    }
+    auto s = std::make_shared<Sprite>();
+    s->path = path;
+    s->width = w;
+    s->height = h;
+    s->pivot = pivot;
+    cache.byKey[key] = s;
+    return s;
+}
+
+// ---- SortingLayers
+
+namespace {
+std::vector<std::string>& Layers() {
+    static std::vector<std::string> layers{"Default"};
+    return layers;
+}
+}  // namespace
+
+void SortingLayers::Set(std::vector<std::string> names) {
+    if (std::find(names.begin(), names.end(), "Default") == names.end()) names.insert(names.begin(), "Default");
+    Layers() = std::move(names);
+}
+
+int SortingLayers::Index(const std::string& name) {
+    const auto& l = Layers();
+    int fallback = 0;
+    for (size_t i = 0; i < l.size(); ++i) {
+        if (l[i] == name) return static_cast<int>(i);
+        if (l[i] == "Default") fallback = static_cast<int>(i);
+    }
+    return fallback;
+}
+
+// ---- Camera
+
+namespace {
+constexpr float kMinSize = 1e-4f;
+}
+
+Vec3 Camera::ScreenToWorld(Vec3 s) const {
+    Vec3 c = transform().position();
+    float half = std::max(orthographicSize, kMinSize);
+    return Vec3(c.x + (s.x / kRefWidth - 0.5f) * 2.0f * half * aspect, c.y + (0.5f - s.y / kRefHeight) * 2.0f * half,
+                c.z + s.z);
+}
+
+Vec3 Camera::WorldToScreen(Vec3 w) const {
+    Vec3 c = transform().position();
+    float half = std::max(orthographicSize, kMinSize);
+    float a = std::fabs(aspect) > kMinSize ? aspect : kMinSize;
+    return Vec3(((w.x - c.x) / (2.0f * half * a) + 0.5f) * kRefWidth, (0.5f - (w.y - c.y) / (2.0f * half)) * kRefHeight,
+                w.z - c.z);
+}
+
+float Camera::PixelsPerUnit() const { return kRefHeight / (2.0f * std::max(orthographicSize, kMinSize)); }
+
+// ---- ParticleBurst
+
+void ParticleBurst::Emit(int count) {
+    if (count <= 0) return;
+    constexpr size_t kMaxAlive = 4096;  // a burst is a handful; this only guards against a runaway count
+    size_t room = kMaxAlive > particles_.size() ? kMaxAlive - particles_.size() : 0;
+    if (static_cast<size_t>(count) > room) {
+        Log::Line("ParticleBurst on " + name() + ": " + std::to_string(count) + " particles asked, " +
+                  std::to_string(room) + " emitted (at most " + std::to_string(kMaxAlive) + " alive)");
+        count = static_cast<int>(room);
+    }
+    Vec3 origin = transform().position();
+    Random& rnd = runtime().random;
+    particles_.reserve(particles_.size() + static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        // A uniform direction in space: seen from the front the burst fills a disc instead of
+        // drawing a ring, and every particle still moves at `speed`.
+        float z = rnd.Range(-1.0f, 1.0f);
+        float angle = rnd.Range(0.0f, 2.0f * kPi);
+        float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+        Particle p;
+        p.position = origin;
+        p.velocity = Vec3(std::cos(angle) * r, std::sin(angle) * r, z) * speed;
+        p.life = std::max(0.01f, lifetime);
+        p.size = particleSize;
+        particles_.push_back(p);
+    }
+}
+
+void ParticleBurst::Update() {
+    float dt = runtime().time.deltaTime;
+    for (auto& p : particles_) {
+        p.age += dt;
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+}
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#include "engine/ui/scratch_off.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+float DistanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+    Vec2 ab = b - a;
+    float len2 = glm::dot(ab, ab);
+    float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (a + ab * t));
+}
+
+}  // namespace
+
+ScratchOff::ScratchOff() { Build(); }
+
+void ScratchOff::Build() {
+    w_ = std::clamp(gridWidth, 1, 4096);
+    h_ = std::clamp(gridHeight, 1, 4096);
+    mask_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), 255);
+    erased_ = 0;
+    hasLast_ = false;
+    ++version_;
+}
+
+void ScratchOff::Awake() {
+    if (gridWidth != w_ || gridHeight != h_) Build();
+}
+
+void ScratchOff::OnEnable() { runtime().events().AddPointerListener(*this, *this); }
+void ScratchOff::OnDisable() {
+    runtime().events().RemovePointerListener(*this);
+    hasLast_ = false;
+}
+
+float ScratchOff::erasedFraction() const {
+    if (mask_.empty()) return 0;
+    return static_cast<float>(static_cast<double>(erased_) / static_cast<double>(mask_.size()));
+}
+
+void ScratchOff::ResetSurface() {
+    if (gridWidth != w_ || gridHeight != h_) {
+        Build();
+        return;
+    }
+    std::fill(mask_.begin(), mask_.end(), uint8_t{255});
+    erased_ = 0;
+    hasLast_ = false;
+    ++version_;
+}
+
+int ScratchOff::EraseCells(int x0, int y0, int x1, int y1) {
+    x0 = std::clamp(x0, 0, w_), x1 = std::clamp(x1, 0, w_);
+    y0 = std::clamp(y0, 0, h_), y1 = std::clamp(y1, 0, h_);
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* row = &mask_[static_cast<size_t>(y) * static_cast<size_t>(w_)];
+        for (int x = x0; x < x1; ++x) {
+            if (row[x] == 0) continue;
+            row[x] = 0;
+            ++n;
+        }
+    }
+    if (n > 0) {
+        erased_ += n;
+        ++version_;
+    }
+    return n;
+}
+
+int ScratchOff::ScratchLine(Vec2 from, Vec2 to) {
+    auto* r = GetComponent<UIRect>();
+    if (!r || !(brushRadius > 0)) return 0;
+    Rect2 rect = r->ScreenRect();
+    Vec2 size = rect.max - rect.min;
+    if (size.x <= 0 || size.y <= 0) return 0;
+    Vec2 cell(size.x / static_cast<float>(w_), size.y / static_cast<float>(h_));
+    // Only the cells in the stroke's bounding box can be touched.
+    Vec2 lo = glm::min(from, to) - Vec2(brushRadius), hi = glm::max(from, to) + Vec2(brushRadius);
+    int x0 = std::max(0, static_cast<int>(std::floor((lo.x - rect.min.x) / cell.x)));
+    int y0 = std::max(0, static_cast<int>(std::floor((lo.y - rect.min.y) / cell.y)));
+    int x1 = std::min(w_, static_cast<int>(std::ceil((hi.x - rect.min.x) / cell.x)) + 1);
+    int y1 = std::min(h_, static_cast<int>(std::ceil((hi.y - rect.min.y) / cell.y)) + 1);
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* row = &mask_[static_cast<size_t>(y) * static_cast<size_t>(w_)];
+        float cy = rect.min.y + (static_cast<float>(y) + 0.5f) * cell.y;
+        for (int x = x0; x < x1; ++x) {
+            if (row[x] == 0) continue;
+            float cx = rect.min.x + (static_cast<float>(x) + 0.5f) * cell.x;
+            if (DistanceToSegment(Vec2(cx, cy), from, to) > brushRadius) continue;
+            row[x] = 0;
+            ++n;
+        }
+    }
+    if (n > 0) {
+        erased_ += n;
+        ++version_;
+    }
+    return n;
+}
+
+void ScratchOff::OnPointerFrame(const Input& in) {
+    if (!scratching || !in.pointerHeld) {
+        hasLast_ = false;
+        return;
+    }
+    // A press that began on a button (the stop button over the glass) belongs to the button.
+    if (dynamic_cast<Button*>(runtime().events().pressed())) {
+        hasLast_ = false;
+        return;
+    }
+    auto* r = GetComponent<UIRect>();
+    if (!r || !r->ScreenRect().Contains(in.pointer)) {
+        hasLast_ = false;
+        return;
+    }
+    ScratchLine(hasLast_ ? last_ : in.pointer, in.pointer);
+    last_ = in.pointer;
+    hasLast_ = true;
+}
+
+}  // namespace engine

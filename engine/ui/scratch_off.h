@@ -1,0 +1,61 @@
+#pragma once
+// A scratch-off surface: a mask over a UI image (the dust on the glass) that the finger erases.
+// The mask is a grid of cells over the object's UIRect; 255 is dust, 0 is erased. The erased
+// fraction is exactly the share of erased cells, so it can be compared with thresholds.
+//
+// The surface reads the pointer before the frame's updates (through the event system), so a
+// component that checks the erased fraction in its Update sees this frame's scratching.
+#include <cstdint>
+#include <vector>
+
+#include "engine/ui.h"
+
+namespace engine {
+
+class ScratchOff : public Component, public PointerListener {
+public:
+    int gridWidth = 160;    // cells across the rect (read when the surface is built)
+    int gridHeight = 90;
+    float brushRadius = 45; // logical pixels
+    bool scratching = false;  // the finger erases only while this is set
+
+    // 0 (whole) .. 1 (all erased): cells erased / cells.
+    float erasedFraction() const;
+    int erasedCells() const { return erased_; }
+    int cellCount() const { return static_cast<int>(mask_.size()); }
+    int width() const { return w_; }
+    int height() const { return h_; }
+
+    // Ends the stroke: the next held frame starts a new one instead of joining a line to the last point.
+    void ResetScratching() { hasLast_ = false; }
+    // The dust is whole again; the erased fraction is 0.
+    void ResetSurface();
+
+    // Changes every time the mask does, so the platform re-uploads it only then.
+    uint32_t maskVersion() const { return version_; }
+    // width() x height() cells, row by row from the rect's top edge, left to right.
+    const std::vector<uint8_t>& mask() const { return mask_; }
+
+    // Erases the brush along a line between two screen points (logical pixels). Returns the
+    // number of cells newly erased.
+    int ScratchLine(Vec2 from, Vec2 to);
+    // Erases the cells [x0, x1) x [y0, y1) of the grid (clamped). Returns the newly erased count.
+    int EraseCells(int x0, int y0, int x1, int y1);
+
+    ScratchOff();
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnPointerFrame(const Input& input) override;
+
+private:
+    void Build();
+    std::vector<uint8_t> mask_;
+    int w_ = 0, h_ = 0;
+    int erased_ = 0;
+    uint32_t version_ = 1;
+    Vec2 last_{0};
+    bool hasLast_ = false;
+};
+
+}  // namespace engine
