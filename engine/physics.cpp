@@ -33,6 +33,31 @@ Rect2 RectAround(const Transform& t, const Vec2* pts, size_t n) {
     return r;
 }
 
+// World position, rotation and scale of a transform, composed in one walk down from its root
+// (the transform's own accessors each walk up again, which adds up for a thousand colliders).
+struct WorldPose {
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1};
+};
+
+WorldPose PoseOf(const Transform& t) {
+    const Transform* chain[16];
+    int n = 0;
+    for (const Transform* c = &t; c; c = c->parent() ? &c->parent()->transform() : nullptr) {
+        if (n == 16) return {t.position(), t.rotation(), t.lossyScale()};  // unusually deep: the slow way
+        chain[n++] = c;
+    }
+    WorldPose w;
+    for (int i = n - 1; i >= 0; --i) {
+        const Transform& c = *chain[i];
+        w.position = w.position + w.rotation * (w.scale * c.localPosition());
+        w.rotation = w.rotation * c.localRotation();
+        w.scale = w.scale * c.localScale();
+    }
+    return w;
+}
+
 // The point in the collider object's own plane coordinates.
 Vec2 ToLocal2D(const Transform& t, Vec2 p) { return Vec2(t.InverseTransformPoint(Vec3(p, t.position().z))); }
 
@@ -45,12 +70,12 @@ void Collider::OnEnable() { runtime().physics().Add(this); }
 void Collider::OnDisable() { runtime().physics().Remove(this); }
 
 Bounds BoxCollider::bounds() const {
-    const Transform& t = transform();
-    Vec3 half = glm::abs(size * t.lossyScale()) * 0.5f;
-    glm::mat3 r = glm::mat3_cast(t.rotation());
+    WorldPose w = PoseOf(transform());
+    Vec3 half = glm::abs(size * w.scale) * 0.5f;
+    glm::mat3 r = glm::mat3_cast(w.rotation);
     Vec3 ext(0);
     for (int col = 0; col < 3; ++col) ext += glm::abs(r[col]) * half[col];
-    return {t.TransformPoint(center), ext};
+    return {w.position + w.rotation * (w.scale * center), ext};
 }
 
 void Rigidbody::OnEnable() { runtime().physics().Add(this); }
@@ -161,6 +186,11 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
 bool PhysicsWorld::LayersCollide(int a, int b) const {
     if (a < 0 || a > 31 || b < 0 || b > 31) return true;
     return !((ignore_[a] >> b) & 1u);
+}
+
+void PhysicsWorld::OnSceneUnloaded() {
+    gravity = Vec3(0, -9.81f, 0);
+    for (uint32_t& row : ignore_) row = 0;
 }
 
 void PhysicsWorld::Add(Collider* c) {
@@ -389,8 +419,9 @@ void PhysicsWorld::FindAndDeliverStays2D() {
     if (stays_.empty()) return;
     std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> list;
     list.swap(stays_);
-    auto sendTo = [](Collider2D& self, Collider2D& other) {
-        std::vector<Ref<Component>> snapshot;
+    std::vector<Ref<Component>> snapshot;
+    auto sendTo = [&snapshot](Collider2D& self, Collider2D& other) {
+        snapshot.clear();
         for (const auto& c : self.gameObject().components()) snapshot.emplace_back(c.get());
         Ref<Collider2D> selfRef(self), otherRef(other);
         for (auto& r : snapshot) {
@@ -406,6 +437,8 @@ void PhysicsWorld::FindAndDeliverStays2D() {
         if (Gone(a.get()) || Gone(b.get())) continue;
         sendTo(*b.get(), *a.get());
     }
+    list.clear();
+    if (stays_.empty()) stays_.swap(list);  // keep the capacity
 }
 
 }  // namespace engine

@@ -21,7 +21,8 @@
 //   below them whose layer collides; the body then rests (velocity 0, sleeping). There is no
 //   other collision response: bodies pass through each other sideways and upwards.
 // - Ray casts hit triggers too. A ray that starts inside a box hits it at distance 0.
-// - The layer matrix is kept across scenes (like project settings); gravity is reset.
+// - Gravity and the layer matrix belong to the running scene: a scene load resets both (each
+//   scene sets its own at its start).
 // Box bounds follow the object's rotation (the axis-aligned box around the turned box).
 #include <cstdint>
 #include <limits>
@@ -130,7 +131,7 @@ public:
     bool LayersCollide(int a, int b) const;
 
     void FixedStep(float dt) override;
-    void OnSceneUnloaded() override { gravity = Vec3(0, -9.81f, 0); }
+    void OnSceneUnloaded() override;
 
     // Registration, from the components.
     void Add(Collider* c);

@@ -1,0 +1,138 @@
+#include "aquarium/FishBehaviour.h"
+
+#include <glm/gtx/norm.hpp>
+
+#include "aquarium/Fish.h"
+#include "aquarium/FishAnimation.h"
+#include "aquarium/FishTank.h"
+#include "aquarium/Floating.h"
+#include "core/SavedKeys.h"
+#include "engine/clock.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/prefs.h"
+#include "engine/runtime.h"
+#include "tank_screen/FishTankManager.h"
+
+namespace {
+
+constexpr float kReach = 5;  // world units within which a hungry fish sees food
+constexpr float kEatSpeed = 4;
+
+// A saved moment, or nothing when the text counts as missing: one character or less, or not a
+// plain decimal number.
+std::optional<uint64_t> SavedMoment(const std::string& text) {
+    if (text.size() <= 1) return std::nullopt;
+    return engine::TickStamp::Parse(text);
+}
+
+}  // namespace
+
+float FishBehaviour::RemainingSeconds(float delayMs, uint64_t saved, int64_t nowTicks) {
+    // A clock that reads earlier than the saved moment has not moved on since it was saved.
+    int64_t elapsed = std::max<int64_t>(0, engine::TickStamp::ElapsedMs(saved, nowTicks));
+    return (delayMs - static_cast<float>(elapsed)) / 1000.0f;
+}
+
+void FishBehaviour::Awake() {
+    fish = GetComponent<Fish>();
+    fishTankManager = runtime().FindObjectOfType<FishTankManager>();
+}
+
+void FishBehaviour::Start() {
+    std::string tank;
+    if (FishTankManager* m = fishTankManager.get()) tank = m->FishTankName;
+    else if (Fish* f = fish.get(); f && f->fishTank) tank = f->fishTank->FishTankName;
+    FoodID = Keys::FoodTime(tank, fish ? fish->MyUniqueID : std::string());
+    timersStarted_ = true;
+    const engine::Prefs& p = runtime().prefs();
+    auto meal = SavedMoment(p.GetString(FoodID, ""));
+    if (!meal) {
+        FinishedEating();  // no saved meal: the fish counts as just fed
+        return;
+    }
+    LastTime = *meal;
+    // Both moments are always written together; a death moment that cannot be read counts
+    // from the meal.
+    LastTime2 = SavedMoment(p.GetString(FoodID + "DEATH", "")).value_or(LastTime);
+}
+
+bool FishBehaviour::IsHungry() const {
+    if (!timersStarted_) return false;
+    return RemainingSeconds(msToWait, LastTime, runtime().wallClock().NowTicks()) < 0;
+}
+
+bool FishBehaviour::IsDead() const {
+    if (!timersStarted_) return false;
+    return RemainingSeconds(msToWait2, LastTime2, runtime().wallClock().NowTicks()) < 0;
+}
+
+void FishBehaviour::Update() {
+    if (WaitingForDeath) return;
+    if (IsDead()) {
+        engine::Log::Line("Dead");
+        GiveHimDeath();
+        WaitingForDeath = true;
+        return;
+    }
+    if (IsHungry()) {
+        SearchForFood();
+        if (engine::GameObject* icon = FeedIcon.get()) icon->SetActive(true);
+    } else if (Fish* f = fish.get()) {
+        f->OnEatMode = false;
+    }
+}
+
+void FishBehaviour::SearchForFood() {
+    Fish* f = fish.get();
+    if (!f) return;
+    FishTank* tank = f->fishTank.get();
+    std::vector<Floating*> own;
+    if (!tank) own = runtime().FindObjectsOfType<Floating>();
+    const std::vector<Floating*>& pieces = tank ? tank->FloatingThisFrame() : own;
+    if (pieces.empty()) {
+        f->OnEatMode = false;
+        return;
+    }
+    engine::Vec3 me = transform().position();
+    // No choice of the nearest: of the pieces in reach, the last one listed wins.
+    for (Floating* piece : pieces) {
+        if (piece->IsDestroying()) continue;
+        engine::Vec3 at = piece->transform().position();
+        if (glm::length2(at - me) < kReach * kReach) {
+            f->Speed = kEatSpeed;
+            f->FoodDestination = at;
+            f->OnEatMode = true;
+        }
+    }
+}
+
+void FishBehaviour::FinishedEating() {
+    if (engine::GameObject* icon = FeedIcon.get()) icon->SetActive(false);
+    auto& rt = runtime();
+    int64_t now = rt.wallClock().NowTicks();
+    LastTime = static_cast<uint64_t>(now);
+    LastTime2 = static_cast<uint64_t>(now);
+    engine::Prefs& p = rt.prefs();
+    engine::Prefs::Batch batch(p);
+    p.SetString(FoodID, engine::TickStamp::ToText(now));
+    p.SetString(FoodID + "DEATH", engine::TickStamp::ToText(now));
+    batch.Commit();
+}
+
+void FishBehaviour::GiveHimDeath() {
+    engine::GameObject& root = gameObject();
+    engine::BoxCollider* box = nullptr;
+    for (engine::GameObject* child : root.transform().children())
+        if ((box = child->GetComponent<engine::BoxCollider>())) break;
+    if (!box) return;
+    box->isTrigger = false;
+    if (auto* rb = root.GetComponent<engine::Rigidbody>()) {
+        rb->useGravity = true;
+        rb->mass = 10;
+    }
+    if (Fish* f = fish.get()) f->SetEnabled(false);
+    if (auto* look = root.GetComponent<FishAnimation>()) look->SetEnabled(false);
+    // The icon would otherwise hang in the water where the fish died.
+    if (engine::GameObject* icon = FeedIcon.get()) icon->SetActive(false);
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The live model of one aquarium: its fish, plants and accessories, where they are and how they
+// are saved. Created with the tank scene, it loads the current tank from the saved keys; every
+// purchase and removal goes through it and is saved as one atomic transaction of the store
+// (the count step together with the save pass, RefreshTankList).
+//
+// Saved entries whose catalogue id the current catalogue does not know are not shown, but they
+// keep their place in the tank's lists and their saved values through every later save pass, so
+// nothing is lost or duplicated and a later catalogue can show them again.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "aquarium/Catalogue.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/prefab.h"
+#include "engine/prefs.h"
+#include "engine/ui.h"
+
+class Floating;
+
+enum class TankType { Demo = 0, Real = 1 };
+
+class FishTank : public engine::Component {
+public:
+    using Obj = engine::GameObject;
+    using ObjRef = engine::Ref<engine::GameObject>;
+
+    std::string FishTankName;
+    ::TankType TankType = ::TankType::Real;
+    std::vector<Fishes> fishes;
+    std::vector<engine::PrefabRef> Fish;
+    ObjRef Deadpanel;
+    ObjRef FishParent;
+    engine::Ref<engine::Collider> myCollider;
+    std::vector<ObjRef> AllFishes;
+    engine::Ref<engine::Text> deadCount_txt;
+    std::vector<engine::PrefabRef> Plant;
+    ObjRef PlantParent;
+    std::vector<ObjRef> AllPlant;
+    std::vector<engine::PrefabRef> Access;
+    ObjRef AccessParent;
+    std::vector<ObjRef> AllAccess;
+    std::string SortLayer = "plants";
+    int LastIndex = 5;
+
+    FishTank();
+    void Awake() override;
+
+    void CheckForFishes();
+    // Buying: the new object is in its list and the tank saved when these return. An id outside
+    // the catalogue buys nothing (nullptr, a log line).
+    Obj* CreateFish(int ID);
+    Obj* CreatePlant(int ID);
+    Obj* CreateAccess(int ID);
+    // Re-creating saved items (no count change, no save).
+    Obj* CreateDefaultFish(int ID, int i);
+    Obj* CreateDefaultPlant(int ID, int i);
+    Obj* CreateDefaultAccess(int ID, int i);
+
+    void RefreshTankList();
+    // Takes the fish out of the list, lowers the count and saves; the caller destroys it.
+    void RemoveFishFromTank(Obj& obj);
+    void RemovedPlantFromTank();
+    void RemovedAccessFromTank();
+    void RemoveItemFromTank(Obj& obj);
+    void ChangeSize(Obj& obj, float size);
+
+    engine::Vec3 GetPoints();
+    engine::Vec3 RandomPointInBounds(const engine::Bounds& bounds);
+    void ScanForDeadFishes();
+    void RemoveDeadFishes();
+
+    // The tank's bounds (of myCollider), computed once per frame for every fish that asks.
+    const engine::Bounds& TankBounds();
+    // Every floating object of the running scene, listed once per frame and shared by all fish.
+    const std::vector<Floating*>& FloatingThisFrame();
+    void ForgetFloating() { floatingFrame_ = -1; }
+
+    // Saved entries of this tank that the catalogue does not know (not shown, kept as saved).
+    int HiddenFishCount() const { return static_cast<int>(keptFish_.size()); }
+    int HiddenDecorationCount() const { return static_cast<int>(keptPlants_.size() + keptAccess_.size()); }
+
+private:
+    // The saved values of an entry that is not shown, and how many shown entries precede it.
+    struct Kept {
+        size_t before = 0;
+        std::vector<std::optional<engine::Prefs::Value>> values;  // per item key; empty: absent
+    };
+    enum class Kind { Fish, Plant, Access };
+
+    Obj& PlaceFish(int ID, float& endScale);
+    void KeepUnknown(Kind kind, int i);
+    void WriteKept(Kind kind, const Kept& k, int position);
+    void EraseShown(std::vector<ObjRef>& list, std::vector<Kept>& kept, size_t index);
+    std::vector<Kept>& KeptOf(Kind kind);
+    void SaveFishes();
+    void SaveDecorations(Kind kind);
+    void StepCount(const std::string& key, int delta);
+
+    std::vector<Kept> keptFish_, keptPlants_, keptAccess_;
+    engine::Bounds bounds_;
+    int64_t boundsFrame_ = -1;
+    std::vector<Floating*> floating_;
+    int64_t floatingFrame_ = -1;
+};

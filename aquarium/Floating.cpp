@@ -1,0 +1,19 @@
+#include "aquarium/Floating.h"
+
+#include "aquarium/FishBehaviour.h"
+#include "aquarium/FishTank.h"
+#include "engine/runtime.h"
+
+void Floating::Awake() {
+    // A new piece is seen by the fish at once, even when the frame's list was already made.
+    if (FishTank* tank = runtime().FindObjectOfType<FishTank>()) tank->ForgetFloating();
+}
+
+void Floating::OnTriggerEnter(engine::Collider& other) {
+    if (other.gameObject().tag != "Fish") return;
+    engine::GameObject* root = other.transform().parent();
+    FishBehaviour* eater = root ? root->GetComponent<FishBehaviour>() : nullptr;
+    if (!eater || !eater->IsHungry()) return;
+    eater->FinishedEating();
+    runtime().Destroy(gameObject());
+}

@@ -1,0 +1,120 @@
+// One frame of the aquarium simulation with every per-frame and per-step behaviour and no
+// drawing: N fish (a third of them hungry), 30 pellets and 60 decorations in the "Aquarium"
+// scene. Each frame is 0.02 s, so every frame also runs exactly one physics step.
+//
+// The pellets are sought but never eaten (their Floating is switched off), so every measured
+// frame is the same steady state: eating saves the meal with a durable write of the store,
+// which prefs_bench measures on its own.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "aquarium/Floating.h"
+#include "core/CommonVars.h"
+#include "core/SavedKeys.h"
+#include "engine/clock.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/prefs.h"
+#include "engine/runtime.h"
+#include "scenes/AquariumScene.h"
+
+namespace {
+
+constexpr int kPellets = 30;
+constexpr int kPlants = 30;
+constexpr int kAccessories = 30;
+constexpr int kSpecies = 12;
+const char* kTank = "Bench";
+
+class TempFolder {
+public:
+    TempFolder() {
+        char tmpl[] = "/tmp/tankful-bench-XXXXXX";
+        if (!mkdtemp(tmpl)) std::abort();
+        path_ = tmpl;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+void SaveTank(engine::Prefs& p, int fish, int64_t now) {
+    engine::Prefs::Batch batch(p);
+    p.SetInt(Keys::FishCount(kTank), fish);
+    for (int i = 0; i < fish; ++i) {
+        std::string uid = std::string(kTank) + std::to_string(1000 + i) + "500";
+        p.SetInt(Keys::FishId(kTank, i), i % kSpecies);
+        p.SetString(Keys::FishUid(kTank, i), uid);
+        // Every third fish last ate 6 hours ago and is hungry.
+        int64_t meal = now - (i % 3 == 0 ? 6 * 3600 : 600) * engine::TickStamp::kTicksPerSecond;
+        p.SetString(Keys::FoodTime(kTank, uid), engine::TickStamp::ToText(meal));
+        p.SetString(Keys::FoodTimeDeath(kTank, uid), engine::TickStamp::ToText(meal));
+    }
+    p.SetInt(Keys::PlantCount(kTank), kPlants);
+    for (int i = 0; i < kPlants; ++i) {
+        p.SetInt(Keys::PlantId(kTank, i), i % 10);
+        p.SetFloat(Keys::PlantPosX(kTank, i), -7.0f + 0.47f * static_cast<float>(i));
+        p.SetFloat(Keys::PlantPosY(kTank, i), -3.6f);
+        p.SetInt(Keys::PlantSortId(kTank, i), 5 + i);
+        p.SetFloat(Keys::PlantSize(kTank, i), 1);
+    }
+    p.SetInt(Keys::AccessCount(kTank), kAccessories);
+    for (int i = 0; i < kAccessories; ++i) {
+        p.SetInt(Keys::AccessId(kTank, i), i % 10);
+        p.SetFloat(Keys::AccessPosX(kTank, i), 7.0f - 0.47f * static_cast<float>(i));
+        p.SetFloat(Keys::AccessPosY(kTank, i), -4.0f);
+        p.SetInt(Keys::AccessSortId(kTank, i), 40 + i);
+        p.SetFloat(Keys::AccessSize(kTank, i), 1);
+    }
+    batch.Commit();
+}
+
+void AddPellets(engine::Runtime& rt) {
+    for (int i = 0; i < kPellets; ++i) {
+        engine::GameObject& o = rt.CreateObject("pellet" + std::to_string(i));
+        o.transform().SetPosition(
+            {rt.random.Range(-6.5f, 6.5f), rt.random.Range(-2.5f, 3.3f), rt.random.Range(0.2f, 3.8f)});
+        auto& rb = o.AddComponent<engine::Rigidbody>();
+        rb.useGravity = false;
+        o.AddComponent<engine::BoxCollider>().size = engine::Vec3(0.2f);
+        o.AddComponent<Floating>().SetEnabled(false);
+    }
+}
+
+void BM_TankFrame(benchmark::State& state) {
+    const int fish = static_cast<int>(state.range(0));
+    engine::Log::SetQuiet(true);
+    TempFolder dir;
+    auto prefs = engine::Prefs::Open(dir.path() + "/prefs.sqlite");
+    const int64_t now = engine::TickStamp::FromDateTime({2026, 12, 23, 12, 0, 0});
+    SaveTank(*prefs, fish, now);
+
+    engine::Runtime::Options o;
+    o.seed = 7;
+    o.wallClock = std::make_unique<engine::ManualWallClock>(now);
+    o.prefs = prefs.get();
+    engine::Runtime rt(std::move(o));
+    CommonVars::FishTank = kTank;
+    rt.RegisterScene(scenes::kAquariumScene, scenes::BuildAquarium);
+    rt.LoadScene(scenes::kAquariumScene);
+    AddPellets(rt);
+    for (int i = 0; i < 300; ++i) rt.Step(0.02f);  // pop-ups done, hungry fish on their way
+
+    for (auto _ : state) rt.Step(0.02f);
+    state.counters["per_fish"] =
+        benchmark::Counter(fish, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_TankFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
