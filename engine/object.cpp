@@ -32,10 +32,24 @@ void Transform::SetParent(GameObject* parent, bool keepWorld) {
     owner_.rt_.ActiveChanged(owner_);
 }
 
+Transform::Pose Transform::WorldPose() const {
+    // One walk up the chain, composed from the root down.
+    const Transform* chain[64];
+    int n = 0;
+    for (const Transform* t = this; t && n < 64; t = t->parent_ ? &t->parent_->transform_ : nullptr) chain[n++] = t;
+    Pose pose{chain[n - 1]->localPos_, chain[n - 1]->localRot_, chain[n - 1]->localScale_};
+    for (int i = n - 2; i >= 0; --i) {
+        const Transform* t = chain[i];
+        pose.position = pose.position + pose.rotation * (pose.scale * t->localPos_);
+        pose.rotation = pose.rotation * t->localRot_;
+        pose.scale = pose.scale * t->localScale_;
+    }
+    return pose;
+}
+
 Vec3 Transform::position() const {
     if (!parent_) return localPos_;
-    const Transform& p = parent_->transform_;
-    return p.position() + p.rotation() * (p.lossyScale() * localPos_);
+    return WorldPose().position;
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -48,7 +62,7 @@ void Transform::SetPosition(Vec3 world) {
 
 Quat Transform::rotation() const {
     if (!parent_) return localRot_;
-    return parent_->transform_.rotation() * localRot_;
+    return WorldPose().rotation;
 }
 
 void Transform::SetRotation(Quat world) {
@@ -61,15 +75,19 @@ void Transform::SetRotation(Quat world) {
 
 Vec3 Transform::lossyScale() const {
     if (!parent_) return localScale_;
-    return parent_->transform_.lossyScale() * localScale_;
+    return WorldPose().scale;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return position() + rotation() * (lossyScale() * local); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    Pose p = WorldPose();
+    return p.position + p.rotation * (p.scale * local);
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    Vec3 s = lossyScale();
+    Pose p = WorldPose();
+    Vec3 s = p.scale;
     auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 1.0f : v; };
-    Vec3 d = glm::inverse(rotation()) * (world - position());
+    Vec3 d = glm::inverse(p.rotation) * (world - p.position);
     return Vec3(d.x / safe(s.x), d.y / safe(s.y), d.z / safe(s.z));
 }
 

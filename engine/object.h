@@ -115,6 +115,14 @@ public:
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
 
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    // World position, rotation and scale in one walk up the parents.
+    Pose WorldPose() const;
+
 private:
     friend class GameObject;
     friend class Runtime;
