@@ -2,6 +2,10 @@
 // The audio model: clips (mono float samples made in code), sources on objects, and the mixer
 // the platform's audio device pulls from. The mixer's voice list is the one thing shared with
 // the audio thread; it takes a lock, nothing else in the game does.
+//
+// Voices: each source has at most one main voice (Play restarts it) and any number of
+// one-shots (PlayOneShot overlaps). A voice that is stopped or replaced fades out over a few
+// milliseconds instead of being cut, so a restarted click or a stopped loop never pops.
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,16 +26,27 @@ using AudioClipRef = std::shared_ptr<const AudioClip>;
 class AudioMixer {
 public:
     // Fills `frames` stereo frames (interleaved) at `rate`; called from the audio thread.
+    // Voices are resampled by pitch (linear interpolation), summed and soft-clipped.
     void Mix(float* out, int frames, int rate);
+    // Moves every voice on by `seconds` without output, so voices still end when no device
+    // pulls (the platform calls it each frame while running silently).
+    void Advance(double seconds);
     // Voices are keyed by source; a source has one main voice and any number of one-shots.
+    // Pitch 1 plays at the clip's rate; pitch 0 holds the voice silent where it stands.
     void Play(const void* source, AudioClipRef clip, float volume, float pitch, bool loop);
     void PlayOneShot(const void* source, AudioClipRef clip, float volume, float pitch);
     void Stop(const void* source);  // main voice only
     void Set(const void* source, float volume, float pitch);  // main voice and one-shots
-    bool IsPlaying(const void* source) const;
+    // Every voice of the source, one-shots too (a source that goes away).
+    void StopSource(const void* source);
+    bool IsPlaying(const void* source) const;  // the main voice
     void StopAll();
-    int VoiceCount() const;
+    int VoiceCount() const;  // voices still sounding, fading ones included
     bool deviceOpen = false;  // set by the platform when sound is really heard
+
+    // Above this many voices the oldest one-shot gives way, so a burst of effects (or a run
+    // without a device pulling) cannot pile up voices without end.
+    static constexpr int kMaxVoices = 32;
 
 private:
     struct Voice {
@@ -39,8 +54,14 @@ private:
         AudioClipRef clip;
         double pos = 0;
         float volume = 1, pitch = 1;
+        float gain = 1;       // what is heard now; ramps toward volume (0 when fading)
         bool loop = false, oneShot = false;
+        bool fading = false;  // stopped or replaced: ramps to silence, then goes
     };
+    // Renders one voice into `acc` (mono, added); false once the voice has ended.
+    static bool Render(Voice& v, float* acc, int frames, int rate);
+    void Release(Voice& v);
+    void Limit();
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
 };
@@ -52,8 +73,8 @@ public:
     bool playOnAwake = false;
     float volume() const { return volume_; }
     float pitch() const { return pitch_; }
-    void SetVolume(float v);
-    void SetPitch(float p);
+    void SetVolume(float v);             // clamped to 0..1
+    void SetPitch(float p);              // at least 0
     void Play();                         // from the start
     void Stop();
     void PlayOneShot(AudioClipRef c);    // overlaps whatever plays

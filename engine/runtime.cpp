@@ -245,6 +245,8 @@ void Runtime::Step(float realDelta) {
     RunRoutines();
     RunInvokes();
     tweens_->Advance(dt);
+    // Without a device nobody pulls the mixer; let its voices run out on the frame clock.
+    if (!audio_->deviceOpen) audio_->Advance(realDelta);
     RemoveDestroyed();
     inFrame_ = false;
     input.EndFrame();

@@ -1,0 +1,63 @@
+#include "shell/Settings.h"
+
+#include "core/SavedKeys.h"
+#include "engine/prefs.h"
+#include "engine/runtime.h"
+#include "shell/ExtensionMethods.h"
+#include "shell/GameSound.h"
+
+engine::Ref<Settings> Settings::instance;
+std::function<bool()> Settings::openConsentPanel;
+
+namespace {
+constexpr float kSlideSeconds = 0.5f;
+constexpr float kCloseBgDelay = 0.3f;
+}  // namespace
+
+Settings::Settings() { RegisterOperation("closeBG", [this] { closeBG(); }); }
+
+void Settings::Awake() { instance = this; }
+
+void Settings::OpenSettingPanel() {
+    CheckSound();
+    if (PanelIn) return;
+    PanelIn = true;
+    if (auto* bg = BlockBG.get()) bg->SetActive(true);
+    if (Panel && Pos[0] && Pos[1]) ExtensionMethods::MoveToSpring(*Panel, *Pos[0], *Pos[1], kSlideSeconds);
+}
+
+void Settings::CloseSettingPanel() {
+    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    if (Panel && Pos[0] && Pos[1]) ExtensionMethods::MoveToSpring(*Panel, *Pos[1], *Pos[0], kSlideSeconds);
+    Invoke("closeBG", kCloseBgDelay);
+}
+
+void Settings::closeBG() {
+    PanelIn = false;
+    if (auto* bg = BlockBG.get()) bg->SetActive(false);
+}
+
+void Settings::CheckSound() {
+    BgmVol = GameSound::StoredVolume(runtime(), Keys::kVolumeBgm);
+    SfxVol = GameSound::StoredVolume(runtime(), Keys::kVolumeSfx);
+    if (auto* s = sliders[0].get()) s->SetValue(BgmVol);
+    if (auto* s = sliders[1].get()) s->SetValue(SfxVol);
+}
+
+void Settings::AdjustSound(engine::Slider& slider) {
+    BgmVol = slider.value();
+    if (auto* gs = GameSound::instance.get()) gs->MusicVolume(slider.value());
+    runtime().prefs().SetFloat(Keys::kVolumeBgm, BgmVol);
+    if (auto* gs = GameSound::instance.get()) gs->MusicVolume(BgmVol);
+}
+
+void Settings::AdjustSfx(engine::Slider& slider) {
+    SfxVol = slider.value();
+    if (auto* gs = GameSound::instance.get()) gs->SfxVolume(slider.value());
+    runtime().prefs().SetFloat(Keys::kVolumeSfx, SfxVol);
+    if (auto* gs = GameSound::instance.get()) gs->SfxVolume(SfxVol);
+}
+
+void Settings::OpenAdPolicy() {
+    if (openConsentPanel) openConsentPanel();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The settings panel of a scene: a music and an effects slider, stored the moment they move,
+// and an entry to the ad-consent panel. It slides in from a hidden marker over a blocking
+// background and slides back out; the background goes 0.3 s into the slide-out.
+#include <array>
+#include <functional>
+
+#include "engine/object.h"
+#include "engine/ui.h"
+
+class Settings : public engine::Component {
+public:
+    static engine::Ref<Settings> instance;
+
+    engine::Ref<engine::GameObject> BlockBG;
+    engine::Ref<engine::GameObject> Panel;
+    std::array<engine::Ref<engine::GameObject>, 2> Pos;  // 0 hidden place, 1 shown place
+    std::array<engine::Ref<engine::Slider>, 2> sliders;  // 0 music, 1 effects; 0..1
+    bool PanelIn = false;
+    float BgmVol = 1, SfxVol = 1;
+
+    // Opens the ad-consent panel and says whether there was one. The consent panel sits beside
+    // this one (not below it), so whoever builds both wires it here; empty: no consent panel.
+    static std::function<bool()> openConsentPanel;
+
+    Settings();
+    void Awake() override;
+
+    // Refreshes the sliders from the stored volumes, then slides in unless already in.
+    void OpenSettingPanel();
+    // Plays the click and slides out; the background goes 0.3 s later ("closeBG").
+    void CloseSettingPanel();
+    void closeBG();
+    void CheckSound();
+    void AdjustSound(engine::Slider& slider);  // the music slider moved
+    void AdjustSfx(engine::Slider& slider);    // the effects slider moved
+    void OpenAdPolicy();
+};
