@@ -1,0 +1,229 @@
+// The program's top: command line → prefs tool, or a game run (window, headless, scripted).
+//
+// Sections: helpers · the game run (set-up, the three loops) · Run
+#include "app/App.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "app/Args.h"
+#include "app/PrefsCommands.h"
+#include "app/Script.h"
+#include "engine/clock.h"
+#include "engine/prefs.h"
+#include "engine/runtime.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "scenes/AllScenes.h"
+#include "scenes/AdsSetup.h"
+#include "ads/HouseAdService.h"
+
+namespace app {
+
+// ---- helpers ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kFramePace = 1.0 / 60.0;  // real runs never draw faster than this
+constexpr float kMaxRealDelta = 0.25f;     // a stall (window dragged, debugger) is not a leap
+
+std::atomic<bool> gInterrupted{false};
+void OnSignal(int) { gInterrupted = true; }
+
+uint64_t TimeSeed() {
+    std::random_device rd;
+    uint64_t t = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return (static_cast<uint64_t>(rd()) << 32) ^ rd() ^ t;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return s.str();
+}
+
+// Keeps the sound card off the mixer once the runtime is going (declared after the runtime,
+// so it runs first).
+struct AudioGuard {
+    platform::SdlPlatform& p;
+    ~AudioGuard() { p.DetachAudio(); }
+};
+
+void SleepRest(engine::Platform& p, double frameStart) {
+    double left = kFramePace - (p.Now() - frameStart);
+    if (left > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+}
+
+// ---- the game run ----------------------------------------------------------------------------
+
+// The player's game: real frame times, until the window closes or the game quits.
+int WindowLoop(engine::Runtime& rt, platform::SdlPlatform& p) {
+    double last = p.Now();
+    while (p.PollEvents(rt.input) && !rt.input.quitRequested) {
+        double start = p.Now();
+        float dt = static_cast<float>(std::clamp(start - last, 0.0, static_cast<double>(kMaxRealDelta)));
+        last = start;
+        rt.Step(dt);
+        p.Render(rt);
+        if (rt.quitRequested) break;
+        SleepRest(p, start);
+    }
+    return 0;
+}
+
+// Headless without a script: the game runs on its own until interrupted (Ctrl-C, SIGTERM).
+int HeadlessLoop(engine::Runtime& rt, platform::SdlPlatform& p) {
+    gInterrupted = false;
+    auto oldInt = std::signal(SIGINT, OnSignal);
+    auto oldTerm = std::signal(SIGTERM, OnSignal);
+    double last = p.Now();
+    while (!gInterrupted && !rt.quitRequested) {
+        double start = p.Now();
+        float dt = static_cast<float>(std::clamp(start - last, 0.0, static_cast<double>(kMaxRealDelta)));
+        last = start;
+        rt.Step(dt);
+        SleepRest(p, start);
+    }
+    std::signal(SIGINT, oldInt);
+    std::signal(SIGTERM, oldTerm);
+    return 0;
+}
+
+int ScriptLoop(engine::Runtime& rt, platform::SdlPlatform& p, engine::ManualWallClock& clock, const Script& script,
+               const std::string& file, bool headless, std::ostream& out, std::ostream& err) {
+    ScriptRunner runner(rt, p, clock, out);
+    if (headless) {
+        // Nothing is drawn offscreen until a screenshot asks, except the first frame: a headless
+        // start pays for fonts and pictures as a window does, and the start-up figure means that.
+        runner.afterFrame = [&](int frame) {
+            if (frame == 1) p.DrawOffscreen(rt);
+        };
+    }
+    std::string error;
+    if (runner.Run(script, error) == ScriptRunner::Outcome::Failed) {
+        err << "tankful: " << file << ' ' << error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+// `ad fill`, `ad fail`, `ad stall`: what the next video loads of the house service do.
+void RegisterGameScriptCommands() {
+    RegisterScriptCommand("ad", [](ScriptRunner&, const std::vector<std::string>& args) {
+        if (args.size() != 1) throw ScriptError("ad takes one word: fill, fail or stall");
+        HouseAdService* ads = scenes::HouseAds();
+        if (!ads) throw ScriptError("there is no video service in this run");
+        if (args[0] == "fill") ads->SetOutcome(HouseAdService::Outcome::Fill);
+        else if (args[0] == "fail") ads->SetOutcome(HouseAdService::Outcome::Fail);
+        else if (args[0] == "stall") ads->SetOutcome(HouseAdService::Outcome::Stall);
+        else throw ScriptError("ad takes fill, fail or stall, not \"" + args[0] + "\"");
+    });
+}
+
+int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
+    // The script is read and checked before anything starts, so a typo costs nothing.
+    std::optional<Script> script;
+    if (a.scriptFile) {
+        auto text = ReadFile(*a.scriptFile);
+        if (!text) {
+            err << "tankful: cannot read the script " << *a.scriptFile << '\n';
+            return 2;
+        }
+        RegisterGameScriptCommands();
+        ScriptParseResult parsed = ParseScript(*text);
+        if (!parsed.script) {
+            err << "tankful: " << FormatScriptError(*a.scriptFile, parsed.errorLine, parsed.errorText, parsed.error)
+                << '\n';
+            return 1;
+        }
+        script = std::move(parsed.script);
+    }
+
+    const std::string path = a.prefsFile ? *a.prefsFile : engine::Prefs::DefaultPath();
+    std::unique_ptr<engine::Prefs> prefs = engine::Prefs::Open(path);
+
+    engine::Runtime::Options options;
+    options.prefs = prefs.get();
+    engine::ManualWallClock* virtualClock = nullptr;
+    if (script) {
+        // A scripted run starts at the real local time, then moves only with its frames.
+        auto c = std::make_unique<engine::ManualWallClock>(engine::SystemWallClock().NowTicks());
+        virtualClock = c.get();
+        options.wallClock = std::move(c);
+    }
+    // A scripted run repeats itself unless told otherwise; a player's game differs every time.
+    if (a.seed) options.seed = *a.seed;
+    else if (!script) options.seed = TimeSeed();
+
+    engine::Runtime rt(std::move(options));
+    scenes::RegisterAll(rt);
+    const std::string start = a.startScene ? *a.startScene : scenes::DefaultStartScene(rt);
+    if (!rt.HasScene(start)) {
+        err << "tankful: there is no scene named \"" << start << "\"\n";
+        return 2;
+    }
+
+    const bool offscreen = a.headless;
+    auto platform = platform::SdlPlatform::Create(offscreen ? platform::SdlPlatform::Mode::Offscreen
+                                                            : platform::SdlPlatform::Mode::Window);
+    if (!platform) {
+        err << "tankful: cannot start " << (offscreen ? "the offscreen renderer" : "the window")
+            << " (the line above says why)\n";
+        return 1;
+    }
+    platform->AttachAudio(rt.audio());
+    AudioGuard audioGuard{*platform};
+
+    scenes::PlaceSurvivors(rt);
+    rt.LoadScene(start);
+    if (script) return ScriptLoop(rt, *platform, *virtualClock, *script, *a.scriptFile, offscreen, out, err);
+    return offscreen ? HeadlessLoop(rt, *platform) : WindowLoop(rt, *platform);
+}
+
+}  // namespace
+
+// ---- Run -------------------------------------------------------------------------------------
+
+int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+    ParseResult parsed = ParseArgs(words);
+    if (!parsed.args) {
+        err << "tankful: " << parsed.error << "\n" << UsageText();
+        return 2;
+    }
+    const Args& a = *parsed.args;
+    try {
+        auto store = [&] { return a.prefsFile ? *a.prefsFile : engine::Prefs::DefaultPath(); };
+        switch (a.mode) {
+            case Args::Mode::Help: out << UsageText(); return 0;
+            case Args::Mode::PrefsDump: return PrefsDump(store(), out);
+            case Args::Mode::PrefsGet: return PrefsGet(store(), a.key, out, err);
+            case Args::Mode::PrefsSet: return PrefsSet(store(), a.key, a.type, a.value, err);
+            case Args::Mode::Game: return RunGame(a, out, err);
+        }
+    } catch (const engine::PrefsError& e) {
+        err << "tankful: " << e.what() << '\n';
+        return 3;
+    } catch (const std::exception& e) {
+        err << "tankful: stopped by an unexpected fault: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int Run(int argc, char** argv) {
+    std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return Run(words, std::cout, std::cerr);
+}
+
+}  // namespace app

@@ -1,0 +1,122 @@
+#include "app/Args.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+bool IsOption(const std::string& w) { return w.size() > 2 && w.compare(0, 2, "--") == 0; }
+
+std::optional<uint64_t> ParseSeed(const std::string& s) {
+    if (s.empty() || s.size() > 20) return std::nullopt;
+    for (char c : s)
+        if (c < '0' || c > '9') return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (errno == ERANGE || *end != '\0') return std::nullopt;
+    return static_cast<uint64_t>(v);
+}
+
+ParseResult Fail(std::string why) { return {std::nullopt, std::move(why)}; }
+
+}  // namespace
+
+std::string UsageText() {
+    return "Usage:\n"
+           "  tankful [--prefs FILE] [--seed N] [--start-scene NAME] [--headless] [--script FILE]\n"
+           "  tankful prefs dump [--prefs FILE]\n"
+           "  tankful prefs get KEY [--prefs FILE]\n"
+           "  tankful prefs set KEY int|float|string VALUE [--prefs FILE]\n";
+}
+
+ParseResult ParseArgs(const std::vector<std::string>& words) {
+    Args a;
+    std::vector<std::string> positional;
+    bool gameOptions = false;  // an option that only a game run takes was given
+    bool help = false;
+
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (w == "--") {
+            positional.insert(positional.end(), words.begin() + static_cast<long>(i) + 1, words.end());
+            break;
+        }
+        if (w == "-h" || w == "--help") {
+            help = true;
+            continue;
+        }
+        if (!IsOption(w)) {
+            positional.push_back(w);
+            continue;
+        }
+        // The word after an option is its value, unless it is missing, empty or another option.
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= words.size() || IsOption(words[i + 1]) || words[i + 1].empty()) return std::nullopt;
+            return words[++i];
+        };
+        if (w == "--headless") {
+            a.headless = true;
+            gameOptions = true;
+        } else if (w == "--prefs") {
+            auto v = value();
+            if (!v) return Fail("--prefs needs a file name");
+            a.prefsFile = *v;
+        } else if (w == "--seed") {
+            auto v = value();
+            if (!v) return Fail("--seed needs a number");
+            auto n = ParseSeed(*v);
+            if (!n) return Fail("--seed needs a whole number from 0 to 18446744073709551615, not \"" + *v + "\"");
+            a.seed = *n;
+            gameOptions = true;
+        } else if (w == "--start-scene") {
+            auto v = value();
+            if (!v) return Fail("--start-scene needs a scene name");
+            a.startScene = *v;
+            gameOptions = true;
+        } else if (w == "--script") {
+            auto v = value();
+            if (!v) return Fail("--script needs a file name");
+            a.scriptFile = *v;
+            gameOptions = true;
+        } else {
+            return Fail("unknown option " + w);
+        }
+    }
+
+    if (help) {
+        a.mode = Args::Mode::Help;
+        return {a, ""};
+    }
+    if (positional.empty()) return {a, ""};
+    if (positional[0] != "prefs") return Fail("unexpected argument \"" + positional[0] + "\"");
+    if (gameOptions) return Fail("the prefs commands take no option but --prefs");
+    if (positional.size() < 2) return Fail("prefs needs a command: dump, get or set");
+
+    const std::string& cmd = positional[1];
+    const size_t extra = positional.size() - 2;
+    if (cmd == "dump") {
+        if (extra != 0) return Fail("prefs dump takes no argument (got \"" + positional[2] + "\")");
+        a.mode = Args::Mode::PrefsDump;
+    } else if (cmd == "get") {
+        if (extra != 1) return Fail("prefs get needs exactly one KEY");
+        a.mode = Args::Mode::PrefsGet;
+        a.key = positional[2];
+    } else if (cmd == "set") {
+        if (extra != 3) return Fail("prefs set needs KEY, a type (int, float or string) and VALUE");
+        a.mode = Args::Mode::PrefsSet;
+        a.key = positional[2];
+        a.type = positional[3];
+        a.value = positional[4];
+        if (a.type != "int" && a.type != "float" && a.type != "string")
+            return Fail("prefs set: the type must be int, float or string, not \"" + a.type + "\"");
+    } else {
+        return Fail("unknown prefs command \"" + cmd + "\" (dump, get or set)");
+    }
+    if ((a.mode == Args::Mode::PrefsGet || a.mode == Args::Mode::PrefsSet) && a.key.empty())
+        return Fail("the KEY must not be empty");
+    return {a, ""};
+}
+
+}  // namespace app

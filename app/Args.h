@@ -1,0 +1,44 @@
+#pragma once
+// The command line of `tankful`: a game run, or one of the `prefs` tools.
+//
+//   tankful [--prefs FILE] [--seed N] [--start-scene NAME] [--headless] [--script FILE]
+//   tankful prefs dump [--prefs FILE]
+//   tankful prefs get KEY [--prefs FILE]
+//   tankful prefs set KEY int|float|string VALUE [--prefs FILE]
+//
+// Options start with "--"; anything else is a word, so negative numbers ("-5") are values. A
+// lone "--" ends the options (for a string value that starts with "--").
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Args {
+    enum class Mode { Game, Help, PrefsDump, PrefsGet, PrefsSet };
+    Mode mode = Mode::Game;
+    std::optional<std::string> prefsFile;  // empty: the default store
+    // Game run.
+    std::optional<uint64_t> seed;
+    std::optional<std::string> startScene;
+    bool headless = false;
+    std::optional<std::string> scriptFile;
+    // prefs get / set.
+    std::string key;
+    std::string type;   // "int", "float" or "string"
+    std::string value;
+};
+
+struct ParseResult {
+    std::optional<Args> args;  // empty when the command line is wrong
+    std::string error;         // why, when it is wrong
+};
+
+// Reads the words after the program name.
+ParseResult ParseArgs(const std::vector<std::string>& words);
+
+// The usage text (several lines, ending in a newline).
+std::string UsageText();
+
+}  // namespace app

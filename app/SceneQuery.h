@@ -1,0 +1,43 @@
+#pragma once
+// What a player would see of the running scene, for scripts: where an object is on screen,
+// whether it can be seen and touched, and a one-line description of it.
+//
+// Screen rectangles are logical pixels of the 1280 x 720 reference, origin top left.
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/runtime.h"
+
+namespace app {
+
+// The screen rectangle of an object as drawn: a UI element under a canvas by its UIRect (cut
+// to the scroll views it sits in), a world object by its sprite's bounds projected through the
+// main camera. nullopt for an object that draws nothing with a place (no rect, no sprite, no
+// camera).
+std::optional<engine::Rect2> ScreenRectOf(engine::Runtime& rt, engine::GameObject& obj);
+
+// Active, drawn (canvas on, group opacity above 0, sprite shown) and, when it has a rectangle,
+// at least partly on screen. An active object that draws nothing counts as visible.
+bool IsVisible(engine::Runtime& rt, engine::GameObject& obj);
+
+// Takes touches: an interactable button, slider, input field or scroll view under groups that
+// let touches through, or an enabled collider in the world.
+bool IsInteractable(engine::GameObject& obj);
+
+// "ui", "sprite" or "object", then the names of its components (UIRect left out).
+std::string KindOf(engine::GameObject& obj);
+
+// The first visible object with this name, or nullptr.
+engine::GameObject* FindVisible(engine::Runtime& rt, const std::string& name);
+
+// One line per visible object, in creation order: NAME<TAB>KIND<TAB>X Y W H<TAB>yes|no
+// ("-" for the rectangle of an object without one), after a header line starting with "#".
+void DumpObjects(engine::Runtime& rt, std::ostream& out);
+
+// The part of a rectangle that lies on the 1280 x 720 screen; nullopt when none does.
+std::optional<engine::Rect2> OnScreen(const engine::Rect2& r);
+
+}  // namespace app

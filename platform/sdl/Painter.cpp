@@ -1,0 +1,587 @@
+#include "platform/sdl/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input.h"
+#include "engine/log.h"
+#include "platform/sdl/ShapeSvg.h"
+#include "platform/sdl/SurfaceOps.h"
+
+namespace platform {
+
+using engine::Color;
+using engine::kRefHeight;
+using engine::kRefWidth;
+
+namespace {
+constexpr uint64_t kShapeFrames = 600;    // a shape unused this long is freed
+// While a window is being resized every panel is made afresh each frame; past this many bytes the
+// ones the last frame did not draw go at once.
+constexpr size_t kShapeBudget = 64u << 20;
+constexpr uint64_t kScratchFrames = 120;
+constexpr float kMinFacing = 0.08f;       // a turning fish never vanishes edge-on
+constexpr int kMaxTexture = 4096;
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+// Screen angles: the world's z rotation is counter-clockwise with y up; SDL turns clockwise with y down.
+double ScreenAngle(float worldDegrees) {
+    double a = std::fmod(-static_cast<double>(worldDegrees), 360.0);
+    if (a < 0) a += 360;
+    return (a < 1e-3 || a > 360 - 1e-3) ? 0.0 : a;
+}
+
+SDL_FRect ToFRect(const engine::Rect2& r) { return {r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y}; }
+
+bool OffScreen(const SDL_FRect& d) {
+    // Generous: a rotated picture may reach out by its diagonal.
+    float reach = std::max(d.w, d.h);
+    return d.x + d.w + reach < 0 || d.y + d.h + reach < 0 || d.x - reach > kRefWidth || d.y - reach > kRefHeight;
+}
+
+int Px(float logical, float density) { return std::clamp(static_cast<int>(std::lround(logical * density)), 1, kMaxTexture); }
+
+bool IsSoftware(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer) : Painter(renderer, IsSoftware(renderer)) {}
+
+Painter::Painter(SDL_Renderer* renderer, bool exact)
+    : renderer_(renderer), exact_(exact), sprites_(renderer, exact), text_(renderer) {}
+
+Painter::~Painter() {
+    for (auto& [k, s] : shapes_)
+        if (s.texture) SDL_DestroyTexture(s.texture);
+    for (auto& [k, e] : scratches_) {
+        if (e.texture) SDL_DestroyTexture(e.texture);
+        SDL_FreeSurface(e.source);
+        SDL_FreeSurface(e.masked);
+    }
+    if (dot_) SDL_DestroyTexture(dot_);
+}
+
+// ---- frame -----------------------------------------------------------------------------------
+
+void Painter::UpdateDensity() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+        density_ = 1;
+        return;
+    }
+    density_ = std::clamp(std::min(w / kRefWidth, h / kRefHeight), 0.25f, 4.0f);
+}
+
+void Painter::Draw(engine::Runtime& rt) {
+    UpdateDensity();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bars
+    SDL_RenderClear(renderer_);
+
+    engine::Camera* cam = rt.mainCamera();
+    Color bg = cam ? cam->background : Color::Hex(0x000000);
+    SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+    SDL_FRect all{0, 0, kRefWidth, kRefHeight};
+    SDL_RenderFillRectF(renderer_, &all);
+
+    if (cam) DrawWorld(rt, *cam);
+    DrawUI(rt);
+    EndFrame();
+}
+
+void Painter::EndFrame() {
+    ++frame_;
+    sprites_.EndFrame();
+    text_.EndFrame();
+    bool over = shapeBytes_ > kShapeBudget;
+    for (auto it = shapes_.begin(); it != shapes_.end();) {
+        uint64_t idle = frame_ - it->second.lastUsed;  // 1 = drawn in the frame just ended
+        if (idle > kShapeFrames || (over && idle > 1)) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            shapeBytes_ -= it->second.bytes;
+            it = shapes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = scratches_.begin(); it != scratches_.end();) {
+        Scratch& e = it->second;
+        if (!e.owner || e.lastUsed + kScratchFrames < frame_) {
+            if (e.texture) SDL_DestroyTexture(e.texture);
+            SDL_FreeSurface(e.source);
+            SDL_FreeSurface(e.masked);
+            it = scratches_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Painter::Blit(SDL_Texture* tex, const SDL_Rect* src, const Quad& q, Color tint, float alpha) {
+    if (!tex || alpha <= 0 || q.dst.w <= 0 || q.dst.h <= 0) return;
+    SDL_SetTextureColorMod(tex, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+    SDL_SetTextureAlphaMod(tex, Byte(alpha));
+    SDL_FRect dst = q.dst;
+    if (exact_) {
+        // Within a pixel of the texture's own size: drawn at exactly that size on whole pixels,
+        // so the software renderer makes a plain blended copy instead of a scaled one.
+        int tw = 0, th = 0;
+        if (src) tw = src->w, th = src->h;
+        else SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        if (std::fabs(dst.w * density_ - tw) < 1.5f && std::fabs(dst.h * density_ - th) < 1.5f) {
+            dst = {std::round(dst.x * density_) / density_, std::round(dst.y * density_) / density_, tw / density_,
+                   th / density_};
+        }
+    }
+    // The plain copy is much the faster path in the software renderer.
+    if (q.angle == 0 && q.flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer_, tex, src, &dst);
+    } else if (exact_) {
+        BlitTurned(tex, src, dst, q, tint, alpha);
+    } else {
+        SDL_RenderCopyExF(renderer_, tex, src, &dst, q.angle, &q.pivot, q.flip);
+    }
+}
+
+// SDL 2.26's software renderer misplaces turned and mirrored copies once the view is scaled or
+// letterboxed (and copies whole surfaces to turn them); two textured triangles are placed right.
+void Painter::BlitTurned(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Quad& q, Color tint,
+                         float alpha) {
+    int tw = 1, th = 1;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    SDL_FRect uv{0, 0, 1, 1};
+    if (src) uv = {static_cast<float>(src->x) / tw, static_cast<float>(src->y) / th, static_cast<float>(src->w) / tw,
+                   static_cast<float>(src->h) / th};
+    double rad = q.angle * engine::kDeg2Rad;
+    float ca = static_cast<float>(std::cos(rad)), sa = static_cast<float>(std::sin(rad));
+    float ox = dst.x + q.pivot.x, oy = dst.y + q.pivot.y;
+    SDL_Color col{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(alpha)};
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        float cx = corners[i][0], cy = corners[i][1];
+        float dx = dst.x + cx * dst.w - ox, dy = dst.y + cy * dst.h - oy;
+        v[i].position = {ox + dx * ca - dy * sa, oy + dx * sa + dy * ca};
+        v[i].color = col;
+        float u = (q.flip & SDL_FLIP_HORIZONTAL) ? 1 - cx : cx, w = (q.flip & SDL_FLIP_VERTICAL) ? 1 - cy : cy;
+        v[i].tex_coord = {uv.x + u * uv.w, uv.y + w * uv.h};
+    }
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetTextureColorMod(tex, 255, 255, 255);  // the vertex colour carries the tint
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+}
+
+// ---- world pass ------------------------------------------------------------------------------
+
+void Painter::DrawWorld(engine::Runtime& rt, const engine::Camera& cam) {
+    world_.clear();
+    int seq = 0;
+    for (engine::SpriteRenderer* sr : rt.FindObjectsOfType<engine::SpriteRenderer>()) {
+        if (!sr->enabled() || !sr->visible || !sr->sprite) continue;
+        world_.push_back({engine::SortingLayers::Index(sr->sortingLayerName), sr->sortingOrder,
+                          sr->transform().position().z, seq++, sr, nullptr});
+    }
+    for (engine::ParticleBurst* pb : rt.FindObjectsOfType<engine::ParticleBurst>()) {
+        if (!pb->enabled() || pb->particles().empty()) continue;
+        world_.push_back({engine::SortingLayers::Index(pb->sortingLayerName), pb->sortingOrder,
+                          pb->transform().position().z, seq++, nullptr, pb});
+    }
+    // Back to front: layer, order in layer, then the farther (larger z, the camera looks along +z).
+    std::sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;
+        return a.seq < b.seq;
+    });
+    for (const WorldItem& it : world_) {
+        if (it.sprite)
+            DrawSprite(*it.sprite, cam);
+        else
+            DrawParticles(*it.burst, cam);
+    }
+}
+
+void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::Camera& cam) {
+    const engine::Sprite& s = *sr.sprite;
+    const engine::Transform& t = sr.transform();
+    engine::Vec3 at = cam.WorldToScreen(t.position());
+    engine::Vec3 scale = t.lossyScale();
+    float ppu = cam.PixelsPerUnit();
+
+    engine::Vec2 size = sr.size;
+    float aspect = (s.width > 0 && s.height > 0) ? s.width / s.height : 1.0f;
+    if (size.x == 0 && size.y == 0) size = {s.width / 100.0f, s.height / 100.0f};  // 100 px per unit
+    else if (size.x == 0) size.x = size.y * aspect;
+    else if (size.y == 0) size.y = size.x / aspect;
+
+    float w = size.x * scale.x * ppu, h = size.y * scale.y * ppu;
+    bool flipX = w < 0, flipY = h < 0;
+    w = std::fabs(w);
+    h = std::fabs(h);
+    float facing = std::clamp(sr.facing, -1.0f, 1.0f);
+    if (facing < 0) flipX = !flipX;
+    float fullW = w;
+    w *= std::max(std::fabs(facing), kMinFacing);
+    if (w < 0.25f || h < 0.25f) return;
+
+    float px = (flipX ? 1 - s.pivot.x : s.pivot.x) * w;
+    float py = (flipY ? 1 - s.pivot.y : s.pivot.y) * h;
+    Quad q;
+    q.dst = {at.x - px, at.y - py, w, h};
+    if (OffScreen(q.dst)) return;
+    q.pivot = {px, py};
+    q.angle = ScreenAngle(t.eulerAngles().z + sr.extraRotation);
+    q.flip = static_cast<SDL_RendererFlip>((flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0));
+
+    // Rasterized for the unturned width, so a fish turning round reuses one picture.
+    SvgCache::Picture* pic = sprites_.Get(s, fullW * density_, h * density_);
+    if (!pic) return;
+    SDL_Texture* tex = pic->texture;
+    Quad picture = q;  // the outline below keeps the general quad with its turn and mirroring
+    if (sprites_.exact()) {
+        // Already at the drawn size, facing and angle (to the degree): one plain copy in software.
+        int pw = Px(w, density_), ph = Px(h, density_);
+        int deg = static_cast<int>(std::lround(q.angle));
+        SDL_FPoint pivot{std::round(px * density_), std::round(py * density_)};
+        if (auto* v = sprites_.Exact(*pic, pw, ph, flipX, flipY, deg, pivot)) {
+            tex = v->texture;
+            float ox = at.x - v->pivotInTexture.x / density_, oy = at.y - v->pivotInTexture.y / density_;
+            picture.dst = {ox, oy, v->tw / density_, v->th / density_};
+            picture.pivot = {v->pivotInTexture.x / density_, v->pivotInTexture.y / density_};
+            picture.flip = SDL_FLIP_NONE;
+            picture.angle = 0;
+        }
+    }
+
+    float alpha = std::clamp(sr.color.a, 0.0f, 1.0f);
+    if (auto* outline = sr.GetComponent<engine::SpriteOutline>(); outline && outline->enabled()) {
+        if (SDL_Texture* sil = sprites_.Silhouette(s, *pic)) {
+            // Two rings of eight, the inner one turned half a step: reads as a smooth glow.
+            float r = std::max(1.0f, outline->widthPixels);
+            for (int ring = 0; ring < 2; ++ring) {
+                float rr = ring == 0 ? r : r * 0.55f;
+                float turn = ring == 0 ? 0.0f : engine::kPi / 8;
+                for (int i = 0; i < 8; ++i) {
+                    float a = turn + i * engine::kPi / 4;
+                    Quad o = q;
+                    o.dst.x += std::cos(a) * rr;
+                    o.dst.y += std::sin(a) * rr;
+                    Blit(sil, nullptr, o, outline->color, std::clamp(outline->color.a, 0.0f, 1.0f) * alpha);
+                }
+            }
+        }
+    }
+    Blit(tex, nullptr, picture, sr.color, alpha);
+}
+
+void Painter::DrawParticles(const engine::ParticleBurst& pb, const engine::Camera& cam) {
+    float ppu = cam.PixelsPerUnit();
+    SDL_Texture* dot = nullptr;
+    for (const auto& p : pb.particles()) {
+        float px = p.size * ppu;
+        if (px < 0.5f) continue;
+        engine::Vec3 at = cam.WorldToScreen(p.position);
+        Quad q;
+        q.dst = {at.x - px / 2, at.y - px / 2, px, px};
+        if (OffScreen(q.dst)) continue;
+        SDL_Texture* tex = nullptr;
+        if (pb.sprite) {
+            if (auto* pic = sprites_.Get(*pb.sprite, px * density_, px * density_)) tex = pic->texture;
+        } else {
+            tex = dot ? dot : (dot = SoftDot());
+        }
+        // Full for the first half of its life, then fading out.
+        float life = std::max(p.life, 1e-3f);
+        float fade = std::clamp((1.0f - p.age / life) * 2.0f, 0.0f, 1.0f);
+        Blit(tex, nullptr, q, pb.color, std::clamp(pb.color.a, 0.0f, 1.0f) * fade);
+    }
+}
+
+// ---- UI pass ---------------------------------------------------------------------------------
+
+void Painter::DrawUI(engine::Runtime& rt) {
+    rt.events().CollectDrawList(ui_);
+    bool clipping = false;
+    for (const engine::UIDrawItem& it : ui_) {
+        if (!it.hasRect || !it.graphic || it.alpha <= 0) continue;
+        if (it.clipped) {
+            SDL_Rect clip{static_cast<int>(std::floor(it.clip.min.x)), static_cast<int>(std::floor(it.clip.min.y)), 0, 0};
+            clip.w = static_cast<int>(std::ceil(it.clip.max.x)) - clip.x;
+            clip.h = static_cast<int>(std::ceil(it.clip.max.y)) - clip.y;
+            if (clip.w <= 0 || clip.h <= 0) continue;  // scrolled wholly out of its view
+            SDL_RenderSetClipRect(renderer_, &clip);
+            clipping = true;
+        } else if (clipping) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            clipping = false;
+        }
+        if (auto* img = dynamic_cast<const engine::Image*>(it.graphic))
+            DrawImage(*img, it);
+        else if (auto* text = dynamic_cast<const engine::Text*>(it.graphic))
+            DrawText(*text, it);
+    }
+    if (clipping) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Painter::DrawImage(const engine::Image& img, const engine::UIDrawItem& it) {
+    SDL_FRect rect = ToFRect(it.rect);
+    if (rect.w <= 0 || rect.h <= 0 || OffScreen(rect)) return;
+    if (auto* so = img.GetComponent<engine::ScratchOff>(); so && so->enabled()) {
+        DrawScratch(img, *so, it);
+        return;
+    }
+    engine::Vec3 pos = img.transform().position();
+    SDL_FPoint pivot{pos.x, pos.y};
+    double angle = ScreenAngle(img.transform().eulerAngles().z);
+
+    if (img.sprite) {
+        const engine::Sprite& s = *img.sprite;
+        SDL_FRect dst = rect;
+        if (img.preserveAspect && s.width > 0 && s.height > 0) {
+            float k = std::min(rect.w / s.width, rect.h / s.height);
+            dst.w = s.width * k;
+            dst.h = s.height * k;
+            dst.x = rect.x + (rect.w - dst.w) / 2;
+            dst.y = rect.y + (rect.h - dst.h) / 2;
+        }
+        if (auto* pic = sprites_.Get(s, dst.w * density_, dst.h * density_))
+            DrawFilled(pic->texture, dst, dst, img.fillMethod, img.fillAmount, angle, pivot, img.color, it.alpha);
+        return;
+    }
+    if (!img.drawShape) return;
+    int w = Px(rect.w, density_), h = Px(rect.h, density_);
+    SDL_Texture* tex = ShapeTexture(img.shape, w, h);
+    if (!tex) return;
+    float m = ShapeMargin(img.shape, density_) / density_;
+    SDL_FRect full{rect.x - m, rect.y - m, rect.w + 2 * m, rect.h + 2 * m};
+    DrawFilled(tex, full, rect, img.fillMethod, img.fillAmount, angle, pivot, img.color, it.alpha);
+}
+
+void Painter::DrawFilled(SDL_Texture* tex, const SDL_FRect& full, const SDL_FRect& content, engine::Image::Fill method,
+                         float amount, double angle, SDL_FPoint pivotScreen, Color tint, float alpha) {
+    using Fill = engine::Image::Fill;
+    amount = std::clamp(std::isnan(amount) ? 1.0f : amount, 0.0f, 1.0f);
+    if (method != Fill::None && amount <= 0) return;
+    if (method == Fill::Radial && amount < 1) {
+        DrawRadial(tex, full, content, amount, angle, pivotScreen, tint, alpha);
+        return;
+    }
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    SDL_Rect src{0, 0, tw, th};
+    Quad q;
+    q.dst = full;
+    q.angle = angle;
+    if (method == Fill::Horizontal && amount < 1) {
+        float cut = content.x + amount * content.w;  // filled from the left
+        src.w = std::clamp(static_cast<int>(std::lround((cut - full.x) / full.w * tw)), 0, tw);
+        q.dst.w = full.w * src.w / tw;
+    } else if (method == Fill::Vertical && amount < 1) {
+        float cut = content.y + (1 - amount) * content.h;  // filled from the bottom
+        src.y = std::clamp(static_cast<int>(std::lround((cut - full.y) / full.h * th)), 0, th);
+        src.h = th - src.y;
+        q.dst.y = full.y + full.h * src.y / th;
+        q.dst.h = full.h * src.h / th;
+    }
+    if (src.w <= 0 || src.h <= 0) return;
+    q.pivot = {pivotScreen.x - q.dst.x, pivotScreen.y - q.dst.y};
+    Blit(tex, (src.w == tw && src.h == th) ? nullptr : &src, q, tint, alpha);
+}
+
+void Painter::DrawRadial(SDL_Texture* tex, const SDL_FRect& full, const SDL_FRect& content, float amount, double angle,
+                         SDL_FPoint pivotScreen, Color tint, float alpha) {
+    // A fan from the centre, clockwise from twelve o'clock, with a vertex at each corner it passes
+    // so every edge of the fan lies on the rectangle's border.
+    float cx = content.x + content.w / 2, cy = content.y + content.h / 2;
+    float hw = content.w / 2, hh = content.h / 2;
+    float sweep = amount * 2 * engine::kPi;
+    float corner = std::atan2(hw, hh);
+    std::vector<float> angles{0};
+    for (float c : {corner, engine::kPi - corner, engine::kPi + corner, 2 * engine::kPi - corner})
+        if (c < sweep) angles.push_back(c);
+    angles.push_back(sweep);
+
+    double rad = angle * engine::kDeg2Rad;
+    float ca = static_cast<float>(std::cos(rad)), sa = static_cast<float>(std::sin(rad));
+    SDL_Color col{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(alpha)};
+    auto vertex = [&](float x, float y) {
+        SDL_Vertex v;
+        v.tex_coord = {(x - full.x) / full.w, (y - full.y) / full.h};
+        float dx = x - pivotScreen.x, dy = y - pivotScreen.y;
+        v.position = {pivotScreen.x + dx * ca - dy * sa, pivotScreen.y + dx * sa + dy * ca};
+        v.color = col;
+        return v;
+    };
+    std::vector<SDL_Vertex> verts{vertex(cx, cy)};
+    for (float a : angles) {
+        float dx = std::sin(a), dy = -std::cos(a);
+        float k = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e30f, std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e30f);
+        verts.push_back(vertex(cx + dx * k, cy + dy * k));
+    }
+    std::vector<int> idx;
+    for (int i = 1; i + 1 < static_cast<int>(verts.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+void Painter::DrawText(const engine::Text& t, const engine::UIDrawItem& it) {
+    SDL_FRect rect = ToFRect(it.rect);
+    if (t.text.empty() || rect.h <= 0 || OffScreen(rect)) return;
+    // Scale the glyphs with the object (a popping label), as the rect already is.
+    engine::Vec3 scale = t.transform().lossyScale();
+    float k = std::fabs(scale.y);
+    if (k <= 0) return;
+    TextCache::Request rq;
+    rq.text = t.text;
+    rq.base = {t.color.r, t.color.g, t.color.b, 1};
+    rq.pixelSize = Px(t.fontSize * k, density_);
+    rq.font = t.font;
+    rq.align = t.align;
+    rq.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::floor(rect.w * density_))) : 0;
+    rq.outline = t.outline;
+    const TextCache::Label* label = text_.Get(rq);
+    if (!label) return;
+
+    float w = label->w / density_, h = label->h / density_;
+    float x = t.align == engine::Text::Align::Left    ? rect.x
+              : t.align == engine::Text::Align::Right ? rect.x + rect.w - w
+                                                      : rect.x + (rect.w - w) / 2;
+    float y = rect.y + (rect.h - h) / 2;
+    Quad q;
+    // On whole output pixels, so the glyphs are not smeared by filtering.
+    q.dst = {std::round(x * density_) / density_, std::round(y * density_) / density_, w, h};
+    engine::Vec3 pos = t.transform().position();
+    q.pivot = {pos.x - q.dst.x, pos.y - q.dst.y};
+    q.angle = ScreenAngle(t.transform().eulerAngles().z);
+    Blit(label->texture, nullptr, q, Color::White(), it.alpha);
+}
+
+void Painter::DrawScratch(const engine::Image& img, const engine::ScratchOff& so, const engine::UIDrawItem& it) {
+    SDL_FRect rect = ToFRect(it.rect);
+    // A soft picture under a coarse mask: the logical size is sharp enough, and a mask change
+    // re-applies fewer pixels.
+    float d = std::min(density_, 1.0f);
+    int w = Px(rect.w, d), h = Px(rect.h, d);
+    std::string key = (img.sprite ? img.sprite->path : ShapeKey(img.shape, w, h, d)) + "#" + std::to_string(w) + "x" +
+                      std::to_string(h);
+    Scratch& e = scratches_[&so];
+    if (e.owner.get() != &so || e.key != key) {
+        bool built = BuildScratch(e, img, w, h, key);
+        // Kept even when it failed, so a missing picture is not re-read every frame.
+        e.owner = engine::Ref<engine::ScratchOff>(const_cast<engine::ScratchOff*>(&so));
+        if (!built) {
+            engine::Log::Line("Cannot draw the scratch surface " + so.name() + ": " + SDL_GetError());
+            if (e.texture) SDL_DestroyTexture(e.texture);
+            e.texture = nullptr;
+        }
+    }
+    e.lastUsed = frame_;
+    if (!e.texture) return;
+
+    if (e.fresh || so.maskVersion() != e.version) {
+        e.fresh = false;
+        const std::vector<uint8_t>& mask = so.mask();
+        int cols = so.width(), rows = so.height();
+        bool valid = cols > 0 && rows > 0 && mask.size() == static_cast<size_t>(cols) * rows;
+        SDL_Rect area{0, 0, w, h};
+        if (valid && e.lastMask.size() == mask.size()) {
+            // Only the cells that changed (and their neighbours, which the soft edge reaches).
+            int c0 = cols, r0 = rows, c1 = -1, r1 = -1;
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c)
+                    if (mask[r * cols + c] != e.lastMask[r * cols + c]) {
+                        c0 = std::min(c0, c), c1 = std::max(c1, c);
+                        r0 = std::min(r0, r), r1 = std::max(r1, r);
+                    }
+            if (c1 < 0) {
+                area = {0, 0, 0, 0};
+            } else {
+                int x0 = (c0 - 1) * w / cols, x1 = ((c1 + 2) * w + cols - 1) / cols;
+                int y0 = (r0 - 1) * h / rows, y1 = ((r1 + 2) * h + rows - 1) / rows;
+                x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(w, x1), y1 = std::min(h, y1);
+                area = {x0, y0, x1 - x0, y1 - y0};
+            }
+        }
+        if (area.w > 0 && area.h > 0) {
+            ApplyMask(e.source, e.masked, valid ? mask.data() : nullptr, cols, rows, area);
+            const uint8_t* pixels = static_cast<const uint8_t*>(e.masked->pixels) + area.y * e.masked->pitch + area.x * 4;
+            SDL_UpdateTexture(e.texture, &area, pixels, e.masked->pitch);
+        }
+        e.lastMask = valid ? mask : std::vector<uint8_t>{};
+        e.version = so.maskVersion();
+    }
+    Quad q;
+    q.dst = rect;
+    Blit(e.texture, nullptr, q, img.color, it.alpha);
+}
+
+// ---- textures made here ----------------------------------------------------------------------
+
+SDL_Texture* Painter::ShapeTexture(const engine::ShapeStyle& style, int w, int h) {
+    std::string key = ShapeKey(style, w, h, density_);
+    auto found = shapes_.find(key);
+    if (found != shapes_.end()) {
+        found->second.lastUsed = frame_;
+        return found->second.texture;
+    }
+    Shape s;
+    s.lastUsed = frame_;
+    SDL_Surface* surf = RasterizeSvgText(ShapeSvg(style, w, h, density_), 0, 0);
+    if (surf) s.bytes = static_cast<size_t>(surf->w) * surf->h * 4;
+    s.texture = MakeTexture(renderer_, surf);
+    if (!s.texture) s.bytes = 0;
+    shapeBytes_ += s.bytes;
+    shapes_[key] = s;
+    return s.texture;
+}
+
+SDL_Texture* Painter::SoftDot() {
+    if (dot_) return dot_;
+    constexpr int n = 32;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    for (int y = 0; y < n; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < n; ++x) {
+            float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            float f = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            uint32_t a = static_cast<uint32_t>(f * f * (3 - 2 * f) * 255 + 0.5f);
+            row[x] = (a << 24) | 0x00FFFFFFu;
+        }
+    }
+    dot_ = MakeTexture(renderer_, s);
+    return dot_;
+}
+
+bool Painter::BuildScratch(Scratch& e, const engine::Image& img, int w, int h, const std::string& key) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    SDL_FreeSurface(e.source);
+    SDL_FreeSurface(e.masked);
+    e = Scratch{};
+    e.key = key;
+    SDL_Surface* src = nullptr;
+    if (img.sprite) {
+        src = RasterizeSvgFile(SpriteFile(img.sprite->path), w, h);
+    } else {
+        engine::ShapeStyle flat = img.shape;
+        flat.shadow = false;
+        src = RasterizeSvgText(ShapeSvg(flat, w, h, std::min(density_, 1.0f)), 0, 0);
+    }
+    // The mask lies over the whole rect, so the picture fills it exactly.
+    e.source = StretchTo(src, w, h);
+    if (!e.source) return false;
+    e.masked = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!e.masked || !e.texture) return false;
+    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+    return true;
+}
+
+}  // namespace platform

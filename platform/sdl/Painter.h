@@ -1,0 +1,116 @@
+#pragma once
+// Draws one frame of the running scene with an SDL renderer whose drawing space is the logical
+// 1280 x 720 reference: the world through the main camera, then the UI. It owns the caches of
+// everything it has rasterized for that renderer (textures belong to one renderer).
+//
+// Sections: frame · world pass · UI pass · textures made here (shapes, dots, scratch surfaces)
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render.h"
+#include "engine/runtime.h"
+#include "engine/ui.h"
+#include "engine/ui/scratch_off.h"
+#include "platform/sdl/SvgCache.h"
+#include "platform/sdl/TextCache.h"
+
+namespace platform {
+
+class Painter {
+public:
+    explicit Painter(SDL_Renderer* renderer);  // not owned; must outlive the painter
+    // `exact`: draw pictures at their own pixel size wherever possible (the default for
+    // software renderers, where scaled and turned copies are slow).
+    Painter(SDL_Renderer* renderer, bool exact);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    // Draws the frame into the renderer's target (without presenting it).
+    void Draw(engine::Runtime& rt);
+
+    // Output pixels per logical pixel (2 on a 2560 x 1440 window): pictures are rasterized at
+    // this density so they stay sharp.
+    float density() const { return density_; }
+    const SvgCache& sprites() const { return sprites_; }
+    const TextCache& text() const { return text_; }
+
+private:
+    struct WorldItem {
+        int layer, order;
+        float z;
+        int seq;
+        const engine::SpriteRenderer* sprite;
+        const engine::ParticleBurst* burst;
+    };
+    struct Quad {
+        SDL_FRect dst;          // logical pixels, before rotation
+        SDL_FPoint pivot;       // rotation centre, relative to dst
+        double angle = 0;       // degrees clockwise on screen
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+    };
+    struct Shape {
+        SDL_Texture* texture = nullptr;
+        size_t bytes = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct Scratch {
+        engine::Ref<engine::ScratchOff> owner;
+        std::string key;             // what the picture was made from, and its size
+        SDL_Surface* source = nullptr;  // the picture without the mask
+        SDL_Surface* masked = nullptr;
+        SDL_Texture* texture = nullptr;  // streaming; updated where the mask changed
+        std::vector<uint8_t> lastMask;
+        uint32_t version = 0;
+        bool fresh = true;           // nothing applied yet
+        uint64_t lastUsed = 0;
+    };
+
+    // ---- frame
+    void UpdateDensity();
+    void EndFrame();
+
+    // ---- world pass
+    void DrawWorld(engine::Runtime& rt, const engine::Camera& cam);
+    void DrawSprite(const engine::SpriteRenderer& sr, const engine::Camera& cam);
+    void DrawParticles(const engine::ParticleBurst& pb, const engine::Camera& cam);
+
+    // ---- UI pass
+    void DrawUI(engine::Runtime& rt);
+    void DrawImage(const engine::Image& img, const engine::UIDrawItem& it);
+    void DrawText(const engine::Text& t, const engine::UIDrawItem& it);
+    void DrawScratch(const engine::Image& img, const engine::ScratchOff& so, const engine::UIDrawItem& it);
+    // Draws `tex`, which covers `full`, cut by a fill method; `content` is the rect the fill runs over.
+    void DrawFilled(SDL_Texture* tex, const SDL_FRect& full, const SDL_FRect& content, engine::Image::Fill method,
+                    float amount, double angle, SDL_FPoint pivotScreen, engine::Color tint, float alpha);
+    void DrawRadial(SDL_Texture* tex, const SDL_FRect& full, const SDL_FRect& content, float amount, double angle,
+                    SDL_FPoint pivotScreen, engine::Color tint, float alpha);
+
+    void Blit(SDL_Texture* tex, const SDL_Rect* src, const Quad& q, engine::Color tint, float alpha);
+    void BlitTurned(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Quad& q, engine::Color tint,
+                    float alpha);
+
+    // ---- textures made here
+    SDL_Texture* ShapeTexture(const engine::ShapeStyle& style, int w, int h);
+    SDL_Texture* SoftDot();
+    bool BuildScratch(Scratch& e, const engine::Image& img, int w, int h, const std::string& key);
+
+    SDL_Renderer* renderer_;
+    bool exact_;  // a software renderer: draw textures at their own size wherever possible
+    float density_ = 1;
+    uint64_t frame_ = 0;
+    SvgCache sprites_;
+    TextCache text_;
+    std::unordered_map<std::string, Shape> shapes_;
+    size_t shapeBytes_ = 0;
+    std::unordered_map<const engine::ScratchOff*, Scratch> scratches_;
+    SDL_Texture* dot_ = nullptr;
+    std::vector<WorldItem> world_;          // reused every frame
+    std::vector<engine::UIDrawItem> ui_;    // reused every frame
+};
+
+}  // namespace platform

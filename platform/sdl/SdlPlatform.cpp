@@ -1,0 +1,219 @@
+#include "platform/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/ui.h"
+#include "platform/sdl/AudioDevice.h"
+#include "platform/sdl/Painter.h"
+#include "platform/sdl/PointerInput.h"
+
+namespace platform {
+
+namespace {
+constexpr int kWidth = static_cast<int>(engine::kRefWidth);
+constexpr int kHeight = static_cast<int>(engine::kRefHeight);
+
+// The default window, shrunk (keeping 16:9) where the desktop is smaller than the reference.
+void WindowSize(int& w, int& h) {
+    w = kWidth;
+    h = kHeight;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    double k = std::min({1.0, usable.w / static_cast<double>(kWidth), usable.h / static_cast<double>(kHeight)});
+    w = static_cast<int>(kWidth * k);
+    h = static_cast<int>(kHeight * k);
+}
+}  // namespace
+
+SdlPlatform::SdlPlatform(Mode mode)
+    : mode_(mode), pointer_(std::make_unique<PointerInput>()), audio_(std::make_unique<AudioDevice>()) {
+    start_ = SDL_GetPerformanceCounter();
+    frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(Mode mode) {
+    std::unique_ptr<SdlPlatform> p(new SdlPlatform(mode));
+    bool ok = mode == Mode::Window ? p->InitWindow() : p->InitOffscreen();
+    if (!ok) return nullptr;
+    // PNG writing may need its library loaded; SVG needs no initialisation.
+    IMG_Init(IMG_INIT_PNG);
+    return p;
+}
+
+bool SdlPlatform::InitWindow() {
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    // The phone's back key arrives as a key (the game's back) instead of closing the app.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    unsigned flags = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+    if (SDL_InitSubSystem(flags) != 0) {
+        engine::Log::Line(std::string("Cannot start SDL video: ") + SDL_GetError() +
+                          " (run with --headless where there is no display)");
+        return false;
+    }
+    sdlFlags_ = flags;
+    // Without a display SDL quietly falls back to a driver that shows nothing; a game that
+    // runs unseen helps nobody, unless that driver was asked for by name.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        engine::Log::Line("Cannot open the window: no display found (run with --headless, or under xvfb-run)");
+        return false;
+    }
+    int w, h;
+    WindowSize(w, h);
+    window_ = SDL_CreateWindow("Tankful", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        engine::Log::Line(std::string("Cannot open the window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 180);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) {
+        engine::Log::Line(std::string("No accelerated renderer (") + SDL_GetError() + "): drawing in software");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        engine::Log::Line(std::string("Cannot draw in the window: ") + SDL_GetError());
+        return false;
+    }
+    // Letterboxing, and mouse and touch coordinates in logical pixels, come from this.
+    SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight);
+    painter_ = std::make_unique<Painter>(renderer_);
+    SDL_StopTextInput();  // until an input field takes the focus (see Render)
+    typing_ = false;
+    return true;
+}
+
+bool SdlPlatform::InitOffscreen() {
+    // Only the timer: no display is needed, and without SDL's event subsystem no signal
+    // handler is installed, so Ctrl-C still stops a headless run.
+    if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0) {
+        engine::Log::Line(std::string("Cannot start SDL: ") + SDL_GetError());
+        return false;
+    }
+    sdlFlags_ = SDL_INIT_TIMER;
+    if (!DrawOffscreenReady()) return false;
+    return true;
+}
+
+bool SdlPlatform::DrawOffscreenReady() {
+    if (shotPainter_) return true;
+    shotSurface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (shotSurface_) shotRenderer_ = SDL_CreateSoftwareRenderer(shotSurface_);
+    if (!shotRenderer_) {
+        engine::Log::Line(std::string("Cannot make the offscreen picture: ") + SDL_GetError());
+        return false;
+    }
+    shotPainter_ = std::make_unique<Painter>(shotRenderer_);
+    return true;
+}
+
+SdlPlatform::~SdlPlatform() {
+    audio_.reset();  // the audio thread stops before anything else goes
+    painter_.reset();
+    shotPainter_.reset();
+    if (shotRenderer_) SDL_DestroyRenderer(shotRenderer_);
+    if (shotSurface_) SDL_FreeSurface(shotSurface_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlFlags_) SDL_QuitSubSystem(sdlFlags_);
+}
+
+bool SdlPlatform::PollEvents(engine::Input& input) {
+    if (mode_ == Mode::Offscreen) return true;
+    bool running = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_RENDER_DEVICE_RESET) {
+            // The driver dropped every texture; the painter makes them again as they are drawn.
+            painter_ = std::make_unique<Painter>(renderer_);
+            continue;
+        }
+        if (!pointer_->Handle(e, input)) running = false;
+    }
+    return running;
+}
+
+void SdlPlatform::Render(engine::Runtime& rt) {
+    if (mode_ == Mode::Offscreen || !painter_) return;
+    // Typing is on only while a field has the focus, so a phone shows its keyboard only then.
+    bool typing = rt.events().focusedField() != nullptr;
+    if (typing != typing_) {
+        typing ? SDL_StartTextInput() : SDL_StopTextInput();
+        typing_ = typing;
+    }
+    painter_->Draw(rt);
+    SDL_RenderPresent(renderer_);
+}
+
+SDL_Surface* SdlPlatform::DrawOffscreen(engine::Runtime& rt) {
+    if (!DrawOffscreenReady()) return nullptr;
+    shotPainter_->Draw(rt);
+    return shotSurface_;
+}
+
+bool SdlPlatform::SaveScreenshot(engine::Runtime& rt, const std::string& pngPath) {
+    SDL_Surface* s = DrawOffscreen(rt);
+    if (!s) {
+        engine::Log::Line("Cannot save screenshot " + pngPath + ": nothing to draw with");
+        return false;
+    }
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path target(pngPath);
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    std::string tmp = pngPath + ".tmp";
+    if (IMG_SavePNG(s, tmp.c_str()) != 0) {
+        engine::Log::Line("Cannot save screenshot " + pngPath + ": " + IMG_GetError());
+        std::remove(tmp.c_str());
+        return false;
+    }
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        engine::Log::Line("Cannot save screenshot " + pngPath + ": " + ec.message());
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool SdlPlatform::OpenURL(const std::string& url) {
+    lastURL_ = url;
+    if (mode_ == Mode::Offscreen) {
+        engine::Log::Line("Open URL (not launched in a headless run): " + url);
+        return true;
+    }
+#if SDL_VERSION_ATLEAST(2, 0, 14)
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    engine::Log::Line("Cannot open " + url + ": " + SDL_GetError());
+#else
+    engine::Log::Line("Cannot open " + url + ": this SDL cannot open addresses");
+#endif
+    return false;
+}
+
+bool SdlPlatform::HasWindow() const { return window_ != nullptr; }
+
+double SdlPlatform::Now() const { return (SDL_GetPerformanceCounter() - start_) / frequency_; }
+
+bool SdlPlatform::AttachAudio(engine::AudioMixer& mixer) {
+    if (mode_ == Mode::Offscreen) {
+        mixer.deviceOpen = false;
+        AudioDevice::TellSilent();
+        return false;
+    }
+    return audio_->Open(mixer);
+}
+
+void SdlPlatform::DetachAudio() { audio_->Close(); }
+
+}  // namespace platform

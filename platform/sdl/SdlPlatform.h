@@ -1,0 +1,99 @@
+#pragma once
+// The SDL2 backend: a landscape window whose logical 1280 x 720 view is letterboxed into any
+// window or phone screen, touch and mouse input, drawing of the render model and the UI, the
+// sound card, and opening addresses in other apps. An offscreen twin (no window, no sound)
+// serves `--headless` runs, drawing only when a screenshot is asked for.
+//
+// Typical wiring:
+//     auto platform = platform::SdlPlatform::Create(SdlPlatform::Mode::Window);
+//     if (!platform) return 1;                 // the reason is logged
+//     platform->AttachAudio(rt.audio());       // before the first frame
+//     while (platform->PollEvents(rt.input)) { rt.Step(dt); platform->Render(rt); }
+//     platform->DetachAudio();                 // before the runtime goes
+#include <memory>
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/platform.h"
+#include "engine/runtime.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace platform {
+
+class Painter;
+class PointerInput;
+class AudioDevice;
+
+class SdlPlatform : public engine::Platform {
+public:
+    enum class Mode {
+        Window,     // a real window (title "Tankful", 1280 x 720, resizable, high-DPI aware)
+        Offscreen,  // no window, no events, no sound: a 1280 x 720 software surface
+    };
+
+    // nullptr (with a log line saying why) when SDL cannot start or no window can be made,
+    // also where there is no display at all (SDL would otherwise run an invisible window).
+    static std::unique_ptr<SdlPlatform> Create(Mode mode);
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    // Window: turns pending events into input; false once the player closed the window (or the
+    // system asked to quit). Offscreen: always true, the input left as the caller filled it.
+    bool PollEvents(engine::Input& input) override;
+    // Window: draws the frame and shows it (paced by vsync when the driver offers it).
+    // Offscreen: nothing, so long scripted waits stay fast; see DrawOffscreen.
+    void Render(engine::Runtime& rt) override;
+    // Draws the frame at 1280 x 720 and writes it as a PNG (written beside the target, then
+    // renamed, so a reader never sees half a file). Missing folders are made. False with a log
+    // line on failure.
+    bool SaveScreenshot(engine::Runtime& rt, const std::string& pngPath) override;
+    // Window: the system's handler for the address (browser, store); false when none took it.
+    // Offscreen: nothing is launched from a headless run; the address is logged and kept in
+    // lastURL(), and the call reports success.
+    bool OpenURL(const std::string& url) override;
+    bool HasWindow() const override;
+    double Now() const override;
+
+    // Feeds the sound card from `mixer` (44100 Hz stereo float) and sets its deviceOpen. Calling
+    // again with another mixer (a fresh runtime) switches to it. Without a device, and always
+    // in Offscreen mode, the game runs silently: false and one log line
+    // "No audio device: the game runs silently".
+    // Careful: call DetachAudio (or destroy the platform) before the mixer's runtime is
+    // destroyed; the audio thread reads the mixer until then.
+    bool AttachAudio(engine::AudioMixer& mixer);
+    void DetachAudio();
+
+    // Draws the frame into the offscreen 1280 x 720 surface (what SaveScreenshot writes) and
+    // returns it. For benchmarks and tests; works in both modes.
+    SDL_Surface* DrawOffscreen(engine::Runtime& rt);
+
+    Mode mode() const { return mode_; }
+    const std::string& lastURL() const { return lastURL_; }
+
+private:
+    explicit SdlPlatform(Mode mode);
+    bool InitWindow();
+    bool InitOffscreen();
+    bool DrawOffscreenReady();  // makes the offscreen surface and its painter on first use
+
+    Mode mode_;
+    unsigned sdlFlags_ = 0;        // subsystems this platform started (SDL counts them)
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;            // the window's
+    std::unique_ptr<Painter> painter_;            // draws with renderer_
+    SDL_Surface* shotSurface_ = nullptr;          // offscreen target, made on first use in Window mode
+    SDL_Renderer* shotRenderer_ = nullptr;
+    std::unique_ptr<Painter> shotPainter_;
+    std::unique_ptr<PointerInput> pointer_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::string lastURL_;
+    bool typing_ = false;                         // SDL text input started
+    unsigned long long start_ = 0;
+    double frequency_ = 1;
+};
+
+}  // namespace platform

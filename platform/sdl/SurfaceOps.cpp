@@ -1,0 +1,167 @@
+#include "platform/sdl/SurfaceOps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace platform {
+namespace {
+inline uint32_t* Row(SDL_Surface* s, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+}
+inline const uint32_t* Row(const SDL_Surface* s, int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+}
+}  // namespace
+
+SDL_Surface* ToArgb(SDL_Surface* s) {
+    if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+void BlendOver(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
+    int x0 = std::max(0, x), y0 = std::max(0, y);
+    int x1 = std::min(dst->w, x + src->w), y1 = std::min(dst->h, y + src->h);
+    if (x0 >= x1 || y0 >= y1) return;
+    SDL_LockSurface(src);
+    SDL_LockSurface(dst);
+    for (int yy = y0; yy < y1; ++yy) {
+        const uint32_t* s = Row(src, yy - y) + (x0 - x);
+        uint32_t* d = Row(dst, yy) + x0;
+        for (int xx = x0; xx < x1; ++xx, ++s, ++d) {
+            uint32_t sp = *s;
+            uint32_t sa = sp >> 24;
+            if (sa == 0) continue;
+            uint32_t dp = *d;
+            uint32_t da = dp >> 24;
+            if (sa == 255 || da == 0) {
+                *d = sp;
+                continue;
+            }
+            // out = src + dst * (1 - srcA), in straight alpha.
+            float fa = sa / 255.0f, fd = da / 255.0f * (1 - fa);
+            float oa = fa + fd;
+            auto ch = [&](int shift) {
+                float v = (((sp >> shift) & 255) * fa + ((dp >> shift) & 255) * fd) / oa;
+                return static_cast<uint32_t>(v + 0.5f) & 255;
+            };
+            *d = (static_cast<uint32_t>(oa * 255 + 0.5f) << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+        }
+    }
+    SDL_UnlockSurface(dst);
+    SDL_UnlockSurface(src);
+}
+
+void Whiten(SDL_Surface* s) {
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        uint32_t* p = Row(s, y);
+        for (int x = 0; x < s->w; ++x) p[x] |= 0x00FFFFFFu;
+    }
+    SDL_UnlockSurface(s);
+}
+
+void ApplyMask(const SDL_Surface* from, SDL_Surface* to, const uint8_t* mask, int cols, int rows,
+               const SDL_Rect& area) {
+    int w = std::min(from->w, to->w), h = std::min(from->h, to->h);
+    int x0 = std::max(0, area.x), y0 = std::max(0, area.y);
+    int x1 = std::min(w, area.x + area.w), y1 = std::min(h, area.y + area.h);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (!mask || cols <= 0 || rows <= 0) {
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(Row(to, y) + x0, Row(from, y) + x0, static_cast<size_t>(x1 - x0) * 4);
+        return;
+    }
+    auto cell = [&](int c, int r) {
+        c = std::clamp(c, 0, cols - 1);
+        r = std::clamp(r, 0, rows - 1);
+        return static_cast<float>(mask[r * cols + c]);
+    };
+    for (int y = y0; y < y1; ++y) {
+        // Cell centres sit at (i + 0.5) / cols of the picture.
+        float fy = (y + 0.5f) / h * rows - 0.5f;
+        int r0 = static_cast<int>(std::floor(fy));
+        float ty = fy - r0;
+        const uint32_t* s = Row(from, y);
+        uint32_t* d = Row(to, y);
+        for (int x = x0; x < x1; ++x) {
+            float fx = (x + 0.5f) / w * cols - 0.5f;
+            int c0 = static_cast<int>(std::floor(fx));
+            float tx = fx - c0;
+            float m = (cell(c0, r0) * (1 - tx) + cell(c0 + 1, r0) * tx) * (1 - ty) +
+                      (cell(c0, r0 + 1) * (1 - tx) + cell(c0 + 1, r0 + 1) * tx) * ty;
+            uint32_t p = s[x];
+            uint32_t a = static_cast<uint32_t>((p >> 24) * m / 255.0f + 0.5f);
+            d[x] = (std::min(a, 255u) << 24) | (p & 0x00FFFFFFu);
+        }
+    }
+}
+
+SDL_Surface* StretchTo(SDL_Surface* s, int w, int h) {
+    if (!s || (s->w == w && s->h == h)) return s;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (out && SDL_SoftStretchLinear(s, nullptr, out, nullptr) != 0) {
+        SDL_FreeSurface(out);
+        out = nullptr;
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+
+SDL_Surface* Rotate(const SDL_Surface* s, double degrees, SDL_FPoint pivot, SDL_FPoint& pivotOut) {
+    double rad = degrees * 3.14159265358979323846 / 180.0;
+    float ca = static_cast<float>(std::cos(rad)), sa = static_cast<float>(std::sin(rad));
+    // Bounding box of the turned corners, relative to the pivot.
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (float cx : {0.0f, static_cast<float>(s->w)})
+        for (float cy : {0.0f, static_cast<float>(s->h)}) {
+            float dx = cx - pivot.x, dy = cy - pivot.y;
+            float rx = dx * ca - dy * sa, ry = dx * sa + dy * ca;
+            minX = std::min(minX, rx), maxX = std::max(maxX, rx);
+            minY = std::min(minY, ry), maxY = std::max(maxY, ry);
+        }
+    int ow = std::max(1, static_cast<int>(std::ceil(maxX - minX))), oh = std::max(1, static_cast<int>(std::ceil(maxY - minY)));
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    pivotOut = {-minX, -minY};
+    auto at = [s](int x, int y) -> uint32_t {
+        if (x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
+        return Row(s, y)[x];
+    };
+    for (int y = 0; y < oh; ++y) {
+        uint32_t* d = Row(out, y);
+        for (int x = 0; x < ow; ++x) {
+            // Back from the output pixel's centre into the source (the inverse turn).
+            float dx = x + 0.5f - pivotOut.x, dy = y + 0.5f - pivotOut.y;
+            float sx = dx * ca + dy * sa + pivot.x - 0.5f, sy = -dx * sa + dy * ca + pivot.y - 0.5f;
+            int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+            if (x0 < -1 || y0 < -1 || x0 >= s->w || y0 >= s->h) {
+                d[x] = 0;
+                continue;
+            }
+            float tx = sx - x0, ty = sy - y0;
+            uint32_t p[4] = {at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1)};
+            float wgt[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
+            float a = 0, r = 0, g = 0, b = 0;
+            for (int i = 0; i < 4; ++i) {
+                float pa = (p[i] >> 24) * wgt[i];
+                a += pa;
+                r += ((p[i] >> 16) & 255) * pa;
+                g += ((p[i] >> 8) & 255) * pa;
+                b += (p[i] & 255) * pa;
+            }
+            if (a < 0.5f) {
+                d[x] = 0;
+                continue;
+            }
+            auto ch = [a](float v) { return std::min(255u, static_cast<uint32_t>(v / a + 0.5f)); };
+            d[x] = (std::min(255u, static_cast<uint32_t>(a + 0.5f)) << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
+        }
+    }
+    return out;
+}
+
+}  // namespace platform

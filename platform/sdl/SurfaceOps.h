@@ -1,0 +1,36 @@
+#pragma once
+// Small pixel operations on 32-bit ARGB surfaces that SDL's own blitters get wrong for our use
+// (compositing onto a transparent surface) or do not offer (silhouettes, alpha masks).
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace platform {
+
+// The surface converted to ARGB8888 (the format every cache here works in). Takes ownership of
+// `s` (freed); nullptr stays nullptr.
+SDL_Surface* ToArgb(SDL_Surface* s);
+
+// Composites `src` over `dst` at (x, y) with straight (not premultiplied) alpha, so that text
+// laid onto a transparent label keeps clean edges instead of SDL's dark fringes.
+void BlendOver(SDL_Surface* src, SDL_Surface* dst, int x, int y);
+
+// Makes every pixel white, keeping its alpha: the silhouette drawn tinted for an outline.
+void Whiten(SDL_Surface* s);
+
+// Writes `from` into `to` (same size) within `area`, each pixel's alpha multiplied by a mask of
+// cols x rows cells over the whole picture (255 = whole, 0 = erased), sampled bilinearly so an
+// erased edge is soft. Without a mask the picture is copied as it is.
+void ApplyMask(const SDL_Surface* from, SDL_Surface* to, const uint8_t* mask, int cols, int rows,
+               const SDL_Rect& area);
+
+// The surface stretched (linearly) to exactly w x h pixels. Takes ownership of `s`; an ARGB
+// surface comes back, or nullptr on failure.
+SDL_Surface* StretchTo(SDL_Surface* s, int w, int h);
+
+// The surface turned by `degrees` clockwise (y down) about `pivot` (pixels), bilinear on
+// premultiplied colour so edges stay clean. The result is the turned picture's bounding box;
+// `pivotOut` is where the pivot lies in it. Does not take ownership.
+SDL_Surface* Rotate(const SDL_Surface* s, double degrees, SDL_FPoint pivot, SDL_FPoint& pivotOut);
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+// Text labels on SDL2_ttf: the fonts found on this system, markup runs laid out and wrapped to
+// a width, and the finished labels kept as textures until they go unused for a while.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "engine/ui.h"
+
+namespace platform {
+
+// Font files of one family: the regular face and, when installed, a bold one.
+struct FontFace {
+    std::string regular, bold;
+    bool found() const { return !regular.empty(); }
+};
+
+// Looks through the usual font folders (then all of /usr/share/fonts) for the game's families:
+// Title = Comfortaa; Body = Quicksand, else DejaVu Sans. A missing family borrows the other.
+struct FontFiles {
+    FontFace title, body;
+    static FontFiles Find();
+};
+
+class TextCache {
+public:
+    struct Label {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;          // texture pixels
+        uint64_t lastUsed = 0;
+    };
+    // What decides a label's picture.
+    struct Request {
+        std::string text;
+        engine::Color base;
+        int pixelSize = 28;
+        engine::Text::Font font = engine::Text::Font::Body;
+        engine::Text::Align align = engine::Text::Align::Center;
+        int wrapWidth = 0;         // pixels; 0 = no wrapping
+        bool outline = false;
+    };
+
+    explicit TextCache(SDL_Renderer* r);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    bool hasFonts() const { return files_.body.found(); }
+    // The label's texture, or nullptr for empty text or when no font is installed.
+    const Label* Get(const Request& rq);
+    // Frees labels unused for a couple of seconds (a counting label makes a new one each change).
+    void EndFrame();
+    size_t size() const { return labels_.size(); }
+
+private:
+    struct Piece;
+    struct Line;
+    TTF_Font* Font(engine::Text::Font f, bool bold, int px, int outline);
+    SDL_Surface* RenderLabel(const Request& rq);
+
+    SDL_Renderer* renderer_;
+    FontFiles files_;
+    std::map<std::string, TTF_Font*> fonts_;
+    std::unordered_map<std::string, Label> labels_;
+    uint64_t frame_ = 0;
+    size_t bytes_ = 0;
+    bool ttfReady_ = false;
+};
+
+}  // namespace platform

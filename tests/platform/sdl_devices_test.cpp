@@ -1,0 +1,279 @@
+// The SDL backend's devices and caches: events to the primary pointer and keys, the silent
+// audio fallback, picture size buckets and lazy rasterization, the window itself where a
+// display exists, and the headless platform.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/audio.h"
+#include "engine/log.h"
+#include "engine/ui.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/AudioDevice.h"
+#include "platform/sdl/PointerInput.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SvgCache.h"
+#include "tests/support/harness.h"
+
+using engine::Input;
+using engine::Vec2;
+
+namespace {
+
+const std::string kData = std::string(TANKFUL_CONTENT_DIR) + "/../tests/platform/data/";
+
+SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x, e.motion.y = y, e.motion.which = which;
+    } else {
+        e.button.x = x, e.button.y = y, e.button.which = which, e.button.button = SDL_BUTTON_LEFT;
+    }
+    return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event Key(SDL_Scancode sc, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = sc;
+    e.key.repeat = repeat;
+    return e;
+}
+
+// ---- pointer and keys ------------------------------------------------------------------------
+
+TEST(SdlPointer, TheMouseDrivesThePointerButItsCopiesOfTouchesDoNot) {
+    platform::PointerInput pi;
+    Input in;
+    pi.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 100, 200, SDL_TOUCH_MOUSEID), in);
+    EXPECT_FALSE(in.pointerDown);
+    pi.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 100, 200), in);
+    EXPECT_TRUE(in.pointerDown && in.pointerHeld);
+    EXPECT_EQ(in.pointer, Vec2(100, 200));
+    pi.Handle(Mouse(SDL_MOUSEMOTION, 150, 210), in);
+    EXPECT_EQ(in.pointer, Vec2(150, 210));
+    in.EndFrame();
+    pi.Handle(Mouse(SDL_MOUSEBUTTONUP, 160, 220), in);
+    EXPECT_TRUE(in.pointerUp);
+    EXPECT_FALSE(in.pointerHeld);
+    EXPECT_EQ(in.pointer, Vec2(160, 220));
+}
+
+TEST(SdlPointer, TheFirstFingerIsThePointerInLogicalPixels) {
+    platform::PointerInput pi;
+    Input in;
+    pi.Handle(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), in);
+    EXPECT_TRUE(in.pointerDown);
+    EXPECT_EQ(in.pointer, Vec2(640, 180));
+    in.EndFrame();
+    // A second finger, and the mouse copy of the touch, change nothing.
+    pi.Handle(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f), in);
+    pi.Handle(Finger(SDL_FINGERMOTION, 8, 0.8f, 0.8f), in);
+    pi.Handle(Mouse(SDL_MOUSEMOTION, 5, 5, SDL_TOUCH_MOUSEID), in);
+    EXPECT_FALSE(in.pointerDown);
+    EXPECT_EQ(in.pointer, Vec2(640, 180));
+    pi.Handle(Finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f), in);
+    EXPECT_EQ(in.pointer, Vec2(320, 360));
+    pi.Handle(Finger(SDL_FINGERUP, 8, 0.8f, 0.8f), in);
+    EXPECT_TRUE(in.pointerHeld);
+    pi.Handle(Finger(SDL_FINGERUP, 7, 0.25f, 0.5f), in);
+    EXPECT_TRUE(in.pointerUp);
+    EXPECT_FALSE(in.pointerHeld);
+    // The next touch, by any finger, is the pointer again.
+    in.EndFrame();
+    pi.Handle(Finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f), in);
+    EXPECT_TRUE(in.pointerDown);
+}
+
+TEST(SdlPointer, LosingFocusLetsGoOfAHeldPointer) {
+    platform::PointerInput pi;
+    Input in;
+    pi.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 10, 10), in);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    pi.Handle(e, in);
+    EXPECT_FALSE(in.pointerHeld);
+    EXPECT_TRUE(in.pointerUp);
+    in.EndFrame();
+    pi.Handle(Mouse(SDL_MOUSEBUTTONUP, 10, 10), in);  // the late release is not a second one
+    EXPECT_FALSE(in.pointerUp);
+}
+
+TEST(SdlPointer, KeysTextAndQuit) {
+    platform::PointerInput pi;
+    Input in;
+    EXPECT_TRUE(pi.Handle(Key(SDL_SCANCODE_ESCAPE), in));
+    EXPECT_TRUE(in.backDown);
+    in.EndFrame();
+    pi.Handle(Key(SDL_SCANCODE_ESCAPE, true), in);  // a held key does not go back again
+    EXPECT_FALSE(in.backDown);
+    pi.Handle(Key(SDL_SCANCODE_AC_BACK), in);
+    EXPECT_TRUE(in.backDown);
+    pi.Handle(Key(SDL_SCANCODE_BACKSPACE, true), in);
+    pi.Handle(Key(SDL_SCANCODE_DELETE), in);
+    pi.Handle(Key(SDL_SCANCODE_LEFT), in);
+    pi.Handle(Key(SDL_SCANCODE_RIGHT), in);
+    pi.Handle(Key(SDL_SCANCODE_KP_ENTER), in);
+    EXPECT_TRUE(in.backspace && in.deleteKey && in.leftKey && in.rightKey && in.enterKey);
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    SDL_strlcpy(t.text.text, "Nemo", sizeof t.text.text);
+    pi.Handle(t, in);
+    SDL_strlcpy(t.text.text, "\xC3\xA9", sizeof t.text.text);
+    pi.Handle(t, in);
+    EXPECT_EQ(in.textTyped, "Nemo\xC3\xA9");
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    EXPECT_FALSE(pi.Handle(q, in));
+    EXPECT_TRUE(in.quitRequested);
+}
+
+// ---- audio -----------------------------------------------------------------------------------
+
+TEST(SdlAudio, WithoutARealDeviceTheGameRunsSilentlyAndSaysSoOnce) {
+    engine::Log::Capture log;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::AudioMixer mixer;
+    {
+        platform::AudioDevice device;
+        EXPECT_FALSE(device.Open(mixer));
+        EXPECT_FALSE(device.Open(mixer));
+        EXPECT_FALSE(device.isOpen());
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    auto offscreen = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Offscreen);
+    ASSERT_TRUE(offscreen);
+    EXPECT_FALSE(offscreen->AttachAudio(mixer));
+    EXPECT_FALSE(mixer.deviceOpen);
+    // Once for the whole run (an earlier test may have been the one to say it).
+    EXPECT_LE(log.Count("No audio device: the game runs silently"), 1);
+}
+
+// ---- pictures --------------------------------------------------------------------------------
+
+TEST(SdlPictures, SizeBucketsNeverUndersizeAndStayFew) {
+    int last = 0, distinct = 0;
+    for (int px = 1; px <= 2048; ++px) {
+        int b = platform::SizeBucket(static_cast<float>(px));
+        EXPECT_GE(b, px);
+        EXPECT_LE(b, px + std::max(16, px / 4)) << px;
+        EXPECT_GE(b, last);
+        if (b != last) ++distinct, last = b;
+    }
+    EXPECT_LT(distinct, 120);
+    EXPECT_EQ(platform::SizeBucket(1e9f), 4096);
+    EXPECT_EQ(platform::SizeBucket(0.2f), 16);
+}
+
+TEST(SdlPictures, RasterizedOnFirstUseAndReusedForNearbySizes) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_TRUE(r);
+    {
+        platform::SvgCache cache(r);
+        engine::Sprite s{kData + "halves.svg", 200, 100, {0.5f, 0.5f}};
+        EXPECT_EQ(cache.rasterizations(), 0);
+        auto* a = cache.Get(s, 100, 50);
+        ASSERT_TRUE(a);
+        EXPECT_GE(a->w, 100);
+        EXPECT_EQ(a->w, 2 * a->h);
+        cache.Get(s, 103, 51);
+        cache.Get(s, 100, 52);  // a taller request rasterizes by the side that needs it
+        EXPECT_EQ(cache.rasterizations(), 1);
+        auto* b = cache.Get(s, 300, 150);
+        ASSERT_TRUE(b);
+        EXPECT_GE(b->w, 300);
+        EXPECT_EQ(cache.rasterizations(), 2);
+        EXPECT_TRUE(cache.Silhouette(s, *b));
+        EXPECT_EQ(cache.size(), 2u);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+}
+
+// ---- the window ------------------------------------------------------------------------------
+
+TEST(SdlWindow, OpensDrawsAndClosesWhereThereIsADisplay) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    tk_test::Harness h;
+    auto p = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Window);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->HasWindow());
+    h.rt().CreateObject("Main Camera").AddComponent<engine::Camera>();
+    EXPECT_TRUE(p->PollEvents(h.rt().input));
+    p->Render(h.rt());
+    // Typing is on exactly while an input field has the focus.
+    auto& canvas = h.rt().CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    auto& field = h.rt().CreateObject("NameField", &canvas).AddComponent<engine::InputField>();
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    field.Focus();
+    p->Render(h.rt());
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    field.Blur();
+    p->Render(h.rt());
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    tk_test::TempDir dir;
+    EXPECT_TRUE(p->SaveScreenshot(h.rt(), dir.File("w.png")));
+    double t0 = p->Now();
+    SDL_Delay(5);
+    EXPECT_GT(p->Now(), t0);
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    SDL_PushEvent(&q);
+    EXPECT_FALSE(p->PollEvents(h.rt().input));
+}
+
+TEST(SdlWindow, WithoutADisplayRefusesWithAClearMessage) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER"))
+        GTEST_SKIP() << "a display is there";
+    engine::Log::Capture log;
+    EXPECT_FALSE(platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Window));
+    EXPECT_TRUE(log.Contains("Cannot open the window: no display found"));
+}
+
+TEST(SdlOffscreen, HasNoWindowTakesNoEventsAndLaunchesNothing) {
+    engine::Log::Capture log;
+    auto p = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Offscreen);
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->HasWindow());
+    Input in;
+    in.Press({5, 5});
+    EXPECT_TRUE(p->PollEvents(in));
+    EXPECT_TRUE(in.pointerDown);  // left as the script set it
+    EXPECT_TRUE(p->OpenURL("https://example.org/privacy"));
+    EXPECT_EQ(p->lastURL(), "https://example.org/privacy");
+    EXPECT_TRUE(log.Contains("https://example.org/privacy"));
+}
+
+// ---- headless --------------------------------------------------------------------------------
+
+TEST(HeadlessPlatform, KeepsInputRecordsAddressesAndCannotScreenshot) {
+    tk_test::Harness h;
+    platform::HeadlessPlatform p;
+    EXPECT_FALSE(p.HasWindow());
+    h.rt().input.Press({1, 2});
+    EXPECT_TRUE(p.PollEvents(h.rt().input));
+    EXPECT_TRUE(h.rt().input.pointerDown);
+    p.Render(h.rt());
+    EXPECT_TRUE(p.OpenURL("market://details?id=tankful"));
+    EXPECT_EQ(p.lastURL(), "market://details?id=tankful");
+    EXPECT_EQ(p.urlCount(), 1);
+    EXPECT_FALSE(p.SaveScreenshot(h.rt(), "x.png"));
+    EXPECT_TRUE(h.log().Contains("Cannot save screenshot x.png"));
+    EXPECT_GE(p.Now(), 0.0);
+}
+
+}  // namespace
