@@ -175,8 +175,10 @@ TEST_F(TankTest, ADemoTankShowsFiveFishThatNeverGetHungryAndSavesNothing) {
         EXPECT_FALSE(LifeOf(f).IsHungry());
         EXPECT_FALSE(LifeOf(f).WaitingForDeath);
     }
+    // Only the dust moment, and the free sands the tank screen's start unlocks on every visit.
     for (const auto& [key, value] : prefs().All())
-        EXPECT_EQ(key.rfind("DustTime", 0), 0u) << key << ": a demo tank saves nothing of its fish";
+        EXPECT_TRUE(key.rfind("DustTime", 0) == 0 || key.rfind("SANDLOCK", 0) == 0)
+            << key << ": a demo tank saves nothing of its fish";
 }
 
 TEST_F(TankTest, RemovingADecorationSavesAndDestroysOnlyOwnItems) {

@@ -1,0 +1,1006 @@
+// The tank screen's "editor": every object, component and field value of the scene "Tank".
+//
+// Sections: settings · the look (palette and widget makers) · the world · the button bar, stop
+// buttons and hints · the shop panels and their entry templates · the sand panel · the stats
+// panel · the edit panel · guides, bubble and messages · assembling the scene.
+//
+// The UI is one canvas. Its children draw in order, later ones on top: the dust on the glass
+// first (over the fish, under every control), then the bar, the modes' controls, the panels,
+// the guides and the messages last.
+#include "scenes/TankScene.h"
+
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "ads/AdmobHandler.h"
+#include "aquarium/Catalogue.h"
+#include "aquarium/Dust.h"
+#include "aquarium/FishTank.h"
+#include "aquarium/Floating.h"
+#include "core/CoinCounter.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+#include "engine/ui/scratch_off.h"
+#include "scenes/AdsSetup.h"
+#include "scenes/AquariumScene.h"
+#include "scenes/SoundSetup.h"
+#include "shell/GameSound.h"
+#include "tank_screen/AccessList.h"
+#include "tank_screen/BubbleStream.h"
+#include "tank_screen/FadeAway.h"
+#include "tank_screen/FishControl.h"
+#include "tank_screen/FishInfo.h"
+#include "tank_screen/FishList.h"
+#include "tank_screen/FishTankManager.h"
+#include "tank_screen/GridLayout.h"
+#include "tank_screen/GuideHand.h"
+#include "tank_screen/PlantList.h"
+#include "tank_screen/SliderLook.h"
+#include "tank_screen/TankStats.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::ShapeStyle;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace scenes {
+
+// ---- settings
+
+namespace {
+
+const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
+    static const std::vector<std::pair<std::string, std::string>> t{
+        {"feedInfo", "Tap the water to drop food"},
+        {"removeInfo", "Tap a fish to take it out of the tank"},
+        {"fungusInfo", "Rub the glass to wipe the dust away"},
+        {"feedGuideTitle", "Feeding time!"},
+        {"feedGuide", "Fish get hungry 5 hours after a meal and swim to food near them. Each tap drops three "
+                      "pellets from your food bag."},
+        {"editGuideTitle", "Make it yours"},
+        {"editGuide", "Tap a decoration to move, resize or sort it. Drag it along the sand to move it."},
+        {"notEnough", "Not enough coins!"},
+        {"refilled", "Food bag refilled!"},
+        {"deadTitle", "Some fish have died"},
+        {"fishTitle", "Fish Shop"},
+        {"plantTitle", "Plants"},
+        {"accessTitle", "Decorations"},
+        {"sandTitle", "Sand"},
+        {"sandLocked", "Watch a video to unlock"},
+    };
+    return t;
+}
+
+// Reads one value; a value of the wrong kind is reported and the default kept.
+class SettingsReader {
+public:
+    SettingsReader(std::string file, const nlohmann::json& doc) : file_(std::move(file)), doc_(doc) {}
+    void Float(const char* key, float& out, float lo = -1e9f) {
+        auto it = doc_.find(key);
+        if (it == doc_.end()) return;
+        if (!it->is_number() || it->get<double>() < lo) return Bad(key, "a number");
+        out = it->get<float>();
+    }
+    void Vec(const nlohmann::json& j, const std::string& where, Vec3& out) {
+        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+            return Bad(where, "three numbers");
+        out = Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+    }
+    void Bad(const std::string& key, const std::string& want) {
+        engine::Log::Line(file_ + ": \"" + key + "\" must be " + want + "; its default is used");
+    }
+
+private:
+    std::string file_;
+    const nlohmann::json& doc_;
+};
+
+}  // namespace
+
+std::string TankScreenSettings::Text(const std::string& key) const {
+    for (const auto& [k, v] : texts)
+        if (k == key) return v;
+    for (const auto& [k, v] : DefaultTexts())
+        if (k == key) return v;
+    return key;
+}
+
+TankScreenSettings TankScreenSettings::Load(const std::string& path) {
+    TankScreenSettings s;
+    std::ifstream in(path);
+    if (!in) {
+        engine::Log::Line(path + ": cannot be read; the tank screen uses its default settings");
+        return s;
+    }
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        engine::Log::Line(path + ": is not valid JSON (" + e.what() + "); the tank screen uses its default settings");
+        return s;
+    }
+    if (!doc.is_object()) {
+        engine::Log::Line(path + ": must hold one object; the tank screen uses its default settings");
+        return s;
+    }
+    SettingsReader r(path, doc);
+    r.Float("notEnoughSeconds", s.notEnoughSeconds, 0.1f);
+    r.Float("pelletSize", s.pelletSize, 0.01f);
+    if (auto it = doc.find("sizeSlider"); it != doc.end()) {
+        float lo = s.sizeMin, hi = s.sizeMax;
+        if (it->is_object()) {
+            SettingsReader sr(path, *it);
+            sr.Float("min", lo, 0.05f);
+            sr.Float("max", hi, 0.05f);
+        }
+        if (it->is_object() && lo < hi) s.sizeMin = lo, s.sizeMax = hi;
+        else r.Bad("sizeSlider", "{\"min\": a, \"max\": b} with 0.05 <= a < b");
+    }
+    if (auto it = doc.find("swimBounds"); it != doc.end()) {
+        if (it->is_object() && it->contains("center") && it->contains("size")) {
+            r.Vec((*it)["center"], "swimBounds.center", s.swimCenter);
+            Vec3 size = s.swimSize;
+            r.Vec((*it)["size"], "swimBounds.size", size);
+            if (size.x > 0 && size.y > 0 && size.z > 0) s.swimSize = size;
+            else r.Bad("swimBounds.size", "three numbers above 0");
+        } else {
+            r.Bad("swimBounds", "{\"center\": [x, y, z], \"size\": [x, y, z]}");
+        }
+    }
+    if (auto it = doc.find("pellets"); it != doc.end()) {
+        std::vector<std::string> list;
+        if (it->is_array())
+            for (const auto& p : *it)
+                if (p.is_string()) list.push_back(p.get<std::string>());
+        if (!list.empty() && it->size() == list.size()) s.pellets = list;
+        else r.Bad("pellets", "a list of picture paths");
+    }
+    if (auto it = doc.find("bubbleSpots"); it != doc.end()) {
+        std::vector<float> spots;
+        bool ok = it->is_array();
+        if (ok)
+            for (const auto& v : *it) {
+                if (!v.is_number()) ok = false;
+                else spots.push_back(v.get<float>());
+            }
+        if (ok) s.bubbleSpots = spots;
+        else r.Bad("bubbleSpots", "a list of x positions");
+    }
+    if (auto it = doc.find("texts"); it != doc.end()) {
+        if (!it->is_object()) r.Bad("texts", "an object of texts");
+        else
+            for (auto t = it->begin(); t != it->end(); ++t) {
+                if (t->is_string()) s.texts.emplace_back(t.key(), t->get<std::string>());
+                else r.Bad("texts." + t.key(), "a text");
+            }
+    }
+    return s;
+}
+
+TankScreenSettings TankScreenSettings::LoadContent() {
+    return Load(engine::SpriteLibrary::ContentDir() + "/tank_screen.json");
+}
+
+// ---- the look
+
+namespace {
+
+constexpr float kCameraZ = -9.27f;
+constexpr int kTankLayer = 2;  // the swim volume collides with nothing
+constexpr int kFishLayer = 12;
+
+// A friendly sea palette: deep teal panels, light text, warm accents for coins and prices.
+namespace Palette {
+const Color kText = Color::Hex(0xEAF8FF);
+const Color kSoftText = Color::Hex(0xB5DDEA);
+const Color kCoin = Color::Hex(0xFFD54A);
+const Color kDarkText = Color::Hex(0x0B3A4D);
+}  // namespace Palette
+
+ShapeStyle Style(unsigned top, unsigned bottom, unsigned border, float radius, float borderWidth = 3,
+                 bool shadow = true) {
+    ShapeStyle s;
+    s.top = Color::Hex(top);
+    s.bottom = Color::Hex(bottom);
+    s.border = Color::Hex(border);
+    s.cornerRadius = radius;
+    s.borderWidth = borderWidth;
+    s.shadow = shadow;
+    return s;
+}
+ShapeStyle PanelStyle(float r = 30) { return Style(0x0F5E78, 0x0A3446, 0x05202B, r, 4); }
+ShapeStyle CardStyle(float r = 18) { return Style(0x237F9C, 0x155C76, 0x0B3A4D, r, 3, false); }
+ShapeStyle RoundStyle(float d) { return Style(0x33B5D6, 0x137496, 0x0A4760, d / 2, 3); }
+ShapeStyle OrangeStyle(float r) { return Style(0xFFBE55, 0xF0861F, 0x9A4C0C, r, 3); }
+ShapeStyle GreenStyle(float r) { return Style(0x66DC97, 0x22A158, 0x13603A, r, 3); }
+ShapeStyle RedStyle(float r) { return Style(0xFF8A78, 0xD8453A, 0x84211A, r, 3); }
+ShapeStyle BubbleStyle(float r) { return Style(0xFFFFFF, 0xDDF1F8, 0x0B3A4D, r, 3); }
+ShapeStyle Tinted(Color c, float r) {
+    ShapeStyle s;
+    s.top = s.bottom = c;
+    s.border = Color{0, 0, 0, 0};
+    s.borderWidth = 0;
+    s.cornerRadius = r;
+    s.shadow = false;
+    return s;
+}
+
+GameObject& Ui(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
+               Vec2 pivot = {0.5f, 0.5f}) {
+    GameObject& o = rt.CreateObject(name, &parent);
+    o.transform().SetLocalPosition({local.x, local.y, 0});
+    auto& r = o.AddComponent<engine::UIRect>();
+    r.size = size;
+    r.pivot = pivot;
+    return o;
+}
+
+engine::Image& Face(GameObject& o, const ShapeStyle& style) {
+    auto& img = o.AddComponent<engine::Image>();
+    img.shape = style;
+    return img;
+}
+
+engine::Image& Picture(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
+                       const std::string& path) {
+    GameObject& o = Ui(rt, name, parent, local, size);
+    auto& img = o.AddComponent<engine::Image>();
+    if (!path.empty()) img.sprite = engine::SpriteLibrary::Load(path);
+    img.raycastTarget = false;
+    return img;
+}
+
+engine::Text& Label(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
+                    const std::string& text, float fontSize, engine::Text::Font font = engine::Text::Font::Body,
+                    Color color = Palette::kText, engine::Text::Align align = engine::Text::Align::Center) {
+    GameObject& o = Ui(rt, name, parent, local, size);
+    auto& t = o.AddComponent<engine::Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.font = font;
+    t.color = color;
+    t.align = align;
+    return t;
+}
+
+engine::Text& Title(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
+                    const std::string& text, float fontSize = 38) {
+    return Label(rt, name, parent, local, size, "<b>" + text + "</b>", fontSize, engine::Text::Font::Title);
+}
+
+engine::Button& Clickable(GameObject& o, std::function<void()> fn) {
+    auto& b = o.AddComponent<engine::Button>();
+    if (fn) b.AddListener(std::move(fn));
+    return b;
+}
+
+// A round icon button with an optional caption under it.
+GameObject& RoundButton(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, float d,
+                        const std::string& icon, const std::string& caption, const ShapeStyle& style,
+                        std::function<void()> fn) {
+    GameObject& o = Ui(rt, name, parent, local, {d, d});
+    Face(o, style);
+    Clickable(o, std::move(fn));
+    Picture(rt, name + "Icon", o, {0, 0}, {d * 0.62f, d * 0.62f}, icon);
+    if (!caption.empty()) {
+        engine::Text& t = Label(rt, name + "Caption", o, {0, d / 2 + 14}, {d + 40, 26}, "<b>" + caption + "</b>", 18);
+        t.outline = true;
+    }
+    return o;
+}
+
+// A pill button: an icon on the left and a label.
+GameObject& PillButton(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
+                       const std::string& icon, const std::string& text, const ShapeStyle& style,
+                       std::function<void()> fn) {
+    GameObject& o = Ui(rt, name, parent, local, size);
+    Face(o, style);
+    Clickable(o, std::move(fn));
+    float iconSize = size.y * 0.62f;
+    float textX = 0;
+    if (!icon.empty()) {
+        Picture(rt, name + "Icon", o, {-size.x / 2 + size.y * 0.55f, 0}, {iconSize, iconSize}, icon);
+        textX = size.y * 0.3f;
+    }
+    engine::Text& t = Label(rt, name + "Label", o, {textX, 0}, {size.x - size.y * 0.9f, size.y},
+                            "<b>" + text + "</b>", size.y * 0.38f, engine::Text::Font::Title);
+    t.outline = true;
+    return o;
+}
+
+// A dim layer over the whole screen that swallows touches behind a modal card.
+GameObject& Backdrop(engine::Runtime& rt, const std::string& name, GameObject& parent, float alpha = 0.45f) {
+    GameObject& o = Ui(rt, name, parent, {640, 360}, {1280, 720});
+    Face(o, Tinted(Color{0.01f, 0.08f, 0.12f, alpha}, 0));
+    return o;
+}
+
+// A binding from a button to an operation of the controller, safe once the scene is gone.
+struct Calls {
+    engine::Ref<FishTankManager> manager;
+    std::function<void()> operator()(void (FishTankManager::*op)()) const {
+        auto m = manager;
+        return [m, op] {
+            if (FishTankManager* p = m.get()) (p->*op)();
+        };
+    }
+};
+
+// ---- the world
+
+struct World {
+    engine::SpriteRenderer* sand = nullptr;
+    GameObject* fishParent = nullptr;
+    GameObject* plantParent = nullptr;
+    GameObject* accessParent = nullptr;
+    GameObject* foodParent = nullptr;
+    engine::Camera* camera = nullptr;
+};
+
+World BuildWorld(engine::Runtime& rt, const TankScreenSettings& set) {
+    World w;
+    engine::SortingLayers::Set({"Default", "Background", "Sand", "plants", "Fish"});
+    auto& physics = rt.physics();
+    physics.IgnoreLayerCollision(kFishLayer, kFishLayer);
+    for (int l = 0; l < 32; ++l) physics.IgnoreLayerCollision(kTankLayer, l);
+
+    GameObject& cam = rt.CreateObject("Main Camera");
+    cam.transform().SetPosition({0, 0, kCameraZ});
+    w.camera = &cam.AddComponent<engine::Camera>();
+    w.camera->orthographicSize = 5;
+    w.camera->background = Color::Hex(0x0B4F73);
+
+    GameObject& water = rt.CreateObject("Water");
+    water.transform().SetPosition({0, 0, 20});
+    auto& waterSr = water.AddComponent<engine::SpriteRenderer>();
+    waterSr.sprite = engine::SpriteLibrary::Load("art/bg/water.svg");
+    waterSr.size = {18.0f, 10.2f};
+    waterSr.sortingLayerName = "Background";
+
+    // The sand pictures hang from their top edge, and their first quarter is the wavy surface:
+    // placed so, the surface lies at the plants' highest base (y -3.1) and the sand reaches the
+    // bottom of the screen.
+    GameObject& sand = rt.CreateObject("SandImg");
+    sand.transform().SetPosition({0, -2.41f, 3});
+    w.sand = &sand.AddComponent<engine::SpriteRenderer>();
+    w.sand->size = {18.2f, 2.66f};
+    w.sand->sortingLayerName = "Sand";
+    // The solid floor that dead fish and pellets come to rest on, a little below the surface.
+    GameObject& floor = rt.CreateObject("SandFloor", &sand);
+    floor.transform().SetPosition({0, -4.45f, 2});
+    floor.AddComponent<engine::BoxCollider>().size = {40, 1.4f, 40};
+
+    for (size_t i = 0; i < set.bubbleSpots.size(); ++i) {
+        GameObject& stream = rt.CreateObject("Bubbles" + std::to_string(i));
+        stream.transform().SetPosition({set.bubbleSpots[i], -3.4f, 3.5f});
+        for (int b = 0; b < 6; ++b) {
+            GameObject& bubble = rt.CreateObject("Bubble", &stream);
+            auto& sr = bubble.AddComponent<engine::SpriteRenderer>();
+            sr.sprite = engine::SpriteLibrary::Load("art/bg/bubble.svg");
+            float size = 0.14f + 0.05f * static_cast<float>(b % 3);
+            sr.size = {size, size};
+            sr.sortingLayerName = "plants";
+            sr.sortingOrder = -100;
+        }
+        stream.AddComponent<BubbleStream>();
+    }
+
+    w.fishParent = &rt.CreateObject("FishParent");
+    w.plantParent = &rt.CreateObject("PlantParent");
+    w.accessParent = &rt.CreateObject("AccessParent");
+    w.foodParent = &rt.CreateObject("FoodParent");
+    return w;
+}
+
+// A pellet: a small sprite that sinks slowly under the tank's weak gravity and rests on the sand.
+std::vector<engine::PrefabRef> PelletTemplates(const TankScreenSettings& set) {
+    std::vector<engine::PrefabRef> out;
+    for (size_t i = 0; i < set.pellets.size(); ++i) {
+        auto sprite = engine::SpriteLibrary::Load(set.pellets[i]);
+        if (!sprite) continue;
+        auto p = std::make_shared<engine::Prefab>();
+        p->name = "FishFood" + std::to_string(i);
+        float size = set.pelletSize;
+        p->build = [sprite, size](GameObject& root) {
+            auto& sr = root.AddComponent<engine::SpriteRenderer>();
+            sr.sprite = sprite;
+            sr.size = {size, 0};
+            sr.sortingLayerName = "Fish";
+            sr.sortingOrder = -1;
+            auto& rb = root.AddComponent<engine::Rigidbody>();
+            rb.useGravity = true;
+            rb.mass = 0.1f;
+            root.AddComponent<engine::BoxCollider>().size = {size, size, size};
+            // Switched on for each copy the player drops.
+            root.AddComponent<Floating>().SetEnabled(false);
+        };
+        out.push_back(p);
+    }
+    return out;
+}
+
+// ---- the button bar, stop buttons and hints
+
+void BuildButtonSet(engine::Runtime& rt, GameObject& canvas, FishTankManager& m, const Calls& call) {
+    GameObject& bar = rt.CreateObject("ButtonSet", &canvas);
+    m.ButtonSet = bar;
+    GameObject& dock = Ui(rt, "ButtonDock", bar, {920, 62}, {700, 118});
+    Face(dock, Tinted(Color{0.02f, 0.16f, 0.24f, 0.38f}, 30)).raycastTarget = false;
+
+    RoundButton(rt, "Home", bar, {62, 56}, 80, "art/ui/home.svg", "Home", RoundStyle(80), call(&FishTankManager::Home));
+    GameObject& clean = RoundButton(rt, "CleanBtn", bar, {164, 56}, 80, "art/ui/clean.svg", "Clean", OrangeStyle(40),
+                                    call(&FishTankManager::ToggleCleanMode));
+    m.CleanBtn = clean;
+
+    struct Entry {
+        const char* name;
+        const char* icon;
+        const char* caption;
+        void (FishTankManager::*op)();
+    };
+    const Entry entries[] = {
+        {"ToggleFeedTime", "art/ui/feed.svg", "Feed", &FishTankManager::ToggleFeedTime},
+        {"ToggleRemoveMode", "art/ui/remove.svg", "Remove", &FishTankManager::ToggleRemoveMode},
+        {"OpenFishPanel", "art/ui/shop.svg", "Fish", &FishTankManager::OpenFishPanel},
+        {"OpenPlantPanel", "art/ui/plants.svg", "Plants", &FishTankManager::OpenPlantPanel},
+        {"OpenAccessPanel", "art/ui/access.svg", "Decor", &FishTankManager::OpenAccessPanel},
+        {"OpenStonePanel", "art/ui/sand.svg", "Sand", &FishTankManager::OpenStonePanel},
+        {"OpenStatsPanel", "art/ui/stats.svg", "Stats", &FishTankManager::OpenStatsPanel},
+    };
+    float x = 620;
+    for (const Entry& e : entries) {
+        RoundButton(rt, e.name, bar, {x, 54}, 80, e.icon, e.caption, RoundStyle(80), call(e.op));
+        x += 100;
+    }
+}
+
+GameObject& StopButton(engine::Runtime& rt, GameObject& canvas, const std::string& name, const std::string& text,
+                       std::function<void()> fn) {
+    GameObject& o = PillButton(rt, name, canvas, {1096, 58}, {330, 80}, "art/ui/close.svg", text, GreenStyle(40),
+                               std::move(fn));
+    o.SetActive(false);
+    return o;
+}
+
+GameObject& Hint(engine::Runtime& rt, GameObject& canvas, const std::string& name, const std::string& icon,
+                 const std::string& text) {
+    GameObject& o = Ui(rt, name, canvas, {560, 58}, {620, 78});
+    Face(o, Style(0x0F5E78, 0x0A3446, 0x05202B, 39, 3)).raycastTarget = false;
+    Picture(rt, name + "Icon", o, {-270, 0}, {52, 52}, icon);
+    Label(rt, name + "Text", o, {30, 0}, {540, 70}, text, 27);
+    o.SetActive(false);
+    return o;
+}
+
+// ---- the shop panels and their entry templates
+
+struct SidePanel {
+    GameObject* panel = nullptr;
+    GameObject* content = nullptr;  // the scroll view's content
+};
+
+constexpr float kPanelWidth = 440;
+constexpr float kPanelShownX = 1280 - kPanelWidth / 2;
+
+// A panel that slides in from the right edge, with a title, a close button and a scrolling
+// grid of entries from `listTop` down.
+SidePanel MakeSidePanel(engine::Runtime& rt, GameObject& canvas, const std::string& name, const std::string& title,
+                        const std::string& closeName, std::function<void()> close, float listTop, int columns,
+                        Vec2 cell, const std::string& contentName) {
+    SidePanel sp;
+    GameObject& panel = Ui(rt, name, canvas, {kPanelShownX + kPanelWidth + 40, 360}, {kPanelWidth + 40, 740});
+    sp.panel = &panel;
+    // The panel's right edge lies beyond the screen, so only its left corners show round.
+    Face(panel, PanelStyle(34));
+    Title(rt, name + "Title", panel, {-40, -318}, {300, 56}, title);
+    RoundButton(rt, closeName, panel, {140, -316}, 66, "art/ui/close.svg", "", RedStyle(33), std::move(close));
+
+    float viewTop = listTop - 360;  // relative to the panel's centre
+    float viewHeight = 720 - listTop - 8;
+    GameObject& view = Ui(rt, name + "List", panel, {-20, viewTop}, {kPanelWidth - 8, viewHeight}, {0.5f, 0});
+    Face(view, Tinted(Color{0, 0, 0, 0}, 0));  // catches drags between the entries
+    auto& scroll = view.AddComponent<engine::ScrollRect>();
+    GameObject& content = Ui(rt, contentName, view, {0, 0}, {kPanelWidth - 8, viewHeight}, {0.5f, 0});
+    scroll.content = content;
+    auto& grid = content.AddComponent<GridLayout>();
+    grid.columns = columns;
+    grid.cellSize = cell;
+    grid.spacing = {10, 10};
+    grid.padding = 6;
+    grid.minHeight = viewHeight;
+    sp.content = &content;
+
+    panel.AddComponent<engine::Animator>();
+    auto& slide = panel.AddComponent<engine::SlidingPanel>();
+    slide.shownPosition = Vec3(kPanelShownX + 20, 360, 0);
+    slide.hiddenPosition = Vec3(kPanelShownX + kPanelWidth + 40, 360, 0);
+    slide.duration = 0.5f;
+    return sp;
+}
+
+const Vec2 kCell{128, 150};
+
+// The picture, price badge and "free" tag of an entry card (its buy button is the card).
+struct CardParts {
+    engine::Image* picture = nullptr;
+    GameObject* priceBox = nullptr;
+    engine::Text* priceTxt = nullptr;
+    GameObject* freeTag = nullptr;
+    engine::Button* button = nullptr;
+};
+
+CardParts MakeCard(engine::Runtime& rt, GameObject& root) {
+    CardParts c;
+    root.AddComponent<engine::UIRect>().size = kCell;
+    Face(root, CardStyle());
+    c.button = &Clickable(root, {});
+    GameObject& glow = Ui(rt, "Glow", root, {0, -20}, {112, 92});
+    Face(glow, Tinted(Color{1, 1, 1, 0.08f}, 14)).raycastTarget = false;
+    c.picture = &Picture(rt, "Picture", root, {0, -20}, {108, 84}, "");
+
+    GameObject& badge = Ui(rt, "priceBox", root, {0, 50}, {108, 38});
+    Face(badge, OrangeStyle(19));
+    Picture(rt, "PriceCoin", badge, {-34, 0}, {30, 30}, "art/ui/coin.svg");
+    engine::Text& price = Label(rt, "priceTxt", badge, {14, 0}, {70, 34}, "", 24, engine::Text::Font::Title,
+                                Palette::kText);
+    price.outline = true;
+    c.priceBox = &badge;
+    c.priceTxt = &price;
+
+    GameObject& free = Ui(rt, "FreeTag", root, {0, 50}, {108, 38});
+    Face(free, GreenStyle(19));
+    Label(rt, "FreeLabel", free, {0, 0}, {100, 34}, "<b>FREE</b>", 22, engine::Text::Font::Title).outline = true;
+    free.SetActive(false);
+    c.freeTag = &free;
+    return c;
+}
+
+engine::PrefabRef FishEntryTemplate() {
+    auto p = std::make_shared<engine::Prefab>();
+    p->name = "FishList";
+    p->build = [](GameObject& root) {
+        auto& rt = root.runtime();
+        CardParts c = MakeCard(rt, root);
+        // The name button: a small "i" on the card's corner with a full-size touch area.
+        GameObject& info = Ui(rt, "FishBtn", root, {34, -47}, {64, 64});
+        auto& catcher = info.AddComponent<engine::Image>();
+        catcher.drawShape = false;
+        auto& infoBtn = Clickable(info, {});
+        GameObject& dot = Ui(rt, "FishBtnFace", info, {10, -4}, {34, 34});
+        Face(dot, BubbleStyle(17)).raycastTarget = false;
+        Label(rt, "FishBtnLabel", dot, {0, 0}, {30, 30}, "<b>i</b>", 22, engine::Text::Font::Title, Palette::kDarkText);
+        root.AddComponentWith<FishList>([&](FishList& e) {
+            e.fishImg = c.picture;
+            e.button = c.button;
+            e.FishBtn = &infoBtn;
+            e.priceBox = c.priceBox;
+            e.priceTxt = c.priceTxt;
+            e.freeTag = c.freeTag;
+        });
+    };
+    return p;
+}
+
+engine::PrefabRef PlantEntryTemplate() {
+    auto p = std::make_shared<engine::Prefab>();
+    p->name = "PlantList";
+    p->build = [](GameObject& root) {
+        CardParts c = MakeCard(root.runtime(), root);
+        root.AddComponentWith<PlantList>([&](PlantList& e) {
+            e.plantImg = c.picture;
+            e.button = c.button;
+            e.priceBox = c.priceBox;
+            e.priceTxt = c.priceTxt;
+            e.freeTag = c.freeTag;
+        });
+    };
+    return p;
+}
+
+engine::PrefabRef AccessEntryTemplate() {
+    auto p = std::make_shared<engine::Prefab>();
+    p->name = "AccessList";
+    p->build = [](GameObject& root) {
+        CardParts c = MakeCard(root.runtime(), root);
+        root.AddComponentWith<AccessList>([&](AccessList& e) {
+            e.fishImg = c.picture;
+            e.button = c.button;
+            e.priceBox = c.priceBox;
+            e.priceTxt = c.priceTxt;
+            e.freeTag = c.freeTag;
+        });
+    };
+    return p;
+}
+
+// ---- the sand panel
+
+void BuildStonePanel(engine::Runtime& rt, GameObject& canvas, FishTankManager& m, const Calls& call,
+                     const std::vector<engine::SpriteRef>& sands, const TankScreenSettings& set) {
+    SidePanel sp = MakeSidePanel(rt, canvas, "StonePanel", set.Text("sandTitle"), "CloseStonePanel",
+                                 call(&FishTankManager::CloseStonePanel), 96, 1, {396, 66}, "SandList");
+    m.StonePanel = *sp.panel;
+    engine::Ref<FishTankManager> mref(m);
+    for (size_t j = 0; j < sands.size(); ++j) {
+        int id = static_cast<int>(j);
+        GameObject& btn = rt.CreateObject("SandBtns" + std::to_string(j), sp.content);
+        btn.AddComponent<engine::UIRect>().size = {396, 66};
+        Face(btn, CardStyle(14));
+        Clickable(btn, [mref, id] {
+            if (FishTankManager* p = mref.get()) p->ChangeSand(id);
+        });
+        // Child 0: the picture; child 1: the lock icon (shown while locked); then the marker
+        // of the sand this tank shows.
+        auto& pic = Picture(rt, "SandPicture", btn, {0, 0}, {380, 54}, "");
+        pic.sprite = sands[j];
+        pic.preserveAspect = false;
+        GameObject& lock = Ui(rt, "SandLock", btn, {0, 0}, {380, 54});
+        Face(lock, Tinted(Color{0.02f, 0.1f, 0.15f, 0.55f}, 10)).raycastTarget = false;
+        Picture(rt, "SandLockIcon", lock, {156, -2}, {46, 46}, "art/ui/lock.svg");
+        Picture(rt, "SandVideoIcon", lock, {-150, 0}, {40, 40}, "art/ui/video.svg");
+        Label(rt, "SandLockText", lock, {10, 0}, {250, 40}, "<b>" + set.Text("sandLocked") + "</b>", 20).outline = true;
+        GameObject& mark = Ui(rt, "SandCurrent", btn, {0, 0}, {392, 62});
+        ShapeStyle ring = Tinted(Color{0, 0, 0, 0}, 14);
+        ring.border = Palette::kCoin;
+        ring.borderWidth = 5;
+        Face(mark, ring).raycastTarget = false;
+        mark.SetActive(false);
+        m.SandBtns.emplace_back(btn);
+    }
+    if (auto* grid = sp.content->GetComponent<GridLayout>()) {
+        grid->spacing = {8, 8};
+        grid->Arrange();
+    }
+}
+
+// ---- the stats panel
+
+struct Bar {
+    engine::Image* fill = nullptr;
+};
+
+Bar MakeBar(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
+            const ShapeStyle& fillStyle) {
+    GameObject& track = Ui(rt, name + "Track", parent, local, size);
+    Face(track, Style(0x06283A, 0x0A3A50, 0x041A26, size.y / 2, 2, false)).raycastTarget = false;
+    GameObject& fill = Ui(rt, name, track, {0, 0}, {size.x - 6, size.y - 6});
+    auto& img = Face(fill, fillStyle);
+    img.fillMethod = engine::Image::Fill::Horizontal;
+    img.raycastTarget = false;
+    return {&img};
+}
+
+void BuildStatsPanel(engine::Runtime& rt, GameObject& canvas, FishTankManager& m, const Calls& call,
+                     TankStats& stats, const TankScreenSettings& set) {
+    GameObject& panel = Backdrop(rt, "StatsPanel", canvas);
+    m.StatsPanel = panel;
+    GameObject& card = Ui(rt, "StatsCard", panel, {0, 0}, {680, 530});
+    Face(card, PanelStyle(36));
+    stats.TankNameTxt = Title(rt, "TankNameTxt", card, {0, -208}, {520, 64}, "", 42);
+    RoundButton(rt, "CloseStatsPanel", card, {302, -224}, 66, "art/ui/close.svg", "", RedStyle(33),
+                call(&FishTankManager::CloseStatsPanel));
+
+    // Fish
+    Picture(rt, "FishIcon", card, {-270, -118}, {76, 52}, "art/fish/clownfish_whole.svg");
+    Label(rt, "FishLabel", card, {-80, -118}, {280, 44}, "Fish in this tank", 28, engine::Text::Font::Body,
+          Palette::kSoftText, engine::Text::Align::Left);
+    stats.fishCountTxt = Label(rt, "fishCountTxt", card, {230, -118}, {140, 56}, "", 42, engine::Text::Font::Title,
+                               Palette::kCoin);
+
+    // Food
+    Picture(rt, "FoodIcon", card, {-270, -30}, {62, 62}, "art/ui/food_bag.svg");
+    Label(rt, "FoodLabel", card, {-80, -52}, {280, 30}, "Food bag", 24, engine::Text::Font::Body, Palette::kSoftText,
+          engine::Text::Align::Left);
+    stats.foodFill = MakeBar(rt, "foodFill", card, {-30, -18}, {330, 30}, OrangeStyle(12)).fill;
+    stats.foodstatTxt = Label(rt, "foodstatTxt", card, {230, -30}, {150, 66}, "", 24, engine::Text::Font::Title);
+
+    // Cleanliness and the time left
+    Picture(rt, "CleanIcon", card, {-270, 62}, {62, 62}, "art/ui/sparkle.svg");
+    Label(rt, "CleanLabel", card, {-80, 40}, {280, 30}, "Clean glass", 24, engine::Text::Font::Body,
+          Palette::kSoftText, engine::Text::Align::Left);
+    stats.CleanProgressFill = MakeBar(rt, "CleanProgressFill", card, {-30, 74}, {330, 30}, GreenStyle(12)).fill;
+    stats.CleanlinessPerTxt = Label(rt, "CleanlinessPerTxt", card, {230, 62}, {150, 56}, "", 32,
+                                    engine::Text::Font::Title);
+    Label(rt, "CleanTimeLabel", card, {-96, 136}, {300, 40}, "Dust settles in", 24, engine::Text::Font::Body,
+          Palette::kSoftText, engine::Text::Align::Right);
+    stats.CleanTimeTxt = Label(rt, "CleanTimeTxt", card, {170, 136}, {200, 44}, "", 30, engine::Text::Font::Title,
+                               Palette::kText, engine::Text::Align::Left);
+
+    // Under the refill button, seen while it is hidden (a bag at least half full).
+    Label(rt, "RefillNote", card, {0, 204}, {320, 70}, "A video refills the bag once it is below half", 21,
+          engine::Text::Font::Body, Palette::kSoftText);
+
+    engine::Ref<TankStats> sref(stats);
+    GameObject& refill = PillButton(rt, "RefilBtn", card, {0, 204}, {330, 76}, "art/ui/video.svg", "Refill food",
+                                    OrangeStyle(38), [sref] {
+                                        if (TankStats* s = sref.get()) s->WatchVideoForRefillFood();
+                                    });
+    stats.RefilBtn = refill;
+
+    // The message after a refill: a banner where the refill button was, so the full bar shows.
+    GameObject& done = Ui(rt, "Refilled", panel, {0, 205}, {560, 100});
+    Face(done, Style(0x2FA866, 0x1B7A47, 0x0E4A2B, 50, 3));
+    Picture(rt, "RefilledIcon", done, {-228, 0}, {70, 70}, "art/ui/food_bag.svg");
+    Title(rt, "RefilledText", done, {-20, 0}, {330, 60}, set.Text("refilled"), 32).outline = true;
+    engine::Ref<GameObject> doneRef(done);
+    PillButton(rt, "CloseRefilled", done, {208, 0}, {116, 70}, "", "OK", OrangeStyle(35), [sref, doneRef] {
+        if (TankStats* s = sref.get())
+            if (GameObject* d = doneRef.get()) s->ClosePanel(*d);
+    });
+    done.SetActive(false);
+    stats.Refilled = done;
+    panel.SetActive(false);
+}
+
+// ---- the edit panel
+
+void BuildEditPanel(engine::Runtime& rt, GameObject& canvas, FishTankManager& m, const Calls& call,
+                    const TankScreenSettings& set) {
+    GameObject& panel = Ui(rt, "EditPanel", canvas, {640, 66}, {780, 118});
+    Face(panel, PanelStyle(30));
+    m.EditPanel = panel;
+    RoundButton(rt, "SortBackward", panel, {-320, -10}, 72, "art/ui/backward.svg", "Back", RoundStyle(72),
+                call(&FishTankManager::SortBackward));
+    RoundButton(rt, "SortForward", panel, {-216, -10}, 72, "art/ui/forward.svg", "Front", RoundStyle(72),
+                call(&FishTankManager::SortForward));
+
+    GameObject& slider = Ui(rt, "slide", panel, {0, -6}, {250, 70});
+    auto& catcher = slider.AddComponent<engine::Image>();
+    catcher.drawShape = false;
+    auto& s = slider.AddComponent<engine::Slider>();
+    s.minValue = set.sizeMin;
+    s.maxValue = set.sizeMax;
+    s.SetValueWithoutNotify(1);
+    Label(rt, "SizeSmall", slider, {-112, -32}, {40, 24}, "<b>A</b>", 16, engine::Text::Font::Title, Palette::kSoftText);
+    Label(rt, "SizeLabel", slider, {0, -32}, {120, 24}, "<b>Size</b>", 18, engine::Text::Font::Title,
+          Palette::kSoftText);
+    Label(rt, "SizeLarge", slider, {112, -34}, {40, 28}, "<b>A</b>", 26, engine::Text::Font::Title, Palette::kSoftText);
+    Bar bar = MakeBar(rt, "SizeFill", slider, {0, 8}, {220, 18}, OrangeStyle(6));
+    GameObject& handle = Ui(rt, "SizeHandle", slider, {0, 8}, {40, 40});
+    Face(handle, BubbleStyle(20)).raycastTarget = false;
+    slider.AddComponentWith<SliderLook>([&](SliderLook& look) {
+        look.slider = s;
+        look.Fill = bar.fill;
+        look.Handle = handle;
+        look.trackWidth = 206;
+    });
+    m.slide = s;
+    engine::Ref<FishTankManager> mref(m);
+    s.AddListener([mref](float) {
+        if (FishTankManager* p = mref.get()) p->ChangeSize();
+    });
+
+    RoundButton(rt, "RemoveItem", panel, {216, -10}, 72, "art/ui/trash.svg", "Remove", RedStyle(36),
+                call(&FishTankManager::RemoveItem));
+    RoundButton(rt, "CloseEditPanel", panel, {320, -10}, 72, "art/ui/close.svg", "Done", GreenStyle(36),
+                call(&FishTankManager::CloseEditPanel));
+    panel.SetActive(false);
+}
+
+// ---- guides, bubble and messages
+
+GameObject& GuideCard(engine::Runtime& rt, GameObject& canvas, const std::string& name, Vec2 at, Vec2 size,
+                      const std::string& title, const std::string& text, const std::string& closeName,
+                      std::function<void()> close) {
+    GameObject& guide = Ui(rt, name, canvas, at, size);
+    Face(guide, PanelStyle(32));
+    Picture(rt, name + "Icon", guide, {-size.x / 2 + 70, -size.y / 2 + 62}, {86, 86}, "art/ui/hand.svg");
+    Title(rt, name + "Title", guide, {40, -size.y / 2 + 52}, {size.x - 180, 56}, title, 36);
+    Label(rt, name + "Text", guide, {30, 4}, {size.x - 120, size.y - 170}, text, 26);
+    PillButton(rt, closeName, guide, {0, size.y / 2 - 50}, {220, 68}, "", "Got it!", GreenStyle(34), std::move(close));
+    guide.SetActive(false);
+    return guide;
+}
+
+engine::PrefabRef NotEnoughTemplate(const TankScreenSettings& set) {
+    auto p = std::make_shared<engine::Prefab>();
+    p->name = "NotEnoughPanel";
+    p->position = Vec3(640, 330, 0);
+    std::string text = set.Text("notEnough");
+    float seconds = set.notEnoughSeconds;
+    p->build = [text, seconds](GameObject& root) {
+        auto& rt = root.runtime();
+        root.AddComponent<engine::UIRect>().size = {600, 130};
+        Face(root, RedStyle(65));
+        auto& group = root.AddComponent<engine::CanvasGroup>();
+        group.blocksRaycasts = false;  // a message: touches go through to the shop
+        group.interactable = false;
+        Picture(rt, "NotEnoughCoin", root, {-228, 0}, {92, 92}, "art/ui/coin.svg");
+        Title(rt, "NotEnoughText", root, {44, 0}, {470, 90}, text, 44).outline = true;
+        root.AddComponentWith<FadeAway>([seconds](FadeAway& f) { f.seconds = seconds; });
+    };
+    return p;
+}
+
+GameObject& BuildDeadPanel(engine::Runtime& rt, GameObject& canvas, engine::Text*& countOut,
+                           engine::Button*& removeOut, const TankScreenSettings& set) {
+    GameObject& panel = Backdrop(rt, "Deadpanel", canvas);
+    GameObject& card = Ui(rt, "DeadCard", panel, {0, -20}, {560, 320});
+    Face(card, PanelStyle(34));
+    Title(rt, "DeadTitle", card, {0, -100}, {500, 60}, set.Text("deadTitle"), 38);
+    // A goldfish belly up, faded.
+    engine::Image& icon = Picture(rt, "DeadIcon", card, {-150, -10}, {110, 76}, "art/fish/goldfish_whole.svg");
+    icon.color = Color{0.75f, 0.8f, 0.85f, 1};
+    icon.transform().SetLocalEulerAngles({0, 0, 180});
+    countOut = &Label(rt, "deadCount_txt", card, {60, -10}, {280, 60}, "", 40, engine::Text::Font::Title, Palette::kCoin);
+    GameObject& remove =
+        PillButton(rt, "RemoveDeadFishes", card, {0, 100}, {280, 80}, "art/ui/trash.svg", "Remove", OrangeStyle(40), {});
+    removeOut = remove.GetComponent<engine::Button>();
+    panel.SetActive(false);
+    return panel;
+}
+
+}  // namespace
+
+// ---- assembling the scene
+
+void BuildTankScene(engine::Runtime& rt) {
+    engine::Runtime::BuildBatch batch(rt);
+    const TankScreenSettings set = TankScreenSettings::LoadContent();
+
+    // The controller first: the tank model, the fish and the dust read its tank name when they
+    // are created. Its fields are filled below, before it wakes at the end of the build.
+    FishTankManager& m = rt.CreateObject("FishTankManager").AddComponent<FishTankManager>();
+    Calls call{engine::Ref<FishTankManager>(m)};
+
+    // The tank screen may be the first screen of a run: then it brings the survivors along.
+    if (!GameSound::instance) AddGameSound(rt);
+    if (!AdmobHandler::instance) AddAdBroker(rt);
+
+    World world = BuildWorld(rt, set);
+    Catalogue cat = Catalogue::LoadContent();
+    m.MyCam = world.camera;
+    m.SandImg = world.sand;
+    m.SandImgSpr = cat.sands;
+    m.FishFood = PelletTemplates(set);
+    m.FoodParent = *world.foodParent;
+
+    FishControl& control = rt.CreateObject("FishControl").AddComponentWith<FishControl>([&](FishControl& c) {
+        c.fishes = cat.fishes;
+        c.plants = cat.plants;
+        c.Access = cat.access;
+        c.FishEntry = FishEntryTemplate();
+        c.PlantEntry = PlantEntryTemplate();
+        c.AccessEntry = AccessEntryTemplate();
+    });
+
+    GameObject& canvas = rt.CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+
+    // The dust on the glass: over the fish, under every control; the finger scratches it off.
+    GameObject& fungus = Ui(rt, "Fungus", canvas, {0, 0}, {1280, 720}, {0, 0});
+    auto& dustImg = fungus.AddComponent<engine::Image>();
+    dustImg.sprite = engine::SpriteLibrary::Load("art/ui/dust.svg");
+    dustImg.raycastTarget = false;
+    dustImg.preserveAspect = false;
+    auto& dustGroup = fungus.AddComponent<engine::CanvasGroup>();
+    dustGroup.alpha = 0;
+    dustGroup.blocksRaycasts = false;
+    dustGroup.interactable = false;
+    auto& scratch = fungus.AddComponentWith<engine::ScratchOff>([](engine::ScratchOff& so) {
+        // 4 px cells: smooth edges, and 70 % is a whole number of cells.
+        so.gridWidth = 320;
+        so.gridHeight = 180;
+        so.brushRadius = 46;
+    });
+    float dustDelay = DustDelayMs();
+    fungus.AddComponentWith<Dust>([dustDelay](Dust& d) { d.msToWait = dustDelay; });
+    m.Fungus = fungus;
+    m.scratchMngr = scratch;
+
+    BuildButtonSet(rt, canvas, m, call);
+    m.StopFeedbutton = StopButton(rt, canvas, "StopFeedbutton", "Stop feeding", call(&FishTankManager::ToggleFeedTime));
+    m.StopRemovebutton =
+        StopButton(rt, canvas, "StopRemovebutton", "Stop removing", call(&FishTankManager::ToggleRemoveMode));
+    m.StopFungusbutton =
+        StopButton(rt, canvas, "StopFungusbutton", "Stop cleaning", call(&FishTankManager::ToggleCleanMode));
+    m.FeedInfo = Hint(rt, canvas, "FeedInfo", "art/ui/feed.svg", set.Text("feedInfo"));
+    m.RemoveInfo = Hint(rt, canvas, "RemoveInfo", "art/ui/remove.svg", set.Text("removeInfo"));
+    m.FungusInfo = Hint(rt, canvas, "FungusInfo", "art/ui/clean.svg", set.Text("fungusInfo"));
+
+    BuildEditPanel(rt, canvas, m, call, set);
+
+    // The coin display shown with the shops, just left of them.
+    GameObject& coins = Ui(rt, "CoinCount", canvas, {724, 54}, {196, 70});
+    Face(coins, PanelStyle(35));
+    Picture(rt, "CoinIcon", coins, {-62, 0}, {56, 56}, "art/ui/coin.svg");
+    engine::Text& coinText = Label(rt, "CoinCounter", coins, {26, 0}, {120, 56}, "", 36, engine::Text::Font::Title,
+                                   Palette::kCoin);
+    coinText.gameObject().AddComponent<CoinCounter>();
+    coins.SetActive(false);
+    m.CoinCount = coins;
+
+    SidePanel fishPanel = MakeSidePanel(rt, canvas, "FishPanel", set.Text("fishTitle"), "CloseFishPanel",
+                                        call(&FishTankManager::CloseFishPanel), 150, 3, kCell, "FishListContent");
+    SidePanel plantPanel = MakeSidePanel(rt, canvas, "PlantPanel", set.Text("plantTitle"), "ClosePlantPanel",
+                                         call(&FishTankManager::ClosePlantPanel), 96, 3, kCell, "PlantListContent");
+    SidePanel accessPanel = MakeSidePanel(rt, canvas, "AccessPanel", set.Text("accessTitle"), "CloseAccessPanel",
+                                          call(&FishTankManager::CloseAccessPanel), 96, 3, kCell, "AccessListContent");
+    m.FishPanel = *fishPanel.panel;
+    m.PlantPanel = *plantPanel.panel;
+    m.AccessPanel = *accessPanel.panel;
+    control.fishParent = *fishPanel.content;
+    control.PlantParent = *plantPanel.content;
+    control.AccessParent = *accessPanel.content;
+    BuildStonePanel(rt, canvas, m, call, cat.sands, set);
+
+    // The fish name bubble, over the fish shop, between its title and its list.
+    GameObject& bubble = Ui(rt, "FishInfo", canvas, {kPanelShownX, 112}, {240, 62});
+    GameObject& tip = Ui(rt, "FishInfoTip", bubble, {0, 30}, {22, 22});
+    Face(tip, BubbleStyle(3)).raycastTarget = false;
+    tip.transform().SetLocalEulerAngles({0, 0, 45});
+    Face(Ui(rt, "FishInfoBody", bubble, {0, 0}, {240, 62}), BubbleStyle(31)).raycastTarget = false;
+    engine::Text& name = Title(rt, "FishInfoName", bubble, {0, 0}, {224, 50}, "", 28);
+    name.color = Palette::kDarkText;
+    bubble.AddComponentWith<FishInfo>([&](FishInfo& f) { f.nameTxt = name; });
+    GameObject& closeBubble = Ui(rt, "CloseFishInfo", bubble, {0, 0}, {240, 64});
+    closeBubble.AddComponent<engine::Image>().drawShape = false;
+    Clickable(closeBubble, call(&FishTankManager::CloseFishInfo));
+    bubble.SetActive(false);
+    m.FishInfo = bubble;
+
+    GameObject& statsObj = rt.CreateObject("TankStats");
+    TankStats& stats = statsObj.AddComponent<TankStats>();
+    stats.Fungus = fungus;
+    BuildStatsPanel(rt, canvas, m, call, stats, set);
+
+    m.FeedGuide = GuideCard(rt, canvas, "FeedGuide", {640, 330}, {640, 330}, set.Text("feedGuideTitle"),
+                            set.Text("feedGuide"), "CloseFeedGuide", call(&FishTankManager::CloseFeedGuide));
+    GameObject& editGuide =
+        GuideCard(rt, canvas, "EditGuide", {640, 290}, {640, 300}, set.Text("editGuideTitle"), set.Text("editGuide"),
+                  "CloseEditGuide", call(&FishTankManager::CloseEditGuide));
+    // The hand shows the drag on the sand, where a new decoration stands.
+    GameObject& from = Ui(rt, "EditGuideFrom", editGuide, {-90, 290}, {1, 1});
+    GameObject& to = Ui(rt, "EditGuideTo", editGuide, {70, 290}, {1, 1});
+    GameObject& hand = Ui(rt, "EditGuideHand", canvas, {550, 580}, {96, 96}, {0.42f, 0.06f});
+    auto& handImg = hand.AddComponent<engine::Image>();
+    handImg.sprite = engine::SpriteLibrary::Load("art/ui/hand.svg");
+    handImg.raycastTarget = false;
+    hand.SetActive(false);
+    editGuide.AddComponentWith<GuideHand>([&](GuideHand& g) {
+        g.Hand = hand;
+        g.From = from;
+        g.To = to;
+    });
+    m.EditGuide = editGuide;
+
+    engine::Text* deadCount = nullptr;
+    engine::Button* removeDead = nullptr;
+    GameObject& deadPanel = BuildDeadPanel(rt, canvas, deadCount, removeDead, set);
+
+    GameObject& outer = Ui(rt, "OuterParent", canvas, {0, 0}, {0, 0}, {0, 0});
+    // Over the water left of the shop panels, where the player looks while buying.
+    GameObject& spawn = Ui(rt, "SpawnPos", canvas, {420, 330}, {0, 0});
+    m.OuterParent = outer;
+    m.SpawnPos = spawn;
+    m.NotEnoughPanel = NotEnoughTemplate(set);
+
+    // The tank model comes after the panels it points at.
+    GameObject& tank = rt.CreateObject("FishTank");
+    tank.layer = kTankLayer;
+    tank.transform().SetPosition(set.swimCenter);
+    auto& bounds = tank.AddComponent<engine::BoxCollider>();
+    bounds.size = set.swimSize;
+    bounds.isTrigger = true;
+    FishTank& model = tank.AddComponentWith<FishTank>([&](FishTank& t) {
+        t.TankType = TankType::Real;
+        t.Deadpanel = deadPanel;
+        t.FishParent = *world.fishParent;
+        t.deadCount_txt = deadCount;
+        for (const Plants& p : cat.plants) t.Plant.push_back(p.Plant);
+        t.PlantParent = *world.plantParent;
+        for (const ::Access& a : cat.access) t.Access.push_back(a.Accessory);
+        t.AccessParent = *world.accessParent;
+    });
+    engine::Ref<FishTank> modelRef(model);
+    if (removeDead)
+        removeDead->AddListener([modelRef] {
+            if (FishTank* t = modelRef.get()) t->RemoveDeadFishes();
+        });
+}
+
+}  // namespace scenes

@@ -1,0 +1,24 @@
+#include "tank_screen/AccessList.h"
+
+#include "engine/runtime.h"
+#include "tank_screen/FishControl.h"
+#include "tank_screen/ShopEntry.h"
+
+void AccessList::AssignMyList(const ::Access& access, int id) {
+    accessData = access;
+    MyId = id;
+    if (engine::Image* img = fishImg.get()) img->sprite = access.AccessSpr;
+    ShopEntry::ShowPrice(access.Price, priceBox.get(), priceTxt.get(), freeTag.get());
+    engine::Ref<AccessList> self(this);
+    ShopEntry::Bind(button.get(), [self] {
+        if (AccessList* e = self.get()) e->ClickAddBtn();
+    });
+}
+
+void AccessList::ClickAddBtn() {
+    auto& rt = runtime();
+    ShopEntry::Buy(rt, accessData.Price, [&] {
+        FishControl* control = rt.FindObjectOfType<FishControl>();
+        return control && control->AddAccessToTank(MyId);
+    });
+}

@@ -1,0 +1,24 @@
+#include "tank_screen/PlantList.h"
+
+#include "engine/runtime.h"
+#include "tank_screen/FishControl.h"
+#include "tank_screen/ShopEntry.h"
+
+void PlantList::AssignMyList(const Plants& fish, int id) {
+    plantData = fish;
+    MyId = id;
+    if (engine::Image* img = plantImg.get()) img->sprite = fish.PlantSpr;
+    ShopEntry::ShowPrice(fish.Price, priceBox.get(), priceTxt.get(), freeTag.get());
+    engine::Ref<PlantList> self(this);
+    ShopEntry::Bind(button.get(), [self] {
+        if (PlantList* e = self.get()) e->ClickAddBtn();
+    });
+}
+
+void PlantList::ClickAddBtn() {
+    auto& rt = runtime();
+    ShopEntry::Buy(rt, plantData.Price, [&] {
+        FishControl* control = rt.FindObjectOfType<FishControl>();
+        return control && control->AddPlantToTank(MyId);
+    });
+}

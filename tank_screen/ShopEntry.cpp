@@ -1,0 +1,46 @@
+#include "tank_screen/ShopEntry.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/CoinCounter.h"
+#include "engine/prefs.h"
+#include "engine/runtime.h"
+#include "shell/GameSound.h"
+#include "tank_screen/FishTankManager.h"
+
+namespace ShopEntry {
+
+void ShowPrice(int price, engine::GameObject* priceBox, engine::Text* priceTxt, engine::GameObject* freeTag) {
+    bool free = price <= 0;
+    if (priceBox) priceBox->SetActive(!free);
+    if (!free && priceTxt) priceTxt->text = std::to_string(price);
+    if (freeTag) freeTag->SetActive(free);
+}
+
+bool Buy(engine::Runtime& rt, int price, const std::function<bool()>& place) {
+    FishTankManager* manager = rt.FindObjectOfType<FishTankManager>();
+    if (CoinCounter::CoinValue < price) {
+        if (manager) manager->CoinsNotEnough();
+        return false;
+    }
+    {
+        // A crash between placing and paying must not leave a free item (or a paid-for nothing).
+        engine::Prefs::Batch batch(rt.prefs());
+        if (!place()) return false;
+        if (GameSound* sound = GameSound::instance.get()) sound->PlaySound1(0);
+        // A negative price means free, like 0: it must never pay the player.
+        CoinCounter::RemoveCoins(std::max(price, 0));
+        batch.Commit();
+    }
+    if (manager) manager->RefreshAllCoins();
+    return true;
+}
+
+void Bind(engine::Button* button, std::function<void()> fn) {
+    if (!button) return;
+    button->RemoveAllListeners();
+    button->AddListener(std::move(fn));
+}
+
+}  // namespace ShopEntry

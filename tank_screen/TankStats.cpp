@@ -1,0 +1,109 @@
+#include "tank_screen/TankStats.h"
+
+#include <cmath>
+
+#include "ads/AdmobHandler.h"
+#include "aquarium/Dust.h"
+#include "aquarium/FishTank.h"
+#include "core/CommonVars.h"
+#include "core/SavedKeys.h"
+#include "engine/prefs.h"
+#include "engine/runtime.h"
+#include "shell/ExtensionMethods.h"
+#include "shell/GameSound.h"
+#include "tank_screen/FishTankManager.h"
+
+namespace {
+constexpr int kFoodRefill = 2;  // the only reward this panel pays
+
+void Click() {
+    if (GameSound* s = GameSound::instance.get()) s->PlayButtonClick();
+}
+}  // namespace
+
+TankStats::TankStats() { RegisterOperation("RefillTank", [this] { RefillTank(); }); }
+
+void TankStats::Start() {
+    dust = runtime().FindObjectOfType<Dust>();
+    fishTankMngr = runtime().FindObjectOfType<FishTankManager>();
+    RefreshTankStats();
+}
+
+std::string TankStats::Percent(float fraction) {
+    // The product is taken in single precision, as the store holds the value: 0.49999988 x 100
+    // rounds to 50, not 49.
+    float scaled = fraction * 100.0f;
+    return std::to_string(static_cast<long long>(std::nearbyint(static_cast<double>(scaled)))) + "%";
+}
+
+void TankStats::RefreshTankStats() {
+    if (engine::Text* t = TankNameTxt.get()) t->text = CommonVars::FishTank;
+    int fishCount = 0;
+    if (FishTankManager* m = fishTankMngr.get())
+        if (FishTank* tank = m->fishTank.get()) fishCount = static_cast<int>(tank->AllFishes.size());
+    if (engine::Text* t = fishCountTxt.get()) t->text = std::to_string(fishCount);
+    FoodPercent = runtime().prefs().GetFloat(Keys::kFishFood, Keys::kDefaultFishFood);
+    if (engine::Image* fill = foodFill.get()) fill->fillAmount = FoodPercent;
+    if (engine::Text* t = foodstatTxt.get()) t->text = "Available\n" + Percent(FoodPercent);
+    if (engine::GameObject* btn = RefilBtn.get()) btn->SetActive(FoodPercent < 0.5f);
+}
+
+float TankStats::Range(float OldMin, float OldMax, float NewMin, float NewMax, float OldValue) {
+    return (NewMax - NewMin) * (OldValue - OldMin) / (OldMax - OldMin) + NewMin;
+}
+
+void TankStats::Update() {
+    Dust* d = dust.get();
+    if (!d) return;
+    // Once the dust is complete its countdown stops where it last was; after a jump of the
+    // clock (a phone asleep for a day) that is far from 0, and the glass would look clean
+    // although the dust is complete. A complete dust is 0 % clean, whatever the last count.
+    const bool complete = d->IsReady();
+    CleanPercent = complete ? 0.0f : Range(0, d->msToWait / 1000.0f, 0, 1, d->SecondRemaining);
+    if (engine::Text* t = CleanlinessPerTxt.get()) t->text = Percent(CleanPercent);
+    if (engine::Image* fill = CleanProgressFill.get()) fill->fillAmount = CleanPercent;
+    if (engine::Text* t = CleanTimeTxt.get())
+        t->text = complete && !d->RemainingTime.empty() ? "00:00:00" : d->RemainingTime;
+    if (engine::GameObject* f = Fungus.get()) ExtensionMethods::SetAlpha(*f, 1 - CleanPercent);
+}
+
+void TankStats::FixedUpdate() {
+    FishTankManager* m = fishTankMngr.get();
+    engine::GameObject* btn = m ? m->CleanBtn.get() : nullptr;
+    if (!btn) return;
+    if (CleanPercent <= 0.5f) {
+        if (!btn->activeSelf()) btn->SetActive(true);
+    } else if (btn->activeSelf()) {
+        btn->SetActive(false);
+    }
+}
+
+void TankStats::WatchVideoForRefillFood() {
+    Click();
+    AdmobHandler* broker = AdmobHandler::instance.get();
+    if (!broker) return;
+    RewardID = kFoodRefill;
+    RewardedVideo::Subscribe(*this, [this] { VideoCompletedSuccessfully(); }, [this] { VideoFailed(); });
+    broker->ShowRewardVideoAd();
+}
+
+void TankStats::VideoCompletedSuccessfully() {
+    RewardedVideo::Unsubscribe(*this);
+    if (RewardID == kFoodRefill) Invoke("RefillTank", 0.3f);
+}
+
+void TankStats::VideoFailed() { RewardedVideo::Unsubscribe(*this); }
+
+void TankStats::RefillTank() {
+    runtime().prefs().SetFloat(Keys::kFishFood, 1.0f);
+    RefreshTankStats();
+    if (engine::GameObject* msg = Refilled.get()) msg->SetActive(true);
+}
+
+void TankStats::ClosePanel(engine::GameObject& obj) {
+    Click();
+    obj.SetActive(false);
+}
+
+// A screen that closes with its video still pending must never be reached by that video.
+void TankStats::OnDestroy() { RewardedVideo::Unsubscribe(*this); }
