@@ -1,6 +1,6 @@
 // One frame of the aquarium simulation with every per-frame and per-step behaviour and no
 // drawing: N fish (a third of them hungry), 30 pellets and 60 decorations in the "Aquarium"
-// scene. Each frame is 0.02 s, so every frame also runs exactly one physics step.
+// scene (BM_TankFrame), and the same inside the whole tank screen (BM_TankScreenFrame). Each frame is 0.02 s, so every frame also runs exactly one physics step.
 //
 // The pellets are sought but never eaten (their Floating is switched off), so every measured
 // frame is the same steady state: eating saves the meal with a durable write of the store,
@@ -21,6 +21,7 @@
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "scenes/AquariumScene.h"
+#include "scenes/TankScene.h"
 
 namespace {
 
@@ -90,7 +91,9 @@ void AddPellets(engine::Runtime& rt) {
     }
 }
 
-void BM_TankFrame(benchmark::State& state) {
+// The same frame inside the whole tank screen: its controller's touch dispatch, the stats
+// panel's per-frame and per-step work and every (mostly hidden) panel of the screen.
+void RunFrames(benchmark::State& state, const std::string& sceneName, engine::Runtime::SceneBuilder build) {
     const int fish = static_cast<int>(state.range(0));
     engine::Log::SetQuiet(true);
     TempFolder dir;
@@ -104,8 +107,8 @@ void BM_TankFrame(benchmark::State& state) {
     o.prefs = prefs.get();
     engine::Runtime rt(std::move(o));
     CommonVars::FishTank = kTank;
-    rt.RegisterScene(scenes::kAquariumScene, scenes::BuildAquarium);
-    rt.LoadScene(scenes::kAquariumScene);
+    rt.RegisterScene(sceneName, std::move(build));
+    rt.LoadScene(sceneName);
     AddPellets(rt);
     for (int i = 0; i < 300; ++i) rt.Step(0.02f);  // pop-ups done, hungry fish on their way
 
@@ -114,7 +117,11 @@ void BM_TankFrame(benchmark::State& state) {
         benchmark::Counter(fish, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+void BM_TankFrame(benchmark::State& state) { RunFrames(state, scenes::kAquariumScene, scenes::BuildAquarium); }
+void BM_TankScreenFrame(benchmark::State& state) { RunFrames(state, "Tank", scenes::BuildTankScene); }
+
 }  // namespace
 
 BENCHMARK(BM_TankFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TankScreenFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

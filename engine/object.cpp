@@ -22,6 +22,7 @@ void Transform::SetParent(GameObject* parent, bool keepWorld) {
     if (parent_) std::erase(parent_->transform_.children_, &owner_);
     parent_ = parent;
     if (parent_) parent_->transform_.children_.push_back(&owner_);
+    owner_.rt_.HierarchyChanged();
     if (keepWorld) {
         SetPosition(wp);
         SetRotation(wr);
@@ -98,14 +99,20 @@ GameObject::GameObject(Runtime& rt, std::string n) : name(std::move(n)), rt_(rt)
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->transform_.parent_)
-        if (!o->active_) return false;
-    return true;
+    // Asked for every component every frame; cached until any object is shown, hidden or moved
+    // to another parent.
+    uint64_t version = rt_.HierarchyVersion();
+    if (activeVersion_ == version) return activeCached_;
+    bool active = active_ && (!transform_.parent_ || transform_.parent_->activeInHierarchy());
+    activeCached_ = active;
+    activeVersion_ = version;
+    return active;
 }
 
 void GameObject::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    rt_.HierarchyChanged();
     rt_.ActiveChanged(*this);
 }
 

@@ -184,6 +184,8 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     uint64_t id_ = 0;
+    mutable uint64_t activeVersion_ = 0;
+    mutable bool activeCached_ = false;
     bool active_ = true;
     bool destroying_ = false;
     bool survives_ = false;

@@ -136,6 +136,8 @@ public:
     void Attached(Component& c);
     void ActiveChanged(GameObject& obj);
     void EnabledChanged(Component& c);
+    uint64_t HierarchyVersion() const { return hierarchyVersion_; }
+    void HierarchyChanged() { ++hierarchyVersion_; }
 
 private:
     void DeliverAwake(Component& c);
@@ -176,6 +178,7 @@ private:
     uint64_t nextOrder_ = 1;
     bool destroyPending_ = false;
     double fixedAccumulator_ = 0;
+    uint64_t hierarchyVersion_ = 1;
 
     std::map<std::string, SceneBuilder> builders_;
     std::string sceneName_;
