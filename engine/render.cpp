@@ -272,3 +272,17 @@ void ParticleBurst::Update() {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+Vec2 SpriteRenderer::WorldSize() const {
+    Vec2 out = size;
+    float w = sprite ? sprite->width : 0, h = sprite ? sprite->height : 0;
+    float aspect = (w > 0 && h > 0) ? w / h : 1.0f;
+    if (out.x == 0 && out.y == 0) out = {w / 100.0f, h / 100.0f};
+    else if (out.x == 0) out.x = out.y * aspect;
+    else if (out.y == 0) out.y = out.x / aspect;
+    return out;
+}
+
+}  // namespace engine

@@ -51,6 +51,9 @@ public:
     // Extra z rotation in degrees about the sprite's pivot (swaying plants, beating tails).
     float extraRotation = 0;
     bool visible = true;
+    // The drawn size in world units before the object's scale: `size`, with a zero side taken
+    // from the sprite's aspect (both zero: the sprite's natural size at 100 px per unit).
+    Vec2 WorldSize() const;
 };
 
 // The orthographic camera. Screen points are logical pixels (origin top left) plus a depth:

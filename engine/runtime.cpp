@@ -288,6 +288,27 @@ void Runtime::RunUpdates() {
     }
 }
 
+// Runs the routine's steps up to its next wait; false when it has run to its end.
+bool Runtime::AdvanceRoutine(RoutineState& r) {
+    auto& steps = r.routine.steps;
+    while (r.next < steps.size()) {
+        auto& s = steps[r.next++];
+        switch (s.kind) {
+            case Routine::Step::Call:
+                if (s.fn) s.fn();
+                break;
+            case Routine::Step::WaitSeconds:
+                r.resumeAt = time.time + s.seconds;
+                r.resumeFrame = -1;
+                return true;
+            case Routine::Step::WaitFrame:
+                r.resumeFrame = time.frameCount + 1;
+                return true;
+        }
+    }
+    return false;
+}
+
 void Runtime::StartRoutine(Component& owner, Routine routine) {
     auto st = std::make_unique<RoutineState>();
     st->owner = Ref<Component>(owner);
@@ -295,18 +316,7 @@ void Runtime::StartRoutine(Component& owner, Routine routine) {
     RoutineState* raw = st.get();
     routines_.push_back(std::move(st));
     // Steps before the first wait run now.
-    auto& steps = raw->routine.steps;
-    while (raw->next < steps.size()) {
-        auto& s = steps[raw->next++];
-        if (s.kind == Routine::Step::Call) {
-            if (s.fn) s.fn();
-            continue;
-        }
-        if (s.kind == Routine::Step::WaitSeconds) raw->resumeAt = time.time + s.seconds, raw->resumeFrame = -1;
-        else raw->resumeFrame = time.frameCount + 1;
-        return;
-    }
-    raw->done = true;
+    raw->done = !AdvanceRoutine(*raw);
 }
 
 void Runtime::RunRoutines() {
@@ -320,21 +330,7 @@ void Runtime::RunRoutines() {
             continue;
         }
         bool due = r->resumeFrame >= 0 ? time.frameCount >= r->resumeFrame : time.time + kDueEpsilon >= r->resumeAt;
-        if (!due) continue;
-        auto& steps = r->routine.steps;
-        bool waiting = false;
-        while (r->next < steps.size()) {
-            auto& s = steps[r->next++];
-            if (s.kind == Routine::Step::Call) {
-                if (s.fn) s.fn();
-                continue;
-            }
-            if (s.kind == Routine::Step::WaitSeconds) r->resumeAt = time.time + s.seconds, r->resumeFrame = -1;
-            else r->resumeFrame = time.frameCount + 1;
-            waiting = true;
-            break;
-        }
-        if (!waiting) r->done = true;
+        if (due) r->done = !AdvanceRoutine(*r);
     }
     std::erase_if(routines_, [](const auto& r) { return r->done; });
 }

@@ -159,6 +159,7 @@ private:
         uint64_t seq;
     };
     struct RoutineState;
+    bool AdvanceRoutine(RoutineState& r);
 
     std::unique_ptr<WallClock> wallClock_;
     Prefs* prefs_;

@@ -213,11 +213,7 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::Camera&
     engine::Vec3 scale = t.lossyScale();
     float ppu = cam.PixelsPerUnit();
 
-    engine::Vec2 size = sr.size;
-    float aspect = (s.width > 0 && s.height > 0) ? s.width / s.height : 1.0f;
-    if (size.x == 0 && size.y == 0) size = {s.width / 100.0f, s.height / 100.0f};  // 100 px per unit
-    else if (size.x == 0) size.x = size.y * aspect;
-    else if (size.y == 0) size.y = size.x / aspect;
+    engine::Vec2 size = sr.WorldSize();
 
     float w = size.x * scale.x * ppu, h = size.y * scale.y * ppu;
     bool flipX = w < 0, flipY = h < 0;
