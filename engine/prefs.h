@@ -1,5 +1,5 @@
 #pragma once
-// The persistent key-value store of the game (the `PrefsStore` of the system description):
+// The persistent key-value store of the game (its `PrefsStore`):
 // one SQLite 3 file, WAL journal, synchronous=FULL, with an in-memory copy for reads.
 //
 // - Each key holds one 32-bit int, one 32-bit float or one string. Every read names a default;
