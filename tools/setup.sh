@@ -41,8 +41,12 @@ case "$mode" in
     exec ./build/tankful "$@" ;;
   test)
     cd build
-    # The scripted end-to-end runs draw offscreen; no display is needed.
-    ctest --output-on-failure -j "$jobs" --timeout 900 ;;
+    # The scripted end-to-end runs draw offscreen; a virtual display lets the window test run too.
+    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+      xvfb-run -a ctest --output-on-failure -j "$jobs" --timeout 900
+    else
+      ctest --output-on-failure -j "$jobs" --timeout 900
+    fi ;;
   *)
     echo "usage: tools/setup.sh play|test" >&2; exit 2 ;;
 esac
