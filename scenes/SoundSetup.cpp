@@ -10,6 +10,8 @@
 #include "shell/SettingBtn.h"
 #include "shell/Settings.h"
 #include "shell/SoundBank.h"
+#include "scenes/UiKit.h"
+#include "tank_screen/SliderLook.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -31,50 +33,27 @@ engine::AudioSource& AddSource(Runtime& rt, GameObject& parent, const char* name
     return s;
 }
 
-// ---- look of the panel
+// ---- look of the panel: the shared sea look
 
-constexpr Color kInk{0.10f, 0.20f, 0.30f, 1};
-const engine::ShapeStyle kPanelShape{28, Color::Hex(0xF4FBFF), Color::Hex(0xCFE8F5), Color::Hex(0x2A6F97), 4, true};
-const engine::ShapeStyle kButtonShape{20, Color::Hex(0x4FB3E8), Color::Hex(0x1F78B4), Color::Hex(0x0B3C5D), 3, true};
-const engine::ShapeStyle kCloseShape{20, Color::Hex(0xF2836B), Color::Hex(0xC8503A), Color::Hex(0x6E2418), 3, true};
-const engine::ShapeStyle kTrackShape{14, Color::Hex(0xBFD9E8), Color::Hex(0x9CC3DA), Color::Hex(0x2A6F97), 2, false};
+using namespace kit;
 
-GameObject& Ui(Runtime& rt, const std::string& name, GameObject& parent, Vec3 localPos, Vec2 size) {
-    GameObject& o = rt.CreateObject(name, &parent);
-    o.transform().SetLocalPosition(localPos);
-    o.AddComponent<engine::UIRect>().size = size;
-    return o;
-}
-
-engine::Text& Label(Runtime& rt, const std::string& name, GameObject& parent, Vec3 localPos, Vec2 size,
-                    const std::string& text, float fontSize, engine::Text::Align align = engine::Text::Align::Center) {
-    auto& t = Ui(rt, name, parent, localPos, size).AddComponent<engine::Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.align = align;
-    t.color = kInk;
-    return t;
-}
-
-template <class B = engine::Button>
-B& FaceButton(Runtime& rt, const std::string& name, GameObject& parent, Vec3 localPos, Vec2 size,
-              const engine::ShapeStyle& shape, const std::string& caption, float fontSize) {
-    GameObject& o = Ui(rt, name, parent, localPos, size);
-    o.AddComponent<engine::Image>().shape = shape;
-    auto& b = o.AddComponent<B>();
-    auto& t = Label(rt, name + "Text", o, Vec3(0), size, caption, fontSize);
-    t.font = engine::Text::Font::Title;
-    t.color = Color::White();
-    t.outline = true;
-    return b;
-}
-
-engine::Slider& VolumeSlider(Runtime& rt, const std::string& name, GameObject& parent, Vec3 localPos) {
-    GameObject& o = Ui(rt, name, parent, localPos, Vec2(320, engine::kMinTouchTarget));
-    o.AddComponent<engine::Image>().shape = kTrackShape;
+// A volume slider: a track with a fill that follows the value and a round handle.
+engine::Slider& VolumeSlider(Runtime& rt, const std::string& name, GameObject& parent, Vec2 local) {
+    GameObject& o = Ui(rt, name, parent, local, Vec2(300, engine::kMinTouchTarget));
+    auto& catcher = o.AddComponent<engine::Image>();
+    catcher.drawShape = false;
     auto& s = o.AddComponent<engine::Slider>();
     s.minValue = 0;
     s.maxValue = 1;
+    Bar bar = MakeBar(rt, name + "Fill", o, {0, 0}, {280, 22}, OrangeStyle(8));
+    GameObject& handle = Ui(rt, name + "Handle", o, {0, 0}, {44, 44});
+    Face(handle, BubbleStyle(22)).raycastTarget = false;
+    o.AddComponentWith<SliderLook>([&](SliderLook& look) {
+        look.slider = s;
+        look.Fill = bar.fill;
+        look.Handle = handle;
+        look.trackWidth = 262;
+    });
     return s;
 }
 
@@ -89,11 +68,8 @@ void AddGearButton(Runtime& rt, GameObject& canvas) {
     }
     if (!img.sprite) {
         // until the icon is drawn: a round button with a word on it
-        img.shape = kButtonShape;
-        img.shape.cornerRadius = 44;
-        auto& t = Label(rt, "SettingBtnText", o, Vec3(0), Vec2(88, 88), "Settings", 17);
-        t.color = Color::White();
-        t.outline = true;
+        img.shape = RoundStyle(88);
+        Label(rt, "SettingBtnText", o, {0, 0}, {88, 88}, "Settings", 17).outline = true;
     }
     o.AddComponent<SettingBtn>();
 }
@@ -123,7 +99,7 @@ GameObject& AddGameSound(Runtime& rt) {
     return root;
 }
 
-Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas) {
+Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     Runtime::BuildBatch batch(rt);
     GameObject& root = rt.CreateObject("Settings");
     auto* below = canvas.GetComponent<engine::Canvas>();
@@ -134,22 +110,31 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas) {
     GameObject& pos1 = rt.CreateObject("Pos1", &root);
     pos1.transform().SetPosition(Vec3(640, 360, 0));
 
-    GameObject& block = Ui(rt, "BlockBG", root, Vec3(0), Vec2(1280, 720));
+    GameObject& block = Backdrop(rt, "BlockBG", root, 0.5f);
     block.transform().SetPosition(Vec3(640, 360, 0));
-    auto& dim = block.AddComponent<engine::Image>();
-    dim.shape = {0, Color{0, 0, 0, 0.5f}, Color{0, 0, 0, 0.5f}, Color{0, 0, 0, 0}, 0, false};
     block.SetActive(false);
 
-    GameObject& panel = Ui(rt, "Panel", root, Vec3(0), Vec2(600, 440));
+    // The consent entry is only offered where a consent panel exists to open.
+    const bool consent = static_cast<bool>(Settings::openConsentPanel);
+    const float h = consent ? 420 : 330, top = -h / 2;
+    GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {600, h});
     panel.transform().SetPosition(pos0.transform().position());
-    panel.AddComponent<engine::Image>().shape = kPanelShape;
-    Label(rt, "Title", panel, Vec3(0, -165, 0), Vec2(400, 64), "Settings", 44).font = engine::Text::Font::Title;
-    Label(rt, "MusicLabel", panel, Vec3(-185, -70, 0), Vec2(150, 64), "Music", 32, engine::Text::Align::Left);
-    auto& music = VolumeSlider(rt, "sliders0", panel, Vec3(75, -70, 0));
-    Label(rt, "SoundLabel", panel, Vec3(-185, 25, 0), Vec2(150, 64), "Sound", 32, engine::Text::Align::Left);
-    auto& sfx = VolumeSlider(rt, "sliders1", panel, Vec3(75, 25, 0));
-    auto& close = FaceButton(rt, "CloseSettingPanel", panel, Vec3(255, -175, 0), Vec2(72, 72), kCloseShape, "X", 34);
-    auto& ads = FaceButton(rt, "OpenAdPolicy", panel, Vec3(0, 140, 0), Vec2(300, 76), kButtonShape, "Ad settings", 30);
+    Face(panel, PanelStyle(34));
+    Title(rt, "Title", panel, {0, top + 60}, {400, 64}, "Settings", 42);
+    Label(rt, "MusicLabel", panel, {-180, top + 160}, {170, 64}, "<b>Music</b>", 30, engine::Text::Font::Title,
+          Palette::kText, engine::Text::Align::Left);
+    auto& music = VolumeSlider(rt, "sliders0", panel, {85, top + 160});
+    Label(rt, "SoundLabel", panel, {-180, top + 260}, {170, 64}, "<b>Sound</b>", 30, engine::Text::Font::Title,
+          Palette::kText, engine::Text::Align::Left);
+    auto& sfx = VolumeSlider(rt, "sliders1", panel, {85, top + 260});
+    auto& close = *RoundButton(rt, "CloseSettingPanel", panel, {250, top + 50}, 72, "art/ui/close.svg", "",
+                               RedStyle(36), nullptr)
+                       .GetComponent<engine::Button>();
+    GameObject& adsButton =
+        PillButton(rt, "OpenAdPolicy", panel, {0, h / 2 - 60}, {300, 72}, "", "Ad settings", RoundStyle(72), nullptr);
+    adsButton.GetComponent<engine::Image>()->shape.cornerRadius = 36;
+    auto& ads = *adsButton.GetComponent<engine::Button>();
+    adsButton.SetActive(consent);
 
     auto& settings = root.AddComponentWith<Settings>([&](Settings& s) {
         s.BlockBG = block;
@@ -172,7 +157,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas) {
         if (self) self->OpenAdPolicy();
     });
 
-    AddGearButton(rt, canvas);
+    if (withGear) AddGearButton(rt, canvas);
     return settings;
 }
 

@@ -16,6 +16,7 @@ engine::GameObject& AddGameSound(engine::Runtime& rt);
 // The settings panel of a scene, on its own canvas drawn above `canvas` (so the order of the
 // builder's calls does not matter), and the gear button "SettingBtn" on `canvas` at the top
 // right. The panel waits above the screen; its blocking background starts hidden.
-Settings& AddSettingsPanel(engine::Runtime& rt, engine::GameObject& canvas);
+// A screen with a gear of its own style passes withGear = false and adds a SettingBtn itself.
+Settings& AddSettingsPanel(engine::Runtime& rt, engine::GameObject& canvas, bool withGear = true);
 
 }  // namespace scenes

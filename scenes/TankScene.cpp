@@ -27,7 +27,9 @@
 #include "scenes/AdsSetup.h"
 #include "scenes/AquariumScene.h"
 #include "scenes/SoundSetup.h"
+#include "scenes/UiKit.h"
 #include "shell/GameSound.h"
+#include "shell/SettingBtn.h"
 #include "tank_screen/AccessList.h"
 #include "tank_screen/BubbleStream.h"
 #include "tank_screen/FadeAway.h"
@@ -48,6 +50,8 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace scenes {
+
+using namespace kit;
 
 // ---- settings
 
@@ -193,132 +197,6 @@ constexpr float kCameraZ = -9.27f;
 constexpr int kTankLayer = 2;  // the swim volume collides with nothing
 constexpr int kFishLayer = 12;
 
-// A friendly sea palette: deep teal panels, light text, warm accents for coins and prices.
-namespace Palette {
-const Color kText = Color::Hex(0xEAF8FF);
-const Color kSoftText = Color::Hex(0xB5DDEA);
-const Color kCoin = Color::Hex(0xFFD54A);
-const Color kDarkText = Color::Hex(0x0B3A4D);
-}  // namespace Palette
-
-ShapeStyle Style(unsigned top, unsigned bottom, unsigned border, float radius, float borderWidth = 3,
-                 bool shadow = true) {
-    ShapeStyle s;
-    s.top = Color::Hex(top);
-    s.bottom = Color::Hex(bottom);
-    s.border = Color::Hex(border);
-    s.cornerRadius = radius;
-    s.borderWidth = borderWidth;
-    s.shadow = shadow;
-    return s;
-}
-ShapeStyle PanelStyle(float r = 30) { return Style(0x0F5E78, 0x0A3446, 0x05202B, r, 4); }
-ShapeStyle CardStyle(float r = 18) { return Style(0x237F9C, 0x155C76, 0x0B3A4D, r, 3, false); }
-ShapeStyle RoundStyle(float d) { return Style(0x33B5D6, 0x137496, 0x0A4760, d / 2, 3); }
-ShapeStyle OrangeStyle(float r) { return Style(0xFFBE55, 0xF0861F, 0x9A4C0C, r, 3); }
-ShapeStyle GreenStyle(float r) { return Style(0x66DC97, 0x22A158, 0x13603A, r, 3); }
-ShapeStyle RedStyle(float r) { return Style(0xFF8A78, 0xD8453A, 0x84211A, r, 3); }
-ShapeStyle BubbleStyle(float r) { return Style(0xFFFFFF, 0xDDF1F8, 0x0B3A4D, r, 3); }
-ShapeStyle Tinted(Color c, float r) {
-    ShapeStyle s;
-    s.top = s.bottom = c;
-    s.border = Color{0, 0, 0, 0};
-    s.borderWidth = 0;
-    s.cornerRadius = r;
-    s.shadow = false;
-    return s;
-}
-
-GameObject& Ui(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
-               Vec2 pivot = {0.5f, 0.5f}) {
-    GameObject& o = rt.CreateObject(name, &parent);
-    o.transform().SetLocalPosition({local.x, local.y, 0});
-    auto& r = o.AddComponent<engine::UIRect>();
-    r.size = size;
-    r.pivot = pivot;
-    return o;
-}
-
-engine::Image& Face(GameObject& o, const ShapeStyle& style) {
-    auto& img = o.AddComponent<engine::Image>();
-    img.shape = style;
-    return img;
-}
-
-engine::Image& Picture(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
-                       const std::string& path) {
-    GameObject& o = Ui(rt, name, parent, local, size);
-    auto& img = o.AddComponent<engine::Image>();
-    if (!path.empty()) img.sprite = engine::SpriteLibrary::Load(path);
-    img.raycastTarget = false;
-    return img;
-}
-
-engine::Text& Label(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
-                    const std::string& text, float fontSize, engine::Text::Font font = engine::Text::Font::Body,
-                    Color color = Palette::kText, engine::Text::Align align = engine::Text::Align::Center) {
-    GameObject& o = Ui(rt, name, parent, local, size);
-    auto& t = o.AddComponent<engine::Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.font = font;
-    t.color = color;
-    t.align = align;
-    return t;
-}
-
-engine::Text& Title(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
-                    const std::string& text, float fontSize = 38) {
-    return Label(rt, name, parent, local, size, "<b>" + text + "</b>", fontSize, engine::Text::Font::Title);
-}
-
-engine::Button& Clickable(GameObject& o, std::function<void()> fn) {
-    auto& b = o.AddComponent<engine::Button>();
-    if (fn) b.AddListener(std::move(fn));
-    return b;
-}
-
-// A round icon button with an optional caption under it.
-GameObject& RoundButton(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, float d,
-                        const std::string& icon, const std::string& caption, const ShapeStyle& style,
-                        std::function<void()> fn) {
-    GameObject& o = Ui(rt, name, parent, local, {d, d});
-    Face(o, style);
-    Clickable(o, std::move(fn));
-    Picture(rt, name + "Icon", o, {0, 0}, {d * 0.62f, d * 0.62f}, icon);
-    if (!caption.empty()) {
-        engine::Text& t = Label(rt, name + "Caption", o, {0, d / 2 + 14}, {d + 40, 26}, "<b>" + caption + "</b>", 18);
-        t.outline = true;
-    }
-    return o;
-}
-
-// A pill button: an icon on the left and a label.
-GameObject& PillButton(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
-                       const std::string& icon, const std::string& text, const ShapeStyle& style,
-                       std::function<void()> fn) {
-    GameObject& o = Ui(rt, name, parent, local, size);
-    Face(o, style);
-    Clickable(o, std::move(fn));
-    float iconSize = size.y * 0.62f;
-    float textX = 0;
-    if (!icon.empty()) {
-        Picture(rt, name + "Icon", o, {-size.x / 2 + size.y * 0.55f, 0}, {iconSize, iconSize}, icon);
-        textX = size.y * 0.3f;
-    }
-    engine::Text& t = Label(rt, name + "Label", o, {textX, 0}, {size.x - size.y * 0.9f, size.y},
-                            "<b>" + text + "</b>", size.y * 0.38f, engine::Text::Font::Title);
-    t.outline = true;
-    return o;
-}
-
-// A dim layer over the whole screen that swallows touches behind a modal card.
-GameObject& Backdrop(engine::Runtime& rt, const std::string& name, GameObject& parent, float alpha = 0.45f) {
-    GameObject& o = Ui(rt, name, parent, {640, 360}, {1280, 720});
-    Face(o, Tinted(Color{0.01f, 0.08f, 0.12f, alpha}, 0));
-    return o;
-}
-
 // A binding from a button to an operation of the controller, safe once the scene is gone.
 struct Calls {
     engine::Ref<FishTankManager> manager;
@@ -456,6 +334,13 @@ void BuildButtonSet(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
         RoundButton(rt, e.name, bar, {x, 54}, 80, e.icon, e.caption, RoundStyle(80), call(e.op));
         x += 100;
     }
+
+    // The gear of the settings panel (music and sound volumes), in the bar's own look.
+    GameObject& gear = Ui(rt, "SettingBtn", bar, {62, 176}, {80, 80});
+    Face(gear, RoundStyle(80));
+    gear.AddComponent<SettingBtn>();
+    Picture(rt, "SettingBtnIcon", gear, {0, 0}, {50, 50}, "art/ui/settings.svg");
+    Label(rt, "SettingBtnCaption", gear, {0, 54}, {120, 26}, "<b>Settings</b>", 18).outline = true;
 }
 
 GameObject& StopButton(engine::Runtime& rt, GameObject& canvas, const std::string& name, const std::string& text,
@@ -658,21 +543,6 @@ void BuildStonePanel(engine::Runtime& rt, GameObject& canvas, FishTankManager& m
 }
 
 // ---- the stats panel
-
-struct Bar {
-    engine::Image* fill = nullptr;
-};
-
-Bar MakeBar(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
-            const ShapeStyle& fillStyle) {
-    GameObject& track = Ui(rt, name + "Track", parent, local, size);
-    Face(track, Style(0x06283A, 0x0A3A50, 0x041A26, size.y / 2, 2, false)).raycastTarget = false;
-    GameObject& fill = Ui(rt, name, track, {0, 0}, {size.x - 6, size.y - 6});
-    auto& img = Face(fill, fillStyle);
-    img.fillMethod = engine::Image::Fill::Horizontal;
-    img.raycastTarget = false;
-    return {&img};
-}
 
 void BuildStatsPanel(engine::Runtime& rt, GameObject& canvas, FishTankManager& m, const Calls& call,
                      TankStats& stats, const TankScreenSettings& set) {
@@ -893,6 +763,7 @@ void BuildTankScene(engine::Runtime& rt) {
     m.scratchMngr = scratch;
 
     BuildButtonSet(rt, canvas, m, call);
+    AddSettingsPanel(rt, canvas, false);
     m.StopFeedbutton = StopButton(rt, canvas, "StopFeedbutton", "Stop feeding", call(&FishTankManager::ToggleFeedTime));
     m.StopRemovebutton =
         StopButton(rt, canvas, "StopRemovebutton", "Stop removing", call(&FishTankManager::ToggleRemoveMode));

@@ -1,0 +1,160 @@
+#pragma once
+// The look every screen shares: a friendly sea palette, rounded panels and buttons, labels,
+// pictures and bars, built from the engine's UI widgets. Scene set-up code only.
+#include <functional>
+#include <string>
+
+#include "engine/render.h"
+#include "engine/runtime.h"
+#include "engine/ui.h"
+
+namespace scenes::kit {
+
+using engine::Color;
+using engine::GameObject;
+using engine::ShapeStyle;
+using engine::Vec2;
+using engine::Vec3;
+
+// A friendly sea palette: deep teal panels, light text, warm accents for coins and prices.
+namespace Palette {
+inline const Color kText = Color::Hex(0xEAF8FF);
+inline const Color kSoftText = Color::Hex(0xB5DDEA);
+inline const Color kCoin = Color::Hex(0xFFD54A);
+inline const Color kDarkText = Color::Hex(0x0B3A4D);
+}  // namespace Palette
+
+inline ShapeStyle Style(unsigned top, unsigned bottom, unsigned border, float radius, float borderWidth = 3,
+                 bool shadow = true) {
+    ShapeStyle s;
+    s.top = Color::Hex(top);
+    s.bottom = Color::Hex(bottom);
+    s.border = Color::Hex(border);
+    s.cornerRadius = radius;
+    s.borderWidth = borderWidth;
+    s.shadow = shadow;
+    return s;
+}
+inline ShapeStyle PanelStyle(float r = 30) { return Style(0x0F5E78, 0x0A3446, 0x05202B, r, 4); }
+inline ShapeStyle CardStyle(float r = 18) { return Style(0x237F9C, 0x155C76, 0x0B3A4D, r, 3, false); }
+inline ShapeStyle RoundStyle(float d) { return Style(0x33B5D6, 0x137496, 0x0A4760, d / 2, 3); }
+inline ShapeStyle OrangeStyle(float r) { return Style(0xFFBE55, 0xF0861F, 0x9A4C0C, r, 3); }
+inline ShapeStyle GreenStyle(float r) { return Style(0x66DC97, 0x22A158, 0x13603A, r, 3); }
+inline ShapeStyle RedStyle(float r) { return Style(0xFF8A78, 0xD8453A, 0x84211A, r, 3); }
+inline ShapeStyle BubbleStyle(float r) { return Style(0xFFFFFF, 0xDDF1F8, 0x0B3A4D, r, 3); }
+inline ShapeStyle Tinted(Color c, float r) {
+    ShapeStyle s;
+    s.top = s.bottom = c;
+    s.border = Color{0, 0, 0, 0};
+    s.borderWidth = 0;
+    s.cornerRadius = r;
+    s.shadow = false;
+    return s;
+}
+
+inline GameObject& Ui(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
+               Vec2 pivot = {0.5f, 0.5f}) {
+    GameObject& o = rt.CreateObject(name, &parent);
+    o.transform().SetLocalPosition({local.x, local.y, 0});
+    auto& r = o.AddComponent<engine::UIRect>();
+    r.size = size;
+    r.pivot = pivot;
+    return o;
+}
+
+inline engine::Image& Face(GameObject& o, const ShapeStyle& style) {
+    auto& img = o.AddComponent<engine::Image>();
+    img.shape = style;
+    return img;
+}
+
+inline engine::Image& Picture(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
+                       const std::string& path) {
+    GameObject& o = Ui(rt, name, parent, local, size);
+    auto& img = o.AddComponent<engine::Image>();
+    if (!path.empty()) img.sprite = engine::SpriteLibrary::Load(path);
+    img.raycastTarget = false;
+    return img;
+}
+
+inline engine::Text& Label(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
+                    const std::string& text, float fontSize, engine::Text::Font font = engine::Text::Font::Body,
+                    Color color = Palette::kText, engine::Text::Align align = engine::Text::Align::Center) {
+    GameObject& o = Ui(rt, name, parent, local, size);
+    auto& t = o.AddComponent<engine::Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.font = font;
+    t.color = color;
+    t.align = align;
+    return t;
+}
+
+inline engine::Text& Title(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
+                    const std::string& text, float fontSize = 38) {
+    return Label(rt, name, parent, local, size, "<b>" + text + "</b>", fontSize, engine::Text::Font::Title);
+}
+
+inline engine::Button& Clickable(GameObject& o, std::function<void()> fn) {
+    auto& b = o.AddComponent<engine::Button>();
+    if (fn) b.AddListener(std::move(fn));
+    return b;
+}
+
+// A round icon button with an optional caption under it.
+inline GameObject& RoundButton(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, float d,
+                        const std::string& icon, const std::string& caption, const ShapeStyle& style,
+                        std::function<void()> fn) {
+    GameObject& o = Ui(rt, name, parent, local, {d, d});
+    Face(o, style);
+    Clickable(o, std::move(fn));
+    Picture(rt, name + "Icon", o, {0, 0}, {d * 0.62f, d * 0.62f}, icon);
+    if (!caption.empty()) {
+        engine::Text& t = Label(rt, name + "Caption", o, {0, d / 2 + 14}, {d + 40, 26}, "<b>" + caption + "</b>", 18);
+        t.outline = true;
+    }
+    return o;
+}
+
+// A pill button: an icon on the left and a label.
+inline GameObject& PillButton(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
+                       const std::string& icon, const std::string& text, const ShapeStyle& style,
+                       std::function<void()> fn) {
+    GameObject& o = Ui(rt, name, parent, local, size);
+    Face(o, style);
+    Clickable(o, std::move(fn));
+    float iconSize = size.y * 0.62f;
+    float textX = 0;
+    if (!icon.empty()) {
+        Picture(rt, name + "Icon", o, {-size.x / 2 + size.y * 0.55f, 0}, {iconSize, iconSize}, icon);
+        textX = size.y * 0.3f;
+    }
+    engine::Text& t = Label(rt, name + "Label", o, {textX, 0}, {size.x - size.y * 0.9f, size.y},
+                            "<b>" + text + "</b>", size.y * 0.38f, engine::Text::Font::Title);
+    t.outline = true;
+    return o;
+}
+
+// A dim layer over the whole screen that swallows touches behind a modal card.
+inline GameObject& Backdrop(engine::Runtime& rt, const std::string& name, GameObject& parent, float alpha = 0.45f) {
+    GameObject& o = Ui(rt, name, parent, {640, 360}, {1280, 720});
+    Face(o, Tinted(Color{0.01f, 0.08f, 0.12f, alpha}, 0));
+    return o;
+}
+
+struct Bar {
+    engine::Image* fill = nullptr;
+};
+
+inline Bar MakeBar(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
+            const ShapeStyle& fillStyle) {
+    GameObject& track = Ui(rt, name + "Track", parent, local, size);
+    Face(track, Style(0x06283A, 0x0A3A50, 0x041A26, size.y / 2, 2, false)).raycastTarget = false;
+    GameObject& fill = Ui(rt, name, track, {0, 0}, {size.x - 6, size.y - 6});
+    auto& img = Face(fill, fillStyle);
+    img.fillMethod = engine::Image::Fill::Horizontal;
+    img.raycastTarget = false;
+    return {&img};
+}
+
+}  // namespace scenes::kit
