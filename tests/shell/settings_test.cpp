@@ -159,7 +159,10 @@ TEST_F(SettingsTest, GearButtonWithoutAPanelRunsOnlyItsListeners) {
 }
 
 TEST_F(SettingsTest, AdSettingsOpensTheConsentPanelOnlyWhenThereIsOneAndNeverClicks) {
-    auto* ads = h.rt().FindObject("OpenAdPolicy")->GetComponent<engine::Button>();
+    auto* adsObject = h.rt().FindObject("OpenAdPolicy", true);
+    ASSERT_NE(adsObject, nullptr);
+    EXPECT_FALSE(adsObject->activeSelf());  // not offered while there is no consent panel
+    auto* ads = adsObject->GetComponent<engine::Button>();
     ASSERT_NE(ads, nullptr);
     const int clicks = Clicks();
     ads->Click();  // no consent panel: nothing at all
