@@ -1,0 +1,16 @@
+#pragma once
+// The coin amounts of the daily-bonus streak (day 0 to 7) and the prize wheel's segments (their
+// names are coin amounts), read from content/rewards.json.
+#include <string>
+#include <vector>
+
+struct RewardTables {
+    std::vector<int> dailyBonus;
+    std::vector<std::string> wheelSegments;
+    std::vector<std::string> problems;  // one line per problem, naming the file and the entry
+
+    static RewardTables Load(const std::string& path);
+    static RewardTables LoadContent();
+    // The coins a wheel segment pays: its name as a whole number, 0 for a name that is not one.
+    static int SegmentCoins(const std::string& name);
+};
