@@ -166,7 +166,9 @@ void LoadFishFile(const std::string& path, Catalogue& cat) {
         look.tail = r.Picture("tail", look.tailPivot, false);
         look.length = r.Positive("length", 1.2f);
         look.hunger = hunger;
-        rec.FishSpr = look.body;
+        // The shop shows the whole fish, tail and all; an entry without that picture shows its body.
+        rec.FishSpr = r.Picture("whole", {0.5f, 0.5f}, false);
+        if (!rec.FishSpr) rec.FishSpr = look.body;
         rec.Fish = Catalogue::FishTemplate(rec.Fishname, look);
         rec.Available = r.ok();
         cat.fishes.push_back(std::move(rec));

@@ -2,7 +2,7 @@
 // How a fish looks while it swims: its pictures stay upright and face the way it heads (narrowing
 // and flipping smoothly as it turns round), tilt a little as it climbs or dives, and the tail
 // beats about its joint faster the faster the fish swims. This is the fish's animation component,
-// which death switches off (the body then lies still as it was).
+// which death switches off (the body then rolls belly-up, FishBellyUp).
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/render.h"

@@ -4,6 +4,7 @@
 
 #include "aquarium/Fish.h"
 #include "aquarium/FishAnimation.h"
+#include "aquarium/FishBellyUp.h"
 #include "aquarium/FishTank.h"
 #include "aquarium/Floating.h"
 #include "core/SavedKeys.h"
@@ -132,7 +133,17 @@ void FishBehaviour::GiveHimDeath() {
         rb->mass = 10;
     }
     if (Fish* f = fish.get()) f->SetEnabled(false);
-    if (auto* look = root.GetComponent<FishAnimation>()) look->SetEnabled(false);
+    if (auto* look = root.GetComponent<FishAnimation>()) {
+        look->SetEnabled(false);
+        // The body rolls belly-up from the pose it died in.
+        if (!root.GetComponent<FishBellyUp>()) {
+            engine::Ref<engine::SpriteRenderer> body = look->Body, tail = look->Tail;
+            root.AddComponentWith<FishBellyUp>([&](FishBellyUp& roll) {
+                roll.Body = body;
+                roll.Tail = tail;
+            });
+        }
+    }
     // The icon would otherwise hang in the water where the fish died.
     if (engine::GameObject* icon = FeedIcon.get()) icon->SetActive(false);
 }

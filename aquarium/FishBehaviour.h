@@ -35,7 +35,8 @@ public:
     void SearchForFood();
     // The fish has eaten: icon hidden, both moments := now, saved together.
     void FinishedEating();
-    // The collider becomes solid, gravity on, mass 10, swimming and animation off.
+    // The collider becomes solid, gravity on, mass 10, swimming and animation off; the body rolls
+    // belly-up and fades (FishBellyUp).
     void GiveHimDeath();
 
     // Seconds left of a delay counted from `saved` (single precision, as the timers use it).

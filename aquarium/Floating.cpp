@@ -13,7 +13,9 @@ void Floating::OnTriggerEnter(engine::Collider& other) {
     if (other.gameObject().tag != "Fish") return;
     engine::GameObject* root = other.transform().parent();
     FishBehaviour* eater = root ? root->GetComponent<FishBehaviour>() : nullptr;
-    if (!eater || !eater->IsHungry()) return;
+    // A dead fish is past hungry too; letting it eat would save a fresh meal and bring it back
+    // to life at the next opening.
+    if (!eater || eater->WaitingForDeath || !eater->IsHungry()) return;
     eater->FinishedEating();
     runtime().Destroy(gameObject());
 }

@@ -1,7 +1,11 @@
 #pragma once
 // A scratch-off surface: a mask over a UI image (the dust on the glass) that the finger erases.
-// The mask is a grid of cells over the object's UIRect; 255 is dust, 0 is erased. The erased
-// fraction is exactly the share of erased cells, so it can be compared with thresholds.
+// The mask is a grid of cells over the object's UIRect; 255 is dust, 0 is clean glass. A cell is
+// erased once its value is below 128 (kErased): the brush erases exactly the cells whose centres
+// lie within its radius of the stroke, and the cells along the stroke's rim keep in-between
+// values that fall off smoothly with the distance to the stroke, so the drawn edge is soft and
+// lies where the brush really went, not on the cell grid. The erased fraction is exactly the
+// share of erased cells, so it can be compared with thresholds.
 //
 // The surface reads the pointer before the frame's updates (through the event system), so a
 // component that checks the erased fraction in its Update sees this frame's scratching.
@@ -17,6 +21,9 @@ public:
     int gridWidth = 160;    // cells across the rect (read when the surface is built)
     int gridHeight = 90;
     float brushRadius = 45; // logical pixels
+    // Width of the soft rim along a stroke's edge, logical pixels, centred on the brush's edge.
+    // Never narrower than two cells, so the edge falls between cell centres smoothly.
+    float softEdge = 12;
     bool scratching = false;  // the finger erases only while this is set
 
     // 0 (whole) .. 1 (all erased): cells erased / cells.
@@ -34,6 +41,7 @@ public:
     // Changes every time the mask does, so the platform re-uploads it only then.
     uint32_t maskVersion() const { return version_; }
     // width() x height() cells, row by row from the rect's top edge, left to right.
+    static constexpr uint8_t kErased = 128;  // values below this are erased cells
     const std::vector<uint8_t>& mask() const { return mask_; }
 
     // Erases the brush along a line between two screen points (logical pixels). Returns the

@@ -30,7 +30,7 @@ protected:
     engine::SpriteRenderer& Fish(engine::Vec2 pivot = {0.5f, 0.5f}) {
         auto& o = h.rt().CreateObject("Fish");
         auto& sr = o.AddComponent<engine::SpriteRenderer>();
-        sr.sprite = engine::SpriteLibrary::Load("art/fish/clownfish_whole.svg", pivot);
+        sr.sprite = engine::SpriteLibrary::Load("art/fish/clownfish.svg", pivot);
         sr.size = {2, 0};
         return sr;
     }

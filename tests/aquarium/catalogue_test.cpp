@@ -47,6 +47,21 @@ TEST_F(CatalogueTest, AGoodCatalogueLoadsWithoutProblems) {
     EXPECT_FLOAT_EQ(c.access[0].Accessory->position.y, Catalogue::kAccessY);
 }
 
+TEST_F(CatalogueTest, TheShopShowsTheWholeFishWhereThereIsAPictureOfIt) {
+    Catalogue c = Load(R"([
+        {"name": "Guppy", "price": 0, "picture": "art/fish/guppy.svg", "whole": "art/fish/guppy_whole.svg",
+         "tail": "art/fish/guppy_tail.svg", "length": 1},
+        {"name": "Koi", "price": 5, "picture": "art/fish/koi.svg", "length": 1.8},
+        {"name": "Ghost", "price": 5, "picture": "art/fish/betta.svg", "whole": "art/fish/ghost_whole.svg", "length": 1}
+    ])",
+                       aq_test::kDecorJson);
+    ASSERT_EQ(c.fishes.size(), 3u);
+    EXPECT_EQ(c.fishes[0].FishSpr->path, "art/fish/guppy_whole.svg");
+    EXPECT_EQ(c.fishes[1].FishSpr->path, "art/fish/koi.svg") << "no whole picture: the body";
+    EXPECT_TRUE(c.fishes[2].FishSpr->path.empty()) << "a placeholder";
+    EXPECT_TRUE(Reported(c, fishFile, "fish entry 2 (\"Ghost\"): picture art/fish/ghost_whole.svg is missing"));
+}
+
 TEST_F(CatalogueTest, MalformedEntriesKeepTheirPlaceAndAreNamed) {
     Catalogue c = Load(R"([
         {"name": "Guppy", "price": 0, "picture": "art/fish/guppy.svg", "length": 1},

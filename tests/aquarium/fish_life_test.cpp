@@ -1,5 +1,6 @@
 // Fish hunger, eating and death on the wall clock, the dead-fish report, and floating food.
 #include "aquarium/FishAnimation.h"
+#include "aquarium/FishBellyUp.h"
 #include "engine/log.h"
 #include "tests/aquarium/tank_fixture.h"
 
@@ -227,6 +228,66 @@ TEST_F(TankTest, ADeadFishSinksSlowlyAndRestsOnTheSand) {
     EXPECT_TRUE(rb->sleeping);
     EXPECT_NEAR(box->bounds().Min().y, -3.75f, 1e-3) << "on the sand floor";
     EXPECT_FALSE(FishOf(f).enabled());
+}
+
+TEST_F(TankTest, ADeadFishNeverEatsThePelletItSinksOnto) {
+    SaveFish({3}, 19);
+    FishTank& t = Open();
+    h.Frames(1);
+    auto& f = t.AllFishes[0];
+    ASSERT_TRUE(LifeOf(f).WaitingForDeath);
+    std::string meal = prefs().GetString(Keys::FoodTime(tank, "Reef4000123"));
+    engine::GameObject& pellet = Pellet(f->transform().position());
+    engine::Ref<engine::GameObject> pelletRef(pellet);
+    // Whatever the collider has become, the pellet is handed the dead fish's collider directly.
+    pellet.GetComponent<Floating>()->OnTriggerEnter(*f->FindChild("Collider")->GetComponent<engine::BoxCollider>());
+    h.Frames(2);
+    EXPECT_TRUE(pelletRef);
+    EXPECT_EQ(prefs().GetString(Keys::FoodTime(tank, "Reef4000123")), meal) << "no meal saved for a dead fish";
+}
+
+TEST_F(TankTest, ADeadFishRollsBellyUpAboutItsBodyAndFades) {
+    SaveFish({0}, 17);
+    FishTank& t = Open();
+    h.Seconds(1);  // past the pop-up of a placed fish
+    auto& f = t.AllFishes[0];
+    ASSERT_FALSE(LifeOf(f).WaitingForDeath);
+    auto* body = f->FindChild("Body")->GetComponent<engine::SpriteRenderer>();
+    auto* tail = f->FindChild("Tail")->GetComponent<engine::SpriteRenderer>();
+    // The pose it dies in: tail joint above and behind the centre, both parts tilted.
+    f->GetComponent<FishAnimation>()->SetEnabled(false);
+    Vec3 centre = body->transform().position();
+    tail->transform().SetPosition(centre + Vec3(-0.3f, 0.15f, 0.004f));
+    body->extraRotation = 5;
+    tail->extraRotation = 12;
+    const engine::Color before = body->color;
+    const float height = body->transform().lossyScale().y;
+
+    h.AdvanceClock(2 * kHour);
+    h.Frames(1);
+    ASSERT_TRUE(LifeOf(f).WaitingForDeath);
+    h.Seconds(0.5f);
+    EXPECT_LT(std::fabs(body->transform().lossyScale().y), height * 0.9f) << "mid-roll";
+    h.Seconds(1.0f);
+
+    auto* roll = f->GetComponent<FishBellyUp>();
+    ASSERT_NE(roll, nullptr);
+    EXPECT_EQ(roll->progress(), 1.0f);
+    EXPECT_NEAR(body->transform().lossyScale().y, -height, 1e-5) << "belly-up, full size";
+    EXPECT_NEAR(tail->transform().lossyScale().y, -height, 1e-5);
+    Vec3 joint = tail->transform().position() - body->transform().position();
+    EXPECT_NEAR(joint.x, -0.3f, 1e-4) << "mirrored top to bottom about the body's centre";
+    EXPECT_NEAR(joint.y, -0.15f, 1e-4);
+    EXPECT_FLOAT_EQ(body->extraRotation, -5);
+    EXPECT_FLOAT_EQ(tail->extraRotation, -12);
+    EXPECT_LT(body->color.r, before.r);
+    EXPECT_LT(body->color.a, before.a) << "faded";
+    EXPECT_EQ(tail->color, body->color);
+    EXPECT_FALSE(LifeOf(f).FeedIcon->activeSelf());
+
+    h.Seconds(2);
+    EXPECT_NEAR(body->transform().lossyScale().y, -height, 1e-5) << "and stays so as it sinks";
+    EXPECT_NEAR((tail->transform().position() - body->transform().position()).y, -0.15f, 1e-4);
 }
 
 }  // namespace

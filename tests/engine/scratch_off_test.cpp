@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "tests/support/harness.h"
 
 using engine::GameObject;
@@ -119,6 +122,56 @@ TEST_F(ScratchOffTest, PressOnAButtonOverTheGlassDoesNotScratch) {
     h.Tap({1200, 80});
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(dust->erasedFraction(), 0);
+}
+
+TEST_F(ScratchOffTest, AStrokeHasASoftRimOnItsTrueEdgeAndCountsExactly) {
+    // A shallow slant over 8 px cells: a 0/255 mask would put the edge on the cell grid, in steps.
+    const Vec2 a{100, 300}, b{1180, 420};
+    int erased = dust->ScratchLine(a, b);
+    auto distance = [&](Vec2 p) {
+        Vec2 ab = b - a;
+        float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+        return glm::length(p - (a + ab * t));
+    };
+    int within = 0, rim = 0;
+    for (int r = 0; r < 90; ++r)
+        for (int c = 0; c < 160; ++c) {
+            float d = distance({c * 8 + 4.0f, r * 8 + 4.0f});
+            uint8_t v = dust->mask()[r * 160 + c];
+            within += d <= 45;
+            ASSERT_EQ(v < ScratchOff::kErased, d <= 45) << "erased exactly within the brush: " << c << "," << r;
+            rim += v > 0 && v < 255;
+        }
+    EXPECT_EQ(erased, within);
+    EXPECT_EQ(dust->erasedCells(), within);
+    EXPECT_GT(rim, 2 * 120) << "a soft rim along both edges";
+
+    // Down each column, the mask read between cell centres crosses half-way where the brush's
+    // edge truly is (within a fraction of a cell), not at a cell boundary.
+    const float slope = (b.y - a.y) / (b.x - a.x);
+    const float offset = 45 * std::sqrt(1 + slope * slope);
+    float worst = 0;
+    for (int c = 30; c < 130; ++c) {
+        float x = c * 8 + 4.0f, edge = a.y + (x - a.x) * slope + offset;
+        for (int r = 0; r + 1 < 90; ++r) {
+            float v0 = dust->mask()[r * 160 + c], v1 = dust->mask()[(r + 1) * 160 + c];
+            float y0 = r * 8 + 4.0f;
+            if (y0 < edge - 20 || v0 >= 127.5f || v1 < 127.5f) continue;
+            float y = y0 + 8 * (127.5f - v0) / (v1 - v0);
+            worst = std::max(worst, std::fabs(y - edge));
+        }
+    }
+    EXPECT_LT(worst, 1.5f) << "the drawn edge follows the stroke, not the grid";
+
+    // Wiping over the rim counts only the cells that were not erased yet, and clears it.
+    int before = dust->erasedCells();
+    int fresh = 0;
+    for (int r = 0; r < 90; ++r)
+        for (int c = 0; c < 160; ++c) fresh += dust->mask()[r * 160 + c] >= ScratchOff::kErased;
+    EXPECT_EQ(dust->EraseCells(0, 0, 160, 90), fresh);
+    EXPECT_EQ(dust->erasedCells(), before + fresh);
+    EXPECT_EQ(dust->erasedFraction(), 1.0f);
+    EXPECT_EQ(std::count(dust->mask().begin(), dust->mask().end(), 0), 160 * 90);
 }
 
 }  // namespace
