@@ -23,7 +23,6 @@ namespace {
 
 // The narrowest a turning sprite is drawn (as the painter does), so a fish seen edge-on keeps
 // a rectangle to tap.
-constexpr float kMinFacing = 0.08f;
 
 engine::Canvas* CanvasOf(const GameObject& obj) { return obj.GetComponentInParent<engine::Canvas>(); }
 
@@ -59,28 +58,11 @@ std::optional<Rect2> Intersect(const Rect2& a, const Rect2& b) {
 // The sprite's rectangle as the painter places it: the pivot at the projected position, the
 // width narrowed by the facing, turned about the pivot.
 std::optional<Rect2> SpriteRect(const engine::SpriteRenderer& sr, const engine::Camera& cam) {
-    const engine::Sprite& s = *sr.sprite;
-    const engine::Transform& t = sr.transform();
-    engine::Vec3 at = cam.WorldToScreen(t.position());
-    engine::Vec3 scale = t.lossyScale();
-    float ppu = cam.PixelsPerUnit();
-
-    engine::Vec2 size = sr.WorldSize();
-
-    float w = size.x * scale.x * ppu, h = size.y * scale.y * ppu;
-    bool flipX = w < 0, flipY = h < 0;
-    w = std::fabs(w);
-    h = std::fabs(h);
-    float facing = std::clamp(sr.facing, -1.0f, 1.0f);
-    if (facing < 0) flipX = !flipX;
-    w *= std::max(std::fabs(facing), kMinFacing);
-    if (!(w > 0) || !(h > 0)) return std::nullopt;
-
-    float px = (flipX ? 1 - s.pivot.x : s.pivot.x) * w;
-    float py = (flipY ? 1 - s.pivot.y : s.pivot.y) * h;
-    // Screen turns are clockwise (y down) for a counter-clockwise world turn.
-    double deg = -static_cast<double>(t.eulerAngles().z + sr.extraRotation);
-    double rad = deg * engine::kDeg2Rad;
+    const auto pl = engine::SpritePlacement::Of(sr, cam);
+    if (!(pl.w > 0) || !(pl.h > 0)) return std::nullopt;
+    const Vec2 at = pl.at;
+    const float w = pl.w, h = pl.h, px = pl.pivot.x, py = pl.pivot.y;
+    double rad = static_cast<double>(pl.angle) * engine::kDeg2Rad;
     float c = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
     Rect2 r{Vec2(INFINITY), Vec2(-INFINITY)};
     const Vec2 corners[4] = {{-px, -py}, {w - px, -py}, {-px, h - py}, {w - px, h - py}};

@@ -275,6 +275,31 @@ void ParticleBurst::Update() {
 
 namespace engine {
 
+SpritePlacement SpritePlacement::Of(const SpriteRenderer& sr, const Camera& cam) {
+    SpritePlacement pl;
+    const Transform& t = sr.transform();
+    Vec3 at = cam.WorldToScreen(t.position());
+    Vec3 scale = t.lossyScale();
+    float ppu = cam.PixelsPerUnit();
+    Vec2 size = sr.WorldSize();
+    float w = size.x * scale.x * ppu, h = size.y * scale.y * ppu;
+    pl.flipX = w < 0;
+    pl.flipY = h < 0;
+    w = std::fabs(w);
+    h = std::fabs(h);
+    float facing = std::clamp(sr.facing, -1.0f, 1.0f);
+    if (facing < 0) pl.flipX = !pl.flipX;
+    pl.fullW = w;
+    pl.w = w * std::max(std::fabs(facing), kMinFacing);
+    pl.h = h;
+    Vec2 pivot = sr.sprite ? sr.sprite->pivot : Vec2(0.5f);
+    pl.pivot = {(pl.flipX ? 1 - pivot.x : pivot.x) * pl.w, (pl.flipY ? 1 - pivot.y : pivot.y) * pl.h};
+    pl.at = {at.x, at.y};
+    // Screen turns are clockwise (y down) for a counter-clockwise world turn.
+    pl.angle = -(t.eulerAngles().z + sr.extraRotation);
+    return pl;
+}
+
 Vec2 SpriteRenderer::WorldSize() const {
     Vec2 out = size;
     float w = sprite ? sprite->width : 0, h = sprite ? sprite->height : 0;

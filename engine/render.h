@@ -56,6 +56,21 @@ public:
     Vec2 WorldSize() const;
 };
 
+class Camera;
+
+// Where a sprite lands on the screen, in logical pixels: the rectangle before any turn, the
+// pivot inside it, the mirroring, the turn (degrees clockwise on screen) and the width the
+// picture has before a turning fish narrows it.
+struct SpritePlacement {
+    static constexpr float kMinFacing = 0.08f;  // a turning fish never vanishes edge-on
+    Vec2 at{0};      // the pivot on screen
+    float w = 0, h = 0, fullW = 0;
+    Vec2 pivot{0};   // inside the rectangle, from its top left
+    bool flipX = false, flipY = false;
+    float angle = 0;
+    static SpritePlacement Of(const SpriteRenderer& sr, const Camera& cam);
+};
+
 // The orthographic camera. Screen points are logical pixels (origin top left) plus a depth:
 // a screen point at depth d lies at world z = camera z + d.
 class Camera : public Component {

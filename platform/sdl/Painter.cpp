@@ -20,7 +20,6 @@ constexpr uint64_t kShapeFrames = 600;    // a shape unused this long is freed
 // ones the last frame did not draw go at once.
 constexpr size_t kShapeBudget = 64u << 20;
 constexpr uint64_t kScratchFrames = 120;
-constexpr float kMinFacing = 0.08f;       // a turning fish never vanishes edge-on
 constexpr int kMaxTexture = 4096;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
@@ -209,24 +208,12 @@ void Painter::DrawWorld(engine::Runtime& rt, const engine::Camera& cam) {
 void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::Camera& cam) {
     const engine::Sprite& s = *sr.sprite;
     const engine::Transform& t = sr.transform();
-    engine::Vec3 at = cam.WorldToScreen(t.position());
-    engine::Vec3 scale = t.lossyScale();
-    float ppu = cam.PixelsPerUnit();
-
-    engine::Vec2 size = sr.WorldSize();
-
-    float w = size.x * scale.x * ppu, h = size.y * scale.y * ppu;
-    bool flipX = w < 0, flipY = h < 0;
-    w = std::fabs(w);
-    h = std::fabs(h);
-    float facing = std::clamp(sr.facing, -1.0f, 1.0f);
-    if (facing < 0) flipX = !flipX;
-    float fullW = w;
-    w *= std::max(std::fabs(facing), kMinFacing);
+    const auto pl = engine::SpritePlacement::Of(sr, cam);
+    const engine::Vec2 at = pl.at;
+    const float w = pl.w, h = pl.h, fullW = pl.fullW, px = pl.pivot.x, py = pl.pivot.y;
+    const bool flipX = pl.flipX, flipY = pl.flipY;
     if (w < 0.25f || h < 0.25f) return;
 
-    float px = (flipX ? 1 - s.pivot.x : s.pivot.x) * w;
-    float py = (flipY ? 1 - s.pivot.y : s.pivot.y) * h;
     Quad q;
     q.dst = {at.x - px, at.y - py, w, h};
     if (OffScreen(q.dst)) return;

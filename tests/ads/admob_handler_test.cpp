@@ -74,7 +74,9 @@ TEST(AdmobHandler, RequestCarriesTheNonPersonalisedExtraOnlyForNPA) {
         ASSERT_EQ(b.sdk->requests.size(), 1u) << c.stored;
         const auto& extras = b.sdk->requests[0].extras;
         EXPECT_EQ(!extras.empty(), c.npa) << c.stored;
-        if (c.npa) EXPECT_EQ(extras[0], (std::pair<std::string, std::string>{"npa", "1"}));
+        if (c.npa) {
+            EXPECT_EQ(extras[0], (std::pair<std::string, std::string>{"npa", "1"}));
+        }
         EXPECT_EQ(b.sdk->appId, "app-1");
         EXPECT_EQ(b.sdk->adUnit, "unit-1");
     }

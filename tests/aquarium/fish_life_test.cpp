@@ -34,7 +34,9 @@ TEST_F(TankTest, TheStateFollowsTheTimeSinceTheLastMeal) {
         EXPECT_FALSE(panel->activeSelf());
         h.Seconds(1.0f);
         EXPECT_EQ(panel->activeSelf(), c.dead) << "the report comes 1 second after the tank opens";
-        if (c.dead) EXPECT_EQ(t.deadCount_txt->text, "1 Fishes");
+        if (c.dead) {
+            EXPECT_EQ(t.deadCount_txt->text, "1 Fishes");
+        }
     }
 }
 
