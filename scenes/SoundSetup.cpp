@@ -11,7 +11,6 @@
 #include "shell/Settings.h"
 #include "shell/SoundBank.h"
 #include "scenes/UiKit.h"
-#include "tank_screen/SliderLook.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -39,22 +38,8 @@ using namespace kit;
 
 // A volume slider: a track with a fill that follows the value and a round handle.
 engine::Slider& VolumeSlider(Runtime& rt, const std::string& name, GameObject& parent, Vec2 local) {
-    GameObject& o = Ui(rt, name, parent, local, Vec2(300, engine::kMinTouchTarget));
-    auto& catcher = o.AddComponent<engine::Image>();
-    catcher.drawShape = false;
-    auto& s = o.AddComponent<engine::Slider>();
-    s.minValue = 0;
-    s.maxValue = 1;
-    Bar bar = MakeBar(rt, name + "Fill", o, {0, 0}, {280, 22}, OrangeStyle(8));
-    GameObject& handle = Ui(rt, name + "Handle", o, {0, 0}, {44, 44});
-    Face(handle, BubbleStyle(22)).raycastTarget = false;
-    o.AddComponentWith<SliderLook>([&](SliderLook& look) {
-        look.slider = s;
-        look.Fill = bar.fill;
-        look.Handle = handle;
-        look.trackWidth = 262;
-    });
-    return s;
+    return LookedSlider(rt, name, parent, local, Vec2(300, engine::kMinTouchTarget), 0, 1,
+                        {name + "Fill", name + "Handle", {0, 0}, {280, 22}, 44});
 }
 
 void AddGearButton(Runtime& rt, GameObject& canvas) {

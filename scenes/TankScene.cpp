@@ -618,26 +618,14 @@ void BuildEditPanel(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
     RoundButton(rt, "SortForward", panel, {-216, -10}, 72, "art/ui/forward.svg", "Front", RoundStyle(72),
                 call(&FishTankManager::SortForward));
 
-    GameObject& slider = Ui(rt, "slide", panel, {0, -6}, {250, 70});
-    auto& catcher = slider.AddComponent<engine::Image>();
-    catcher.drawShape = false;
-    auto& s = slider.AddComponent<engine::Slider>();
-    s.minValue = set.sizeMin;
-    s.maxValue = set.sizeMax;
+    auto& s = LookedSlider(rt, "slide", panel, {0, -6}, {250, 70}, set.sizeMin, set.sizeMax,
+                           {"SizeFill", "SizeHandle", {0, 8}, {220, 18}, 40});
     s.SetValueWithoutNotify(1);
+    GameObject& slider = s.gameObject();
     Label(rt, "SizeSmall", slider, {-112, -32}, {40, 24}, "<b>A</b>", 16, engine::Text::Font::Title, Palette::kSoftText);
     Label(rt, "SizeLabel", slider, {0, -32}, {120, 24}, "<b>Size</b>", 18, engine::Text::Font::Title,
           Palette::kSoftText);
     Label(rt, "SizeLarge", slider, {112, -34}, {40, 28}, "<b>A</b>", 26, engine::Text::Font::Title, Palette::kSoftText);
-    Bar bar = MakeBar(rt, "SizeFill", slider, {0, 8}, {220, 18}, OrangeStyle(6));
-    GameObject& handle = Ui(rt, "SizeHandle", slider, {0, 8}, {40, 40});
-    Face(handle, BubbleStyle(20)).raycastTarget = false;
-    slider.AddComponentWith<SliderLook>([&](SliderLook& look) {
-        look.slider = s;
-        look.Fill = bar.fill;
-        look.Handle = handle;
-        look.trackWidth = 206;
-    });
     m.slide = s;
     engine::Ref<FishTankManager> mref(m);
     s.AddListener([mref](float) {

@@ -7,6 +7,7 @@
 #include "engine/render.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "tank_screen/SliderLook.h"
 
 namespace scenes::kit {
 
@@ -155,6 +156,33 @@ inline Bar MakeBar(engine::Runtime& rt, const std::string& name, GameObject& par
     img.fillMethod = engine::Image::Fill::Horizontal;
     img.raycastTarget = false;
     return {&img};
+}
+
+// A slider drawn as a rounded track with a fill that follows the value and a round handle;
+// `barAt` is the track's centre inside the slider's touch area.
+struct SliderParts {
+    std::string fillName, handleName;
+    Vec2 barAt{0, 0}, barSize{220, 18};
+    float handleSize = 40;
+};
+inline engine::Slider& LookedSlider(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local,
+                                    Vec2 size, float minValue, float maxValue, const SliderParts& parts) {
+    GameObject& o = Ui(rt, name, parent, local, size);
+    auto& catcher = o.AddComponent<engine::Image>();
+    catcher.drawShape = false;
+    auto& s = o.AddComponent<engine::Slider>();
+    s.minValue = minValue;
+    s.maxValue = maxValue;
+    Bar bar = MakeBar(rt, parts.fillName, o, parts.barAt, parts.barSize, OrangeStyle(parts.barSize.y / 3));
+    GameObject& handle = Ui(rt, parts.handleName, o, parts.barAt, {parts.handleSize, parts.handleSize});
+    Face(handle, BubbleStyle(parts.handleSize / 2)).raycastTarget = false;
+    o.AddComponentWith<SliderLook>([&](SliderLook& look) {
+        look.slider = s;
+        look.Fill = bar.fill;
+        look.Handle = handle;
+        look.trackWidth = parts.barSize.x - 14;
+    });
+    return s;
 }
 
 }  // namespace scenes::kit
