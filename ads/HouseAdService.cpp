@@ -64,6 +64,7 @@ void HouseAdService::Show() {
     playing_ = true;
     if (OnAdOpening) OnAdOpening();
     if (present) present(*this);
+    else Skipped();  // nothing can show it: close at once rather than stay "playing" for good
 }
 
 void HouseAdService::Started() {

@@ -16,6 +16,15 @@ GameObject* Transform::GetChild(int i) const {
 
 void Transform::SetParent(GameObject* parent, bool keepWorld) {
     if (parent == parent_) return;
+    // A parent inside this object's own subtree would close a loop that every walk up the
+    // tree (active state, world pose) would follow forever.
+    for (const GameObject* p = parent; p; p = p->transform_.parent_) {
+        if (p != &owner_) continue;
+        std::string msg = "SetParent: " + parent->name + " lies under " + owner_.name + " and cannot be its parent";
+        if (owner_.rt_.strict()) throw std::logic_error(msg);
+        Log::Line(msg);
+        return;
+    }
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();

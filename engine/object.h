@@ -244,6 +244,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
+    bool destroyCalled_ = false;  // OnDestroy delivered (the removal pass may go round again)
     bool destroying_ = false;
 };
 

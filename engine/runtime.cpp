@@ -172,6 +172,7 @@ void Runtime::RefreshEnabled(Component& c) {
     if (active && !c.awoken_) {
         if (batchDepth_ > 0) return;  // the batch delivers it
         DeliverAwake(c);
+        active = c.owner_->activeInHierarchy();  // Awake may have hidden its own object
     }
     bool should = active && c.enabled_ && c.awoken_;
     if (should && !c.enabledCalled_) {
@@ -208,7 +209,9 @@ void Runtime::LoadScene(const std::string& name) {
                   sceneName_ + "\")");
         return;
     }
-    if (inFrame_) {
+    if (inFrame_ || loading_) {
+        // A load asked for while another one builds or tears down waits for the end of the next
+        // frame, so no scene is built on top of one half gone.
         pendingScene_ = name;
         return;
     }
@@ -216,6 +219,11 @@ void Runtime::LoadScene(const std::string& name) {
 }
 
 void Runtime::DoLoadScene(const std::string& name) {
+    struct Loading {
+        bool& flag;
+        explicit Loading(bool& f) : flag(f) { flag = true; }
+        ~Loading() { flag = false; }
+    } loading(loading_);
     for (auto& o : objects_)
         if (!o->transform_.parent_ && !o->survives_) MarkDestroy(*o);
     RemoveDestroyed();
@@ -260,6 +268,7 @@ void Runtime::Step(float realDelta) {
 void Runtime::RunFixedSteps() {
     fixedAccumulator_ += time.deltaTime;
     const float fixed = time.fixedDeltaTime;
+    if (!(fixed > 0)) return;  // no physics rather than a frame that never ends
     while (fixedAccumulator_ + 1e-7 >= fixed) {
         fixedAccumulator_ -= fixed;
         time.deltaTime = fixed;
@@ -370,6 +379,12 @@ void Runtime::RunInvokes() {
 void Runtime::RemoveDestroyed() {
     while (destroyPending_) {
         destroyPending_ = false;
+        // A child made under a parent after the parent was marked goes with it; left behind it
+        // would point at a freed parent.
+        for (size_t i = 0; i < objects_.size(); ++i)
+            if (objects_[i]->destroying_)
+                for (GameObject* ch : objects_[i]->transform_.children_) MarkDestroy(*ch);
+        destroyPending_ = false;
         // Callbacks first (they may destroy more), then the removal itself.
         std::vector<Ref<Component>> dying;
         for (Component* c : components_)
@@ -381,7 +396,10 @@ void Runtime::RemoveDestroyed() {
                 c->enabledCalled_ = false;
                 c->OnDisable();
             }
-            if (c->awoken_) c->OnDestroy();
+            if (c->awoken_ && !c->destroyCalled_) {
+                c->destroyCalled_ = true;
+                c->OnDestroy();
+            }
         }
         if (destroyPending_) continue;  // someone destroyed more; give them their callbacks too
 

@@ -185,6 +185,7 @@ private:
     std::string sceneName_;
     std::string pendingScene_;
     bool inFrame_ = false;
+    bool loading_ = false;  // a scene is being torn down or built
 
     std::vector<Invocation> invokes_;
     uint64_t invokeSeq_ = 0;

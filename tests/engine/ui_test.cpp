@@ -492,3 +492,27 @@ TEST(UiMarkup, MalformedMarkupShowsAsWrittenAndNeverCrashes) {
 }
 
 }  // namespace
+
+TEST_F(UiTest, AButtonThatDestroysItselfAndLeavesTheSceneIsSafe) {
+    int built = 0;
+    rt().RegisterScene("Next", [&](engine::Runtime& r) {
+        ++built;
+        r.CreateObject("NextRoot");
+    });
+    auto& canvas = MakeCanvas();
+    auto& go = Box("Go", &canvas, {200, 200}, {100, 100});
+    auto& b = go.AddComponent<Button>();
+    int clicks = 0;
+    b.AddListener([&] {
+        ++clicks;
+        rt().Destroy(go);
+        rt().LoadScene("Next");
+        b.AddListener([&] { ++clicks; });  // the running click keeps to the listeners it began with
+    });
+    h.Tap({200, 200});
+    h.Frames(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(rt().sceneName(), "Next");
+    EXPECT_EQ(rt().FindObject("Go"), nullptr);
+}
