@@ -7,19 +7,26 @@
 //                                labels with markup)
 //   BM_FirstFrameColdCaches    - the first frame of that scene with nothing cached yet: every
 //                                picture rasterized from its SVG
+//   BM_OpenSandPanel/0, /1     - the first frame that shows a closed panel of the eight sand
+//                                pictures: /0 as drawn straight away (each rasterized in that
+//                                frame), /1 after the painter warmed the scene's pictures
+//                                behind the frames before it (what the game does)
 // Goal: BM_RenderFrame100Sprites median below 8 ms. Each repetition starts cold and warms up over
 // a whole tilt cycle first, so the figure is a steady-state frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "platform/sdl/Painter.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace {
@@ -148,9 +155,59 @@ void BM_FirstFrameColdCaches(benchmark::State& state) {
     }
 }
 
+void BM_OpenSandPanel(benchmark::State& state) {
+    const bool warmed = state.range(0) != 0;
+    auto backend = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Offscreen);  // SDL started
+    if (!backend) {
+        state.SkipWithError("SDL cannot start");
+        return;
+    }
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Tank tank(true);
+            engine::Runtime& r = *tank.rt;
+            engine::GameObject* canvas = r.FindObject("Canvas");
+            auto& panel = r.CreateObject("StonePanel", canvas);
+            panel.transform().SetPosition({1060, 380, 0});
+            panel.AddComponent<engine::UIRect>().size = {420, 600};
+            panel.AddComponent<engine::Image>();
+            for (int j = 0; j < 8; ++j) {
+                auto& pic = r.CreateObject("SandPicture", &panel);
+                pic.transform().SetPosition({1060, 120.0f + j * 74, 0});
+                pic.AddComponent<engine::UIRect>().size = {380, 54};
+                auto& img = pic.AddComponent<engine::Image>();
+                img.sprite = engine::SpriteLibrary::Load("art/sand/sand" + std::to_string(j) + ".svg");
+            }
+            panel.SetActive(false);
+            platform::Painter painter(renderer);
+            painter.Draw(r);
+            if (warmed) {
+                auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                do {
+                    r.Step(1.0f / 60);
+                    painter.Draw(r);
+                    painter.Warm(r);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                } while (painter.sprites().warming() > 0 && std::chrono::steady_clock::now() < until);
+            }
+            panel.SetActive(true);
+            state.ResumeTiming();
+            painter.Draw(r);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
 BENCHMARK(BM_RenderFrame100Sprites)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RenderFrameWithUi)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FirstFrameColdCaches)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenSandPanel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/sdl/Painter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/input.h"
@@ -90,6 +91,89 @@ void Painter::Draw(engine::Runtime& rt) {
     if (cam) DrawWorld(rt, *cam);
     DrawUI(rt);
     EndFrame();
+}
+
+// ---- warming --------------------------------------------------------------------------------
+
+void Painter::Warm(engine::Runtime& rt, double budgetMs) {
+    if (frame_ == 0) return;  // start-up pays for the first frame only; warming comes after it
+    auto start = std::chrono::steady_clock::now();
+    constexpr uint64_t kRescanFrames = 30;
+    uint64_t now = static_cast<uint64_t>(rt.time.frameCount);
+    if (!warmScanned_ || warmScene_ != rt.sceneName() || now >= warmScanAt_ + kRescanFrames || now < warmScanAt_) {
+        if (warmScene_ != rt.sceneName()) warmedShapes_.clear();
+        warmScanned_ = true;
+        warmScene_ = rt.sceneName();
+        warmScanAt_ = now;
+        CollectWarmRequests(rt);
+        sprites_.Warm(warmRequests_);
+        warmRequests_.clear();
+    }
+    auto left = [&] {
+        return budgetMs - std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    sprites_.PumpWarmed(std::max(0.0, left()));
+    std::string key;
+    SDL_Surface* surf = nullptr;
+    while (left() > 0 && sprites_.PopWarmedText(key, surf)) {
+        if (!surf || shapes_.count(key)) {
+            SDL_FreeSurface(surf);  // a failed one is left to the draw, which makes it as ever
+            continue;
+        }
+        Shape sh;
+        sh.lastUsed = frame_;
+        sh.bytes = static_cast<size_t>(surf->w) * surf->h * 4;
+        sh.texture = MakeTexture(renderer_, surf);
+        if (!sh.texture) continue;
+        shapeBytes_ += sh.bytes;
+        shapes_[key] = sh;
+    }
+}
+
+void Painter::CollectWarmRequests(engine::Runtime& rt) {
+    warmRequests_.clear();
+    // UI images at the size DrawImage would ask for with the rect they have now.
+    for (engine::Image* img : rt.FindObjectsOfType<engine::Image>(true)) {
+        if (!img->sprite || img->IsDestroying()) continue;
+        if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) continue;  // not cached
+        auto* ui = img->GetComponent<engine::UIRect>();
+        if (!ui) continue;
+        SDL_FRect rect = ToFRect(ui->ScreenRect());
+        const engine::Sprite& s = *img->sprite;
+        float w = rect.w, h = rect.h;
+        if (img->preserveAspect && s.width > 0 && s.height > 0) {
+            float k = std::min(rect.w / s.width, rect.h / s.height);
+            w = s.width * k;
+            h = s.height * k;
+        }
+        if (w <= 0 || h <= 0) continue;
+        warmRequests_.push_back({img->sprite, w * density_, h * density_});
+    }
+    // Shaped panels and buttons of closed panels, at their rect size, each once per scene (a
+    // warmed face nobody shows is freed after a while and not made again and again).
+    for (engine::Image* img : rt.FindObjectsOfType<engine::Image>(true)) {
+        if (img->sprite || !img->drawShape || img->IsDestroying()) continue;
+        if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) continue;
+        auto* ui = img->GetComponent<engine::UIRect>();
+        if (!ui) continue;
+        SDL_FRect rect = ToFRect(ui->ScreenRect());
+        if (rect.w <= 0 || rect.h <= 0) continue;
+        int w = Px(rect.w, density_), h = Px(rect.h, density_);
+        std::string key = ShapeKey(img->shape, w, h, density_);
+        if (shapes_.count(key) || !warmedShapes_.insert(key).second) continue;
+        float m = ShapeMargin(img->shape, density_);
+        size_t bytes = static_cast<size_t>((w + 2 * m) * (h + 2 * m)) * 4;
+        sprites_.WarmText(key, ShapeSvg(img->shape, w, h, density_), bytes);
+    }
+    // World sprites at the size DrawSprite would ask for (the unturned width).
+    if (engine::Camera* cam = rt.mainCamera()) {
+        for (engine::SpriteRenderer* sr : rt.FindObjectsOfType<engine::SpriteRenderer>(true)) {
+            if (!sr->sprite || sr->IsDestroying()) continue;
+            const auto pl = engine::SpritePlacement::Of(*sr, *cam);
+            if (pl.w < 0.25f || pl.h < 0.25f) continue;
+            warmRequests_.push_back({sr->sprite, pl.fullW * density_, pl.h * density_});
+        }
+    }
 }
 
 void Painter::EndFrame() {
@@ -515,7 +599,8 @@ SDL_Texture* Painter::ShapeTexture(const engine::ShapeStyle& style, int w, int h
     }
     Shape s;
     s.lastUsed = frame_;
-    SDL_Surface* surf = RasterizeSvgText(ShapeSvg(style, w, h, density_), 0, 0);
+    SDL_Surface* surf = sprites_.ClaimWarmedText(key);  // made already, or being made, by a worker
+    if (!surf) surf = RasterizeSvgText(ShapeSvg(style, w, h, density_), 0, 0);
     if (surf) s.bytes = static_cast<size_t>(surf->w) * surf->h * 4;
     s.texture = MakeTexture(renderer_, surf);
     if (!s.texture) s.bytes = 0;

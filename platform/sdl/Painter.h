@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render.h"
@@ -32,6 +33,12 @@ public:
 
     // Draws the frame into the renderer's target (without presenting it).
     void Draw(engine::Runtime& rt);
+    // Once a frame has been drawn: queues for the warming threads the pictures the scene's
+    // hidden and off-screen objects would draw (a closed panel's images at their rect size,
+    // sprites anywhere in the world, shaped panel faces), so showing them later is a cache hit instead of a stall,
+    // and makes textures of those already warmed within about `budgetMs`. The scene is looked
+    // over again every half second of frames and whenever another scene is loaded.
+    void Warm(engine::Runtime& rt, double budgetMs = 2.0);
 
     // Output pixels per logical pixel (2 on a 2560 x 1440 window): pictures are rasterized at
     // this density so they stay sharp.
@@ -94,6 +101,9 @@ private:
     void BlitTurned(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const Quad& q, engine::Color tint,
                     float alpha);
 
+    // ---- warming
+    void CollectWarmRequests(engine::Runtime& rt);
+
     // ---- textures made here
     SDL_Texture* ShapeTexture(const engine::ShapeStyle& style, int w, int h);
     SDL_Texture* SoftDot();
@@ -111,6 +121,11 @@ private:
     SDL_Texture* dot_ = nullptr;
     std::vector<WorldItem> world_;          // reused every frame
     std::vector<engine::UIDrawItem> ui_;    // reused every frame
+    std::vector<SvgCache::WarmRequest> warmRequests_;
+    std::string warmScene_;
+    std::unordered_set<std::string> warmedShapes_;  // shape keys warmed in this scene
+    uint64_t warmScanAt_ = 0;               // the runtime's frame of the last look over the scene
+    bool warmScanned_ = false;
 };
 
 }  // namespace platform

@@ -144,7 +144,13 @@ bool SdlPlatform::PollEvents(engine::Input& input) {
 }
 
 void SdlPlatform::Render(engine::Runtime& rt) {
-    if (mode_ == Mode::Offscreen || !painter_) return;
+    if (mode_ == Mode::Offscreen) {
+        // Nothing is drawn, but the pictures a later screenshot needs can be on their way (it
+        // starts after the first frame drawn; a screenshot that comes first rasterizes as ever).
+        if (shotPainter_) shotPainter_->Warm(rt);
+        return;
+    }
+    if (!painter_) return;
     // Typing is on only while a field has the focus, so a phone shows its keyboard only then.
     bool typing = rt.events().focusedField() != nullptr;
     if (typing != typing_) {
@@ -153,6 +159,7 @@ void SdlPlatform::Render(engine::Runtime& rt) {
     }
     painter_->Draw(rt);
     SDL_RenderPresent(renderer_);
+    painter_->Warm(rt);  // after the frame is shown, so it never delays one
 }
 
 SDL_Surface* SdlPlatform::DrawOffscreen(engine::Runtime& rt) {

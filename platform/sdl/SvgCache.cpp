@@ -3,7 +3,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/log.h"
@@ -65,7 +70,136 @@ SDL_Texture* MakeTexture(SDL_Renderer* r, SDL_Surface* s) {
     return t;
 }
 
+// ---- the warming threads ---------------------------------------------------------------------
+
+// Jobs run biggest file first. A job is in exactly one place at a time: queued, in flight, or
+// done; Claim lets a draw that needs the picture now take it from wherever it is, so one picture
+// is never rasterized twice at once nor entered in the cache twice.
+class SvgCache::Warmer {
+public:
+    struct Job {
+        std::string key, path, file;
+        Plan plan;
+        int width = 0, height = 0;
+        uintmax_t fileBytes = 0;
+        size_t bytes = 0;          // of the picture, roughly
+        std::string svg;           // for pictures made from text (shapes): the SVG itself
+        bool text = false;
+        SDL_Surface* surf = nullptr;  // once done; nullptr when it failed
+    };
+
+    explicit Warmer(int threads) {
+        for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
+    }
+    ~Warmer() {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            stop_ = true;
+        }
+        work_.notify_all();
+        for (auto& t : threads_) t.join();
+        for (auto& d : done_) SDL_FreeSurface(d.surf);
+    }
+
+    bool Known(const std::string& key) const {
+        std::lock_guard<std::mutex> l(m_);
+        if (inFlight_.count(key)) return true;
+        auto same = [&](const Job& j) { return j.key == key; };
+        return std::any_of(queue_.begin(), queue_.end(), same) || std::any_of(done_.begin(), done_.end(), same);
+    }
+
+    void Add(std::vector<Job> jobs) {
+        if (jobs.empty()) return;
+        {
+            std::lock_guard<std::mutex> l(m_);
+            for (auto& j : jobs) pendingBytes_ += j.bytes, queue_.push_back(std::move(j));
+            // Taken from the back: the biggest file last in the vector.
+            std::stable_sort(queue_.begin(), queue_.end(),
+                             [](const Job& a, const Job& b) { return a.fileBytes < b.fileBytes; });
+        }
+        work_.notify_all();
+    }
+
+    // The key's picture for a draw that needs it now. False when it was not warmed (or only
+    // queued, then dropped: the caller rasterizes it itself); true with the surface (nullptr if
+    // warming failed) when a worker had it, waiting for one that is at it.
+    bool Claim(const std::string& key, Job& out) {
+        std::unique_lock<std::mutex> l(m_);
+        auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.key == key; });
+        if (queued != queue_.end()) {
+            pendingBytes_ -= queued->bytes;
+            queue_.erase(queued);
+            return false;
+        }
+        finished_.wait(l, [&] { return !inFlight_.count(key); });
+        auto done = std::find_if(done_.begin(), done_.end(), [&](const Job& j) { return j.key == key; });
+        if (done == done_.end()) return false;
+        out = std::move(*done);
+        pendingBytes_ -= out.bytes;
+        done_.erase(done);
+        return true;
+    }
+
+    bool PopDone(Job& out, bool text) {
+        std::lock_guard<std::mutex> l(m_);
+        auto done = std::find_if(done_.begin(), done_.end(), [&](const Job& j) { return j.text == text; });
+        if (done == done_.end()) return false;
+        out = std::move(*done);
+        pendingBytes_ -= out.bytes;
+        done_.erase(done);
+        return true;
+    }
+
+    size_t Pending() const {
+        std::lock_guard<std::mutex> l(m_);
+        return queue_.size() + inFlight_.size() + done_.size();
+    }
+    size_t PendingBytes() const {
+        std::lock_guard<std::mutex> l(m_);
+        return pendingBytes_;
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> l(m_);
+        for (;;) {
+            work_.wait(l, [&] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            Job j = std::move(queue_.back());
+            queue_.pop_back();
+            inFlight_.insert(j.key);
+            l.unlock();
+            SDL_Surface* surf = j.text ? RasterizeSvgText(j.svg, 0, 0) : RasterizeSvgFile(j.file, j.width, j.height);
+            std::string().swap(j.svg);
+            l.lock();
+            inFlight_.erase(j.key);
+            if (stop_) {
+                SDL_FreeSurface(surf);
+                pendingBytes_ -= j.bytes;
+            } else {
+                j.surf = surf;
+                done_.push_back(std::move(j));
+            }
+            finished_.notify_all();
+        }
+    }
+
+    mutable std::mutex m_;
+    std::condition_variable work_, finished_;
+    std::vector<Job> queue_;
+    std::unordered_set<std::string> inFlight_;
+    std::vector<Job> done_;
+    size_t pendingBytes_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// ---- the cache ------------------------------------------------------------------------------
+
+SvgCache::SvgCache(SDL_Renderer* r, bool exact) : renderer_(r), exact_(exact) {}
+
 SvgCache::~SvgCache() {
+    warmer_.reset();  // no thread may still be at work when the pictures go
     for (auto& [key, p] : pictures_) Free(p);
 }
 
@@ -82,35 +216,54 @@ SDL_Surface* SvgCache::Rasterize(const engine::Sprite& s, int bucket, bool lands
     return RasterizeSvgFile(SpriteFile(s.path), landscape ? bucket : 0, landscape ? 0 : bucket);
 }
 
-SvgCache::Picture* SvgCache::Get(const engine::Sprite& s, float pixelW, float pixelH) {
-    if (s.path.empty() || failed_.count(s.path)) return nullptr;
+SvgCache::Plan SvgCache::PlanFor(const engine::Sprite& s, float pixelW, float pixelH) {
     // Rasterize along the longer natural side, at the scale that undersamples neither side.
-    bool landscape = s.width <= 0 || s.height <= 0 || s.width >= s.height;
+    Plan plan;
+    plan.landscape = s.width <= 0 || s.height <= 0 || s.width >= s.height;
     float major = std::max(pixelW, pixelH);
     if (s.width > 0 && s.height > 0) {
         float scale = std::max(pixelW / s.width, pixelH / s.height);
         major = scale * std::max(s.width, s.height);
     }
-    int bucket = SizeBucket(std::max(major, 1.0f));
-    std::string key = s.path;
-    key += '#';
-    key += std::to_string(bucket);
-    auto it = pictures_.find(key);
+    plan.bucket = SizeBucket(std::max(major, 1.0f));
+    plan.key = s.path;
+    plan.key += '#';
+    plan.key += std::to_string(plan.bucket);
+    return plan;
+}
+
+SvgCache::Picture* SvgCache::Get(const engine::Sprite& s, float pixelW, float pixelH) {
+    if (s.path.empty() || failed_.count(s.path)) return nullptr;
+    Plan plan = PlanFor(s, pixelW, pixelH);
+    auto it = pictures_.find(plan.key);
     if (it != pictures_.end()) {
         it->second.lastUsed = frame_;
         return it->second.texture ? &it->second : nullptr;
     }
-    SDL_Surface* surf = Rasterize(s, bucket, landscape);
+    SDL_Surface* surf = nullptr;
+    Warmer::Job warm;
+    bool claimed = warmer_ && warmer_->Claim(plan.key, warm);
+    if (claimed && warm.surf) {
+        surf = warm.surf;
+        ++warmed_;
+    } else {
+        surf = Rasterize(s, plan.bucket, plan.landscape);
+    }
     if (!surf) {
         failed_.insert(s.path);
         engine::Log::Line("Cannot draw sprite " + s.path + ": " + IMG_GetError());
         return nullptr;
     }
+    return Insert(plan.key, s.path, surf, plan);
+}
+
+SvgCache::Picture* SvgCache::Insert(const std::string& key, const std::string& path, SDL_Surface* surf,
+                                    const Plan& plan) {
     Picture p;
     p.w = surf->w;
     p.h = surf->h;
-    p.bucket = bucket;
-    p.landscape = landscape;
+    p.bucket = plan.bucket;
+    p.landscape = plan.landscape;
     p.lastUsed = frame_;
     if (exact_) {
         p.pixels = SDL_DuplicateSurface(surf);
@@ -119,13 +272,113 @@ SvgCache::Picture* SvgCache::Get(const engine::Sprite& s, float pixelW, float pi
     p.texture = MakeTexture(renderer_, surf);
     if (!p.texture) {
         Free(p);
-        failed_.insert(s.path);
-        engine::Log::Line("Cannot draw sprite " + s.path + ": " + SDL_GetError());
+        failed_.insert(path);
+        engine::Log::Line("Cannot draw sprite " + path + ": " + SDL_GetError());
         return nullptr;
     }
     bytes_ += Bytes(p.w, p.h);
     return &(pictures_[key] = p);
 }
+
+// ---- warming
+
+void SvgCache::Warm(const std::vector<WarmRequest>& requests) {
+    std::vector<Warmer::Job> jobs;
+    size_t pending = warmer_ ? warmer_->PendingBytes() : 0;
+    std::unordered_set<std::string> seen;
+    for (const WarmRequest& r : requests) {
+        if (!r.sprite || r.sprite->path.empty() || failed_.count(r.sprite->path)) continue;
+        if (!std::isfinite(r.pixelW) || !std::isfinite(r.pixelH) || std::max(r.pixelW, r.pixelH) < 1) continue;
+        const engine::Sprite& s = *r.sprite;
+        Plan plan = PlanFor(s, r.pixelW, r.pixelH);
+        if (pictures_.count(plan.key) || warmFailed_.count(plan.key) || !seen.insert(plan.key).second) continue;
+        if (warmer_ && warmer_->Known(plan.key)) continue;
+        Warmer::Job j;
+        j.key = plan.key;
+        j.path = s.path;
+        j.file = SpriteFile(s.path);
+        j.plan = plan;
+        j.width = plan.landscape ? plan.bucket : 0;
+        j.height = plan.landscape ? 0 : plan.bucket;
+        float minor = s.width > 0 && s.height > 0 ? std::min(s.width, s.height) / std::max(s.width, s.height) : 1.0f;
+        j.bytes = Bytes(plan.bucket, std::max(1, static_cast<int>(plan.bucket * minor))) * (exact_ ? 2 : 1);
+        if (bytes_ + pending + j.bytes > kBudgetBytes / 2) break;  // never warm what would be evicted
+        pending += j.bytes;
+        auto size = fileBytes_.find(j.file);
+        if (size == fileBytes_.end()) {
+            std::error_code ec;
+            uintmax_t n = std::filesystem::file_size(j.file, ec);
+            size = fileBytes_.emplace(j.file, ec ? 0 : n).first;
+        }
+        j.fileBytes = size->second;
+        jobs.push_back(std::move(j));
+    }
+    if (jobs.empty()) return;
+    StartWarmer();
+    warmer_->Add(std::move(jobs));
+}
+
+void SvgCache::StartWarmer() {
+    if (warmer_) return;
+    // Leaves a core to the game's own thread (and the sound card's).
+    int cores = static_cast<int>(std::thread::hardware_concurrency());
+    warmer_ = std::make_unique<Warmer>(std::clamp(cores - 2, 1, 3));
+}
+
+namespace {
+const std::string kTextKey = "svg-text:";  // never a sprite key (those end in #bucket)
+}
+
+void SvgCache::WarmText(const std::string& key, std::string svg, size_t bytes) {
+    size_t pending = warmer_ ? warmer_->PendingBytes() : 0;
+    if (bytes_ + pending + bytes > kBudgetBytes / 2) return;
+    if (warmer_ && warmer_->Known(kTextKey + key)) return;
+    StartWarmer();
+    Warmer::Job j;
+    j.key = kTextKey + key;
+    j.svg = std::move(svg);
+    j.text = true;
+    j.bytes = bytes;
+    j.fileBytes = j.svg.size();
+    std::vector<Warmer::Job> jobs;
+    jobs.push_back(std::move(j));
+    warmer_->Add(std::move(jobs));
+}
+
+SDL_Surface* SvgCache::ClaimWarmedText(const std::string& key) {
+    Warmer::Job j;
+    if (!warmer_ || !warmer_->Claim(kTextKey + key, j)) return nullptr;
+    return j.surf;
+}
+
+bool SvgCache::PopWarmedText(std::string& key, SDL_Surface*& surf) {
+    Warmer::Job j;
+    if (!warmer_ || !warmer_->PopDone(j, true)) return false;
+    key = j.key.substr(kTextKey.size());
+    surf = j.surf;
+    return true;
+}
+
+void SvgCache::PumpWarmed(double budgetMs) {
+    if (!warmer_) return;
+    auto start = std::chrono::steady_clock::now();
+    Warmer::Job j;
+    while (warmer_->PopDone(j, false)) {
+        if (!j.surf) {
+            warmFailed_.insert(j.key);  // a draw will try again, and say why it cannot
+        } else if (pictures_.count(j.key)) {
+            SDL_FreeSurface(j.surf);
+        } else {
+            ++warmed_;
+            if (Picture* p = Insert(j.key, j.path, j.surf, j.plan)) p->lastUsed = frame_;
+        }
+        j = Warmer::Job{};
+        std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        if (spent.count() >= budgetMs) break;
+    }
+}
+
+size_t SvgCache::warming() const { return warmer_ ? warmer_->Pending() : 0; }
 
 SDL_Texture* SvgCache::Silhouette(const engine::Sprite& s, Picture& p) {
     if (p.silhouette) return p.silhouette;

@@ -1,9 +1,12 @@
 #pragma once
 // Sprites rasterized from their SVG files, one texture per (file, size bucket). Nothing is
-// rasterized before it is first drawn, so start-up stays fast however much art a scene names.
+// rasterized before the first frame, so start-up stays fast however much art a scene names; after
+// it, pictures the scene will need (a closed panel's art) can be warmed on worker threads so the
+// frame that first shows them does not stall.
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -54,8 +57,8 @@ public:
         std::vector<Variant> variants;      // exact mode only, a few, least recently used dropped
     };
 
-    explicit SvgCache(SDL_Renderer* r, bool exact = false) : renderer_(r), exact_(exact) {}
-    ~SvgCache();
+    explicit SvgCache(SDL_Renderer* r, bool exact = false);
+    ~SvgCache();  // stops the warming threads (waiting for a picture they are in the middle of)
     SvgCache(const SvgCache&) = delete;
     SvgCache& operator=(const SvgCache&) = delete;
 
@@ -72,12 +75,47 @@ public:
     // Counts frames and, over the memory budget, drops the pictures unused the longest.
     void EndFrame();
     size_t bytes() const { return bytes_; }
+    // Rasterized by drawing (a miss) on this thread; warmed pictures are counted by warmed().
     int rasterizations() const { return rasterizations_; }
     size_t size() const { return pictures_.size(); }
+
+    // ---- warming ahead of need
+    struct WarmRequest {
+        engine::SpriteRef sprite;
+        float pixelW = 0, pixelH = 0;  // as Get will be asked
+    };
+    // Queues for the worker threads (started on first use) the pictures not cached yet, biggest
+    // files first: they are the ones that stall a frame. Stops queuing once cache and queue
+    // would fill half the memory budget. A picture that fails to warm is left to Get, which
+    // tells of it as ever.
+    void Warm(const std::vector<WarmRequest>& requests);
+    // Makes textures of the warmed pictures for at most about `budgetMs` of this thread's time
+    // (always at least one when any is ready); the rest wait for the next call.
+    void PumpWarmed(double budgetMs);
+    // Pictures made from SVG text and kept by the caller (the painter's shapes), warmed under the
+    // caller's `key`: taken back by the draw that needs one (waiting if a worker is at it;
+    // nullptr when it was not warmed or failed, and the caller makes it itself), or collected
+    // as they finish (the surface nullptr when it failed). `bytes`: its size, roughly.
+    void WarmText(const std::string& key, std::string svg, size_t bytes);
+    SDL_Surface* ClaimWarmedText(const std::string& key);
+    bool PopWarmedText(std::string& key, SDL_Surface*& surf);
+    // Pictures queued, being rasterized, or rasterized but not yet a texture.
+    size_t warming() const;
+    int warmed() const { return warmed_; }  // pictures that came from the worker threads
 
     static constexpr size_t kBudgetBytes = 256u << 20;
 
 private:
+    struct Plan {
+        std::string key;  // path#bucket
+        int bucket = 0;
+        bool landscape = true;
+    };
+    class Warmer;
+    void StartWarmer();
+    static Plan PlanFor(const engine::Sprite& s, float pixelW, float pixelH);
+    // The cache entry for a rasterized surface (taken). nullptr when no texture can be made.
+    Picture* Insert(const std::string& key, const std::string& path, SDL_Surface* surf, const Plan& plan);
     SDL_Surface* Rasterize(const engine::Sprite& s, int bucket, bool landscape);
     void Evict();
     void Free(Picture& p);
@@ -89,6 +127,10 @@ private:
     size_t bytes_ = 0;
     uint64_t frame_ = 0;
     int rasterizations_ = 0;
+    int warmed_ = 0;
+    std::unordered_set<std::string> warmFailed_;              // keys
+    std::unordered_map<std::string, uintmax_t> fileBytes_;    // by file, for the warming order
+    std::unique_ptr<Warmer> warmer_;  // made on the first Warm
 };
 
 }  // namespace platform

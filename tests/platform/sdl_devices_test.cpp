@@ -1,16 +1,20 @@
 // The SDL backend's devices and caches: events to the primary pointer and keys, the silent
-// audio fallback, picture size buckets and lazy rasterization, the window itself where a
-// display exists, and the headless platform.
+// audio fallback, picture size buckets and lazy rasterization, warming pictures ahead of need,
+// the window itself where a display exists, and the headless platform.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/AudioDevice.h"
+#include "platform/sdl/Painter.h"
 #include "platform/sdl/PointerInput.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SvgCache.h"
@@ -201,6 +205,159 @@ TEST(SdlPictures, RasterizedOnFirstUseAndReusedForNearbySizes) {
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(target);
+}
+
+// A software target and renderer for cache tests.
+struct SoftTarget {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    ~SoftTarget() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
+// Turns warmed pictures into textures until nothing is left in the workers' hands.
+bool FinishWarming(platform::SvgCache& cache) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (cache.warming() > 0) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        cache.PumpWarmed(2.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool SamePixels(const SDL_Surface* a, const SDL_Surface* b) {
+    if (!a || !b || a->w != b->w || a->h != b->h) return false;
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
+                        static_cast<const uint8_t*>(b->pixels) + y * b->pitch, static_cast<size_t>(a->w) * 4) != 0)
+            return false;
+    return true;
+}
+
+TEST(SdlPictures, AWarmedPictureIsACacheHitWithTheSamePixels) {
+    SoftTarget t;
+    ASSERT_TRUE(t.renderer);
+    auto s = std::make_shared<const engine::Sprite>(engine::Sprite{kData + "halves.svg", 200, 100, {0.5f, 0.5f}});
+    platform::SvgCache warm(t.renderer, true), cold(t.renderer, true);
+    warm.Warm({{s, 100, 50}, {s, 101, 50}});  // one bucket: one job
+    ASSERT_TRUE(FinishWarming(warm));
+    EXPECT_EQ(warm.warmed(), 1);
+    EXPECT_EQ(warm.size(), 1u);
+    EXPECT_EQ(warm.rasterizations(), 0);
+    auto* hit = warm.Get(*s, 100, 50);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(warm.rasterizations(), 0);
+    auto* drawn = cold.Get(*s, 100, 50);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(hit->bucket, drawn->bucket);
+    EXPECT_TRUE(SamePixels(hit->pixels, drawn->pixels));
+    // Warming again what is cached queues nothing; another size is still a miss of its own.
+    warm.Warm({{s, 100, 50}});
+    EXPECT_EQ(warm.warming(), 0u);
+    warm.Get(*s, 300, 150);
+    EXPECT_EQ(warm.rasterizations(), 1);
+}
+
+TEST(SdlPictures, ADrawNeverRacesAWarmJobForThePicture) {
+    SoftTarget t;
+    ASSERT_TRUE(t.renderer);
+    std::vector<engine::SpriteRef> sprites;
+    for (const char* f : {"halves.svg", "red.svg", "blue.svg"})
+        sprites.push_back(std::make_shared<const engine::Sprite>(engine::Sprite{kData + f, 200, 100, {0.5f, 0.5f}}));
+    std::vector<platform::SvgCache::WarmRequest> asks;
+    for (auto& s : sprites)
+        for (float w : {40.0f, 90.0f, 200.0f, 400.0f, 800.0f}) asks.push_back({s, w, w / 2});
+    for (int round = 0; round < 5; ++round) {
+        platform::SvgCache cache(t.renderer, round % 2 == 0);
+        cache.Warm(asks);
+        // Drawn at once: each picture taken from the queue, from a worker, or its finished
+        // surface, whichever it is in; never made twice nor entered twice.
+        for (auto& a : asks) ASSERT_TRUE(cache.Get(*a.sprite, a.pixelW, a.pixelH));
+        EXPECT_EQ(cache.rasterizations() + cache.warmed(), static_cast<int>(asks.size()));
+        ASSERT_TRUE(FinishWarming(cache));
+        EXPECT_EQ(cache.size(), asks.size());
+        EXPECT_EQ(cache.rasterizations() + cache.warmed(), static_cast<int>(asks.size()));
+    }
+    // Destroyed with jobs queued and in flight: the workers stop, nothing is left behind.
+    for (int round = 0; round < 3; ++round) {
+        platform::SvgCache cache(t.renderer);
+        cache.Warm(asks);
+    }
+}
+
+TEST(SdlPictures, AMissingPictureWarmsSilentlyAndIsToldByTheDraw) {
+    engine::Log::Capture log;
+    SoftTarget t;
+    ASSERT_TRUE(t.renderer);
+    auto broken = std::make_shared<const engine::Sprite>(engine::Sprite{kData + "broken.svg", 100, 100, {0.5f, 0.5f}});
+    auto missing = std::make_shared<const engine::Sprite>(engine::Sprite{kData + "nowhere.svg", 100, 100, {0.5f, 0.5f}});
+    platform::SvgCache cache(t.renderer);
+    cache.Warm({{broken, 64, 64}, {missing, 64, 64}});
+    ASSERT_TRUE(FinishWarming(cache));
+    EXPECT_EQ(log.Count("Cannot draw sprite"), 0);
+    cache.Warm({{broken, 64, 64}, {missing, 64, 64}});  // not tried again
+    EXPECT_EQ(cache.warming(), 0u);
+    EXPECT_FALSE(cache.Get(*broken, 64, 64));
+    EXPECT_FALSE(cache.Get(*missing, 64, 64));
+    EXPECT_FALSE(cache.Get(*missing, 64, 64));
+    EXPECT_EQ(log.Count("Cannot draw sprite"), 2);
+}
+
+// A closed panel's picture and face are warmed at the size its rect asks for, only after a
+// first frame; opening the panel then draws it without rasterizing anything, and exactly as a
+// painter that never warmed draws it.
+TEST(SdlPictures, AClosedPanelIsWarmedAfterTheFirstFrameAndDrawsTheSame) {
+    tk_test::Harness h;
+    SoftTarget t;
+    ASSERT_TRUE(t.renderer);
+    engine::Runtime& rt = h.rt();
+    rt.CreateObject("Main Camera").AddComponent<engine::Camera>();
+    auto& canvas = rt.CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    auto& panel = rt.CreateObject("Panel", &canvas);
+    panel.transform().SetPosition({640, 360, 0});
+    panel.AddComponent<engine::UIRect>().size = {420, 300};
+    panel.AddComponent<engine::Image>().shape.cornerRadius = 30;
+    auto& pic = rt.CreateObject("Picture", &panel);
+    pic.transform().SetPosition({640, 360, 0});
+    pic.AddComponent<engine::UIRect>().size = {380, 54};
+    auto& img = pic.AddComponent<engine::Image>();
+    img.sprite = std::make_shared<const engine::Sprite>(engine::Sprite{kData + "halves.svg", 200, 100, {0.5f, 0.5f}});
+    img.preserveAspect = false;
+    panel.SetActive(false);
+    h.Frames(1);
+
+    for (bool exact : {true, false}) {
+        SCOPED_TRACE(exact ? "exact" : "scaled");
+        panel.SetActive(true);
+        SDL_Surface* expected = nullptr;
+        {
+            platform::Painter cold(t.renderer, exact);
+            cold.Draw(rt);
+            expected = SDL_DuplicateSurface(t.surface);
+        }
+        panel.SetActive(false);
+        platform::Painter painter(t.renderer, exact);
+        painter.Warm(rt);  // nothing drawn yet: start-up is not burdened
+        EXPECT_EQ(painter.sprites().warming(), 0u);
+        painter.Draw(rt);
+        int drawn = painter.sprites().rasterizations();
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        do {
+            painter.Warm(rt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (painter.sprites().warming() > 0 && std::chrono::steady_clock::now() < until);
+        EXPECT_EQ(painter.sprites().warmed(), 1);
+        panel.SetActive(true);
+        painter.Draw(rt);
+        EXPECT_EQ(painter.sprites().rasterizations(), drawn);
+        EXPECT_TRUE(SamePixels(t.surface, expected));
+        SDL_FreeSurface(expected);
+        panel.SetActive(false);
+    }
 }
 
 // ---- the window ------------------------------------------------------------------------------
