@@ -470,13 +470,16 @@ engine::PrefabRef FishEntryTemplate() {
     return p;
 }
 
-engine::PrefabRef PlantEntryTemplate() {
+// A decoration entry: the card with the entry component of its list, whose picture field is named
+// after its list (plantImg, fishImg).
+template <class Entry>
+engine::PrefabRef DecorEntryTemplate(const char* name, engine::Ref<engine::Image> Entry::*picture) {
     auto p = std::make_shared<engine::Prefab>();
-    p->name = "PlantList";
-    p->build = [](GameObject& root) {
+    p->name = name;
+    p->build = [picture](GameObject& root) {
         CardParts c = MakeCard(root.runtime(), root);
-        root.AddComponentWith<PlantList>([&](PlantList& e) {
-            e.plantImg = c.picture;
+        root.AddComponentWith<Entry>([&](Entry& e) {
+            e.*picture = c.picture;
             e.button = c.button;
             e.priceBox = c.priceBox;
             e.priceTxt = c.priceTxt;
@@ -486,21 +489,8 @@ engine::PrefabRef PlantEntryTemplate() {
     return p;
 }
 
-engine::PrefabRef AccessEntryTemplate() {
-    auto p = std::make_shared<engine::Prefab>();
-    p->name = "AccessList";
-    p->build = [](GameObject& root) {
-        CardParts c = MakeCard(root.runtime(), root);
-        root.AddComponentWith<AccessList>([&](AccessList& e) {
-            e.fishImg = c.picture;
-            e.button = c.button;
-            e.priceBox = c.priceBox;
-            e.priceTxt = c.priceTxt;
-            e.freeTag = c.freeTag;
-        });
-    };
-    return p;
-}
+engine::PrefabRef PlantEntryTemplate() { return DecorEntryTemplate("PlantList", &PlantList::plantImg); }
+engine::PrefabRef AccessEntryTemplate() { return DecorEntryTemplate("AccessList", &AccessList::fishImg); }
 
 // ---- the sand panel
 
