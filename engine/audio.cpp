@@ -102,27 +102,27 @@ void AudioMixer::Limit() {
     }
 }
 
+AudioMixer::Voice AudioMixer::NewVoice(const void* source, AudioClipRef clip, float volume, float pitch) {
+    Voice v{source, std::move(clip)};
+    v.volume = v.gain = CleanVolume(volume);
+    v.pitch = CleanPitch(pitch);
+    return v;
+}
+
 void AudioMixer::Play(const void* source, AudioClipRef clip, float volume, float pitch, bool loop) {
     if (!clip || clip->samples.empty()) return;
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_)
         if (v.source == source && !v.oneShot) Release(v);
-    Voice v{source, std::move(clip)};
-    v.volume = v.gain = CleanVolume(volume);
-    v.pitch = CleanPitch(pitch);
+    Voice& v = voices_.emplace_back(NewVoice(source, std::move(clip), volume, pitch));
     v.loop = loop;
-    voices_.push_back(std::move(v));
     Limit();
 }
 
 void AudioMixer::PlayOneShot(const void* source, AudioClipRef clip, float volume, float pitch) {
     if (!clip || clip->samples.empty()) return;
     std::lock_guard lock(mutex_);
-    Voice v{source, std::move(clip)};
-    v.volume = v.gain = CleanVolume(volume);
-    v.pitch = CleanPitch(pitch);
-    v.oneShot = true;
-    voices_.push_back(std::move(v));
+    voices_.emplace_back(NewVoice(source, std::move(clip), volume, pitch)).oneShot = true;
     Limit();
 }
 

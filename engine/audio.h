@@ -64,6 +64,7 @@ private:
     void Limit();
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
+    static Voice NewVoice(const void* source, AudioClipRef clip, float volume, float pitch);
 };
 
 class AudioSource : public Component {

@@ -175,6 +175,14 @@ void Normalize(std::vector<float>& s, float peak) {
 }
 
 // An effect's last touches: no DC (a gentle high-pass), a silent end, and its target peak.
+AudioClip MakeClip(std::string name, std::vector<float> s) {
+    AudioClip c;
+    c.name = std::move(name);
+    c.sampleRate = R;
+    c.samples = std::move(s);
+    return c;
+}
+
 AudioClip FinishEffect(std::string name, std::vector<float> s, float peak) {
     const float a = static_cast<float>(std::exp(-2.0 * kPi * 25.0 / R));
     float x1 = 0, y1 = 0;
@@ -187,11 +195,7 @@ AudioClip FinishEffect(std::string name, std::vector<float> s, float peak) {
     const long fade = std::min(static_cast<long>(s.size()), Samples(0.008));
     for (long i = 0; i < fade; ++i) s[s.size() - 1 - static_cast<size_t>(i)] *= static_cast<float>(i) / fade;
     Normalize(s, peak);
-    AudioClip c;
-    c.name = std::move(name);
-    c.sampleRate = R;
-    c.samples = std::move(s);
-    return c;
+    return MakeClip(std::move(name), std::move(s));
 }
 
 // A loop's last touches: no DC (the mean, which keeps the seam intact) and its target peak.
@@ -201,11 +205,7 @@ AudioClip FinishLoop(std::string name, std::vector<float> s, float peak) {
     const float mean = static_cast<float>(sum / std::max<size_t>(1, s.size()));
     for (float& v : s) v -= mean;
     Normalize(s, peak);
-    AudioClip c;
-    c.name = std::move(name);
-    c.sampleRate = R;
-    c.samples = std::move(s);
-    return c;
+    return MakeClip(std::move(name), std::move(s));
 }
 
 // A sine whose pitch glides exponentially from f0 to f1 over `glide` seconds, decaying.
