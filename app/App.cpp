@@ -54,10 +54,12 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 
 // Keeps the sound card off the mixer once the runtime is going (declared after the runtime,
-// so it runs first).
+// so it runs first). A platform handed on to the browser's loop is no longer this guard's.
 struct AudioGuard {
-    platform::SdlPlatform& p;
-    ~AudioGuard() { p.DetachAudio(); }
+    std::unique_ptr<platform::SdlPlatform>& p;
+    ~AudioGuard() {
+        if (p) p->DetachAudio();
+    }
 };
 
 void SleepRest(engine::Platform& p, double frameStart) {
@@ -70,13 +72,9 @@ void SleepRest(engine::Platform& p, double frameStart) {
 // The player's game: real frame times, until the window closes or the game quits.
 int WindowLoop(engine::Runtime& rt, platform::SdlPlatform& p) {
     double last = p.Now();
-    while (p.PollEvents(rt.input) && !rt.input.quitRequested) {
+    for (;;) {
         double start = p.Now();
-        float dt = static_cast<float>(std::clamp(start - last, 0.0, static_cast<double>(kMaxRealDelta)));
-        last = start;
-        rt.Step(dt);
-        p.Render(rt);
-        if (rt.quitRequested) break;
+        if (!WindowFrame(rt, p, last)) break;
         SleepRest(p, start);
     }
     return 0;
@@ -166,7 +164,8 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     if (a.seed) options.seed = *a.seed;
     else if (!script) options.seed = TimeSeed();
 
-    engine::Runtime rt(std::move(options));
+    auto runtime = std::make_unique<engine::Runtime>(std::move(options));
+    engine::Runtime& rt = *runtime;
     scenes::RegisterAll(rt);
     const std::string start = a.startScene ? *a.startScene : scenes::DefaultStartScene(rt);
     if (!rt.HasScene(start)) {
@@ -183,15 +182,32 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
         return 1;
     }
     platform->AttachAudio(rt.audio());
-    AudioGuard audioGuard{*platform};
+    AudioGuard audioGuard{platform};
 
     scenes::PlaceSurvivors(rt);
     rt.LoadScene(start);
     if (script) return ScriptLoop(rt, *platform, *virtualClock, *script, *a.scriptFile, offscreen, out, err);
+#ifdef __EMSCRIPTEN__
+    // The page's own loop calls the frames from now on; main returns to the browser.
+    if (!offscreen) {
+        StartBrowserLoop(std::move(prefs), std::move(runtime), std::move(platform));
+        return 0;
+    }
+#endif
     return offscreen ? HeadlessLoop(rt, *platform) : WindowLoop(rt, *platform);
 }
 
 }  // namespace
+
+bool WindowFrame(engine::Runtime& rt, platform::SdlPlatform& p, double& last) {
+    if (!p.PollEvents(rt.input) || rt.input.quitRequested) return false;
+    double start = p.Now();
+    float dt = static_cast<float>(std::clamp(start - last, 0.0, static_cast<double>(kMaxRealDelta)));
+    last = start;
+    rt.Step(dt);
+    p.Render(rt);
+    return !rt.quitRequested;
+}
 
 // ---- Run -------------------------------------------------------------------------------------
 

@@ -95,7 +95,16 @@ void Painter::Draw(engine::Runtime& rt) {
 
 // ---- warming --------------------------------------------------------------------------------
 
+namespace {
+#ifdef TANKFUL_SINGLE_THREAD
+constexpr bool kWorkerThreads = false;  // (the browser build) pictures are rasterized when first drawn
+#else
+constexpr bool kWorkerThreads = true;
+#endif
+}  // namespace
+
 void Painter::Warm(engine::Runtime& rt, double budgetMs) {
+    if (!kWorkerThreads) return;
     if (frame_ == 0) return;  // start-up pays for the first frame only; warming comes after it
     auto start = std::chrono::steady_clock::now();
     constexpr uint64_t kRescanFrames = 30;
