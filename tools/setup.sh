@@ -2,6 +2,8 @@
 # Installs what Tankful needs on Debian, builds it in Release, then plays or tests.
 #   tools/setup.sh play   build and start the game
 #   tools/setup.sh test   build and run the whole test suite
+#   tools/setup.sh web    build the browser version into build-web/site (see tools/web/build.sh)
+#   tools/setup.sh serve  serve build-web/site on 127.0.0.1 (port 8080, or the one given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +12,13 @@ shift || true
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsqlite3-dev
   libglm-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comfortaa fonts-quicksand fonts-dejavu-core xvfb xauth)
+# The browser build: the compiler, what makes SQLite's single-file source, the browser that
+# tests the page, and apt-get source's unpacking tools.
+web_packages=(emscripten tcl chromium dpkg-dev nodejs)
+case "$mode" in
+  serve) exec node tools/web/serve.mjs build-web/site "$@" ;;
+  web) packages+=("${web_packages[@]}") ;;
+esac
 
 missing=()
 if command -v dpkg-query >/dev/null 2>&1; then
@@ -29,8 +38,11 @@ if [ ${#missing[@]} -gt 0 ]; then
     sudo=sudo
   fi
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  lean=()
+  [ "$mode" = web ] && lean=(--no-install-recommends)  # the browser's recommends are a desktop's worth
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${lean[@]}" "${missing[@]}"
 fi
+[ "$mode" = web ] && exec bash tools/web/build.sh "$@"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -48,5 +60,5 @@ case "$mode" in
       ctest --output-on-failure -j "$jobs" --timeout 900
     fi ;;
   *)
-    echo "usage: tools/setup.sh play|test" >&2; exit 2 ;;
+    echo "usage: tools/setup.sh play|test|web|serve" >&2; exit 2 ;;
 esac

@@ -166,7 +166,7 @@ export class Page {
   // A phone (touch, mobile) or a desktop (mouse) viewport of CSS pixels.
   async viewport(width, height, { mobile = false, scale = 1 } = {}) {
     await this.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile });
-    await this.send('Emulation.setTouchEmulationEnabled', { enabled: mobile, maxTouchPoints: mobile ? 5 : 0 });
+    await this.send('Emulation.setTouchEmulationEnabled', mobile ? { enabled: true, maxTouchPoints: 5 } : { enabled: false });
     this.touch = mobile;
   }
 

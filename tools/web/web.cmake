@@ -6,6 +6,7 @@ set(TANKFUL_WEB_PREFIX "${CMAKE_SOURCE_DIR}/build-web/prefix" CACHE PATH "Browse
 if(NOT EXISTS "${TANKFUL_WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "No browser libraries in ${TANKFUL_WEB_PREFIX}: run bash tools/setup.sh web")
 endif()
+set(TANKFUL_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the static site is written")
 set(TANKFUL_TESTS OFF CACHE BOOL "" FORCE)
 set(TANKFUL_BENCH OFF CACHE BOOL "" FORCE)
 set(TANKFUL_CONTENT_AT /content)
@@ -34,7 +35,7 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 # Writes the static site: index.html, tankful.js, tankful.wasm, tankful.data.
 function(tankful_web_site target)
   set(web ${CMAKE_SOURCE_DIR}/tools/web)
-  set(site ${CMAKE_BINARY_DIR}/site)
+  set(site ${TANKFUL_WEB_SITE})
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${site})
   set(fonts /usr/share/fonts/truetype)
   set(packed
