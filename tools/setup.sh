@@ -2,6 +2,7 @@
 # Installs what Tankful needs on Debian, builds it in Release, then plays or tests.
 #   tools/setup.sh play   build and start the game
 #   tools/setup.sh test   build and run the whole test suite
+#   tools/setup.sh deb    build and pack the Debian package build/tankful_<version>_<arch>.deb
 #   tools/setup.sh web    build the browser version into build-web/site (see tools/web/build.sh)
 #   tools/setup.sh serve  serve build-web/site on 127.0.0.1 (port 8080, or the one given)
 set -euo pipefail
@@ -11,7 +12,10 @@ mode=${1:-play}
 shift || true
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsqlite3-dev
   libglm-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-comfortaa fonts-quicksand fonts-dejavu-core xvfb xauth)
+  fonts-comfortaa fonts-quicksand fonts-dejavu-core xvfb xauth
+  desktop-file-utils appstream man-db)
+# The package's library dependencies are read off the binary by dpkg-shlibdeps.
+if [ "$mode" = deb ]; then packages+=(dpkg-dev file); fi
 # The browser build: the compiler, what makes SQLite's single-file source, the browser that
 # tests the page, and apt-get source's unpacking tools.
 web_packages=(emscripten tcl chromium dpkg-dev nodejs)
@@ -59,6 +63,10 @@ case "$mode" in
     else
       ctest --output-on-failure -j "$jobs" --timeout 900
     fi ;;
+  deb)
+    cd build
+    cpack -G DEB
+    ls -1 tankful_*.deb ;;
   *)
-    echo "usage: tools/setup.sh play|test|web|serve" >&2; exit 2 ;;
+    echo "usage: tools/setup.sh play|test|deb|web|serve" >&2; exit 2 ;;
 esac
