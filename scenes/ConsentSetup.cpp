@@ -38,7 +38,7 @@ GameObject& ChoiceButton(engine::Runtime& rt, const std::string& name, GameObjec
     face.sprite = look;
     face.preserveAspect = false;
     b.AddComponent<engine::Button>();
-    Label(rt, name + "Label", b, {36, 0}, {290, 90}, "<b>" + caption + "</b>", 27, engine::Text::Font::Title).outline =
+    Label(rt, name + "Label", b, {36, 0}, {290, 90}, "<b>" + caption + "</b>", 25, engine::Text::Font::Title).outline =
         true;
     return b;
 }
