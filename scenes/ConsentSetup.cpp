@@ -28,7 +28,7 @@ const char* kDefaultText =
     "you.\n"
     "The game works the same either way, and you can change your choice at any time in Settings.";
 
-constexpr int kConsentCanvasOrder = 900;  // over every screen and its settings, under the video
+constexpr int kConsentCanvasOrder = 890;  // over every screen and its settings; under the exit panel and the video
 
 // A choice button: its face is one of the two looks, its caption sits right of the mark.
 GameObject& ChoiceButton(engine::Runtime& rt, const std::string& name, GameObject& panel, Vec2 at,

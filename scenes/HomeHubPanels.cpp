@@ -58,7 +58,7 @@ std::string HomeHubSettings::Text(const std::string& key) const {
 
 HomeHubSettings HomeHubSettings::Load(const std::string& path) {
     HomeHubSettings s;
-    const std::string file = path.empty() ? engine::SpriteLibrary::ContentDir() + "/home.json" : path;
+    const std::string file = path.empty() ? engine::SpriteLibrary::ContentDir() + "/hub.json" : path;
     std::ifstream in(file);
     nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
     if (!in || doc.is_discarded() || !doc.is_object()) {

@@ -14,7 +14,7 @@ class TankGuides;
 
 namespace scenes {
 
-// The hub's texts and guide pages (content/home.json).
+// The hub's texts and guide pages (content/hub.json).
 struct HomeHubSettings {
     struct Page {
         std::string title, text, picture;
