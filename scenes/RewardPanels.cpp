@@ -11,6 +11,7 @@
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "rewards/DailyBonus.h"
+#include "rewards/LockedLook.h"
 #include "rewards/RewardTables.h"
 #include "rewards/SpinWheel.h"
 #include "rewards/needle.h"
@@ -53,6 +54,12 @@ GameObject& ModalCard(Runtime& rt, GameObject& root, const std::string& name, Ve
     card = &Ui(rt, name + "Card", panel, {0, 0}, cardSize);
     Face(*card, PanelStyle(34));
     return panel;
+}
+
+// Fades the button while it cannot be pressed.
+void FadeWhenLocked(GameObject& o) {
+    o.AddComponent<engine::CanvasGroup>();
+    o.AddComponentWith<LockedLook>([&](LockedLook& l) { l.button = o.GetComponent<engine::Button>(); });
 }
 
 template <class C>
@@ -203,6 +210,7 @@ SpinWheel& BuildWheel(Runtime& rt, GameObject& root, const RewardTables& tables,
         w.CoinBurst = burst;
     });
     spinBtn.GetComponent<engine::Button>()->AddListener(Call(wheel, &SpinWheel::Spin));
+    FadeWhenLocked(spinBtn);
     close.GetComponent<engine::Button>()->AddListener(Call(wheel, &SpinWheel::ClosePanel));
     panel.SetActive(false);
     return wheel;
@@ -225,9 +233,11 @@ RewardPanels AddRewardPanels(Runtime& rt, GameObject& canvas, const RewardButton
     // Not usable and the countdown shown until the wheel says it is ready (the first frame does).
     auto& wheelButton = *wheelBtn.GetComponent<engine::Button>();
     wheelButton.interactable = false;
-    GameObject& timerBox = Ui(rt, "timerBox", canvas, {at.wheel.x, at.wheel.y + at.size / 2 - 8}, {146, 42});
+    FadeWhenLocked(wheelBtn);
+    // Over the button's caption: during the cool-down the countdown is what the button says.
+    GameObject& timerBox = Ui(rt, "timerBox", canvas, {at.wheel.x, at.wheel.y + at.size / 2 + 14}, {150, 40});
     Face(timerBox, Style(0x0B3A4D, 0x05202B, 0x05202B, 21, 2, false)).raycastTarget = false;
-    engine::Text& timer = Label(rt, "timer", timerBox, {0, 0}, {140, 40}, "", 26, engine::Text::Font::Title,
+    engine::Text& timer = Label(rt, "timer", timerBox, {0, 0}, {144, 38}, "", 26, engine::Text::Font::Title,
                                 Palette::kCoin);
 
     GameObject& root = rt.CreateObject("RewardPanels");
