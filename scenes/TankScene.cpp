@@ -782,13 +782,21 @@ void BuildTankScene(engine::Runtime& rt) {
     GameObject& tip = Ui(rt, "FishInfoTip", bubble, {0, 30}, {22, 22});
     Face(tip, BubbleStyle(3)).raycastTarget = false;
     tip.transform().SetLocalEulerAngles({0, 0, 45});
-    Face(Ui(rt, "FishInfoBody", bubble, {0, 0}, {240, 62}), BubbleStyle(31)).raycastTarget = false;
+    GameObject& body = Ui(rt, "FishInfoBody", bubble, {0, 0}, {240, 62});
+    Face(body, BubbleStyle(31)).raycastTarget = false;
     engine::Text& name = Title(rt, "FishInfoName", bubble, {0, 0}, {224, 50}, "", 28);
     name.color = Palette::kDarkText;
-    bubble.AddComponentWith<FishInfo>([&](FishInfo& f) { f.nameTxt = name; });
+    name.wrap = false;
     GameObject& closeBubble = Ui(rt, "CloseFishInfo", bubble, {0, 0}, {240, 64});
     closeBubble.AddComponent<engine::Image>().drawShape = false;
     Clickable(closeBubble, call(&FishTankManager::CloseFishInfo));
+    bubble.AddComponentWith<FishInfo>([&](FishInfo& f) {
+        f.nameTxt = name;
+        f.Body = body;
+        f.Tip = tip;
+        f.CloseArea = closeBubble;
+        f.Within = *fishPanel.panel;
+    });
     bubble.SetActive(false);
     m.FishInfo = bubble;
 

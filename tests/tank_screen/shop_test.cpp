@@ -117,21 +117,49 @@ TEST_F(Shop, TheFirstDecorationEverClosesItsShopAndShowsTheEditGuide) {
     EXPECT_FALSE(Shown("EditGuide"));
 }
 
-TEST_F(Shop, TheNameBubbleShowsOverTheEntryAndBuyingAFishHidesIt) {
+engine::Rect2 RectOf(GameObject& o) { return o.GetComponent<engine::UIRect>()->ScreenRect(); }
+
+// For a card of every row and column, the bubble stands just above that card, its tip over the
+// card, its body wholly on screen and inside the shop panel, wide enough for the name.
+TEST_F(Shop, TheNameBubbleStandsAboveTheTappedCardInEveryRowWithTheWholeName) {
     Open();
     M().OpenFishPanel();
     h.Seconds(0.6f);
-    TapUI("FishBtn");  // the first entry's name button
     GameObject& bubble = Obj("FishInfo");
-    ASSERT_TRUE(bubble.activeSelf());
-    EXPECT_EQ(Obj("FishInfoName").GetComponent<engine::Text>()->text,
-              Obj("FishList0").GetComponent<FishList>()->fishData.Fishname);
-    EXPECT_FLOAT_EQ(bubble.transform().position().x, Obj("FishList0").transform().position().x);
-    const float y = bubble.transform().position().y;
-    Obj("FishList2").GetComponent<FishList>()->ClickFishBtn();
-    EXPECT_FLOAT_EQ(bubble.transform().position().x, Obj("FishList2").transform().position().x);
-    EXPECT_FLOAT_EQ(bubble.transform().position().y, y);
+    const engine::Rect2 panel = RectOf(Obj("FishPanel"));
+    const float fontSize = Obj("FishInfoName").GetComponent<engine::Text>()->fontSize;
+    const int n = static_cast<int>(h.rt().FindObjectsOfType<FishList>().size());
+    ASSERT_GE(n, 10);
+    for (int i = 0; i < n; ++i) {
+        GameObject& card = Obj("FishList" + std::to_string(i));
+        // Scrolled so the card is in view, as a player would.
+        Obj("FishPanelList").GetComponent<engine::ScrollRect>()->SetVerticalNormalizedPosition(i < 6 ? 1.0f : 0.0f);
+        h.Frames(1);
+        const engine::Rect2 info = RectOf(*card.FindChild("FishBtn"));
+        h.Tap((info.min + info.max) * 0.5f);
+        ASSERT_TRUE(bubble.activeSelf()) << i;
+        const std::string& name = card.GetComponent<FishList>()->fishData.Fishname;
+        EXPECT_EQ(Obj("FishInfoName").GetComponent<engine::Text>()->text, name);
+        const engine::Rect2 c = RectOf(card), b = RectOf(Obj("FishInfoBody")), tip = RectOf(Obj("FishInfoTip"));
+        EXPECT_LE(b.max.y, c.min.y) << name << ": over its own card";
+        EXPECT_GT(b.max.y, c.min.y - 30) << name << ": right above its card, not a row away";
+        EXPECT_GE(b.min.x, panel.min.x) << name;
+        EXPECT_LE(b.max.x, engine::kRefWidth) << name << ": cut at the screen's edge";
+        const float tipX = (tip.min.x + tip.max.x) / 2;
+        EXPECT_GT(tipX, c.min.x) << name;
+        EXPECT_LT(tipX, c.max.x) << name;
+        // The bold title face needs at least half its size per letter.
+        EXPECT_GE(b.max.x - b.min.x, 0.55f * fontSize * static_cast<float>(name.size()) + 16) << name;
+    }
+}
 
+TEST_F(Shop, BuyingAFishOrClosingTheShopHidesTheNameBubble) {
+    Open();
+    M().OpenFishPanel();
+    h.Seconds(0.6f);
+    GameObject& bubble = Obj("FishInfo");
+    Obj("FishList2").GetComponent<FishList>()->ClickFishBtn();
+    ASSERT_TRUE(bubble.activeSelf());
     Obj("FishList0").GetComponent<FishList>()->ClickAddBtn();
     EXPECT_FALSE(bubble.activeSelf());
     Obj("FishList2").GetComponent<FishList>()->ClickFishBtn();
