@@ -192,6 +192,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
         return 1;
     }
     platform->AttachAudio(rt.audio());
+    rt.urlOpener = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
     AudioGuard audioGuard{*platform};
 
     rt.openURL = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };

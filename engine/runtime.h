@@ -125,6 +125,11 @@ public:
     // platform. False, or empty, when nothing can open it.
     std::function<bool(const std::string&)> openURL;
 
+    // Opens an address in another app (browser, app store). The platform does it: app/ plugs it
+    // in as `urlOpener`. Without one the address is only logged; false when nothing opened it.
+    std::function<bool(const std::string&)> urlOpener;
+    bool OpenURL(const std::string& url);
+
     // ---- timed calls and routines (used through Component)
     void ScheduleInvoke(Component& c, const std::string& op, float delay);
     void CancelInvokes(const Component& c, const std::string* op);

@@ -2,6 +2,7 @@
 
 #include "scenes/AquariumScene.h"
 #include "scenes/DemoScene.h"
+#include "scenes/FunFactsScene.h"
 #include "scenes/HomeScene.h"
 #include "scenes/SplashScene.h"
 #include "scenes/TankScene.h"
@@ -14,6 +15,7 @@ void RegisterAll(engine::Runtime& rt) {
     rt.RegisterScene("Tank", BuildTankScene);
     rt.RegisterScene(kSplashScene, BuildSplashScene);
     rt.RegisterScene(kHomeScene, BuildHomeScene);
+    rt.RegisterScene(kFunFactsScene, BuildFunFactsScene);
 }
 
 std::string DefaultStartScene(const engine::Runtime& rt) { return rt.HasScene(kSplashScene) ? kSplashScene : "Demo"; }

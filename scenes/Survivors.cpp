@@ -1,8 +1,10 @@
 #include "scenes/Survivors.h"
 
+#include "ads/AdPolicy.h"
 #include "ads/AdmobHandler.h"
 #include "engine/ui.h"
 #include "scenes/AdsSetup.h"
+#include "scenes/ConsentSetup.h"
 #include "scenes/HomeScene.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/UiKit.h"
@@ -18,8 +20,8 @@ void PlaceSurvivors(engine::Runtime& rt) {
     if (!GameSound::instance) AddGameSound(rt);
     if (!AdmobHandler::instance) AddAdBroker(rt);
     if (!ExitPanel::instance) AddExitPanel(rt);
-    // ---- the consent panel (AdPolicy) goes here, placed when missing like the others: "Home"
-    // opens it on the first visit, so it must exist before "Home" first starts.
+    // "Home" opens the consent panel on the first visit, so it exists before "Home" first starts.
+    if (!AdPolicy::instance) AddConsentPanel(rt);
 }
 
 void AddExitPanel(engine::Runtime& rt) {
