@@ -23,6 +23,7 @@
 #include "engine/prefs.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
+#include "platform/sdl/RegionalFormat.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "scenes/AllScenes.h"
 #include "scenes/AdsSetup.h"
@@ -175,6 +176,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
 
     auto runtime = std::make_unique<engine::Runtime>(std::move(options));
     engine::Runtime& rt = *runtime;
+    rt.wallClock().regionalFormat = platform::EnvironmentDateTimeFormat();
     scenes::RegisterAll(rt);
     const std::string start = a.startScene ? *a.startScene : scenes::DefaultStartScene(rt);
     if (!rt.HasScene(start)) {
@@ -194,8 +196,8 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     rt.urlOpener = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
     AudioGuard audioGuard{platform};
 
-    scenes::PlaceSurvivors(rt);
-    rt.LoadScene(start);
+    rt.openURL = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
+    scenes::StartIn(rt, start);
     if (script) return ScriptLoop(rt, *platform, *virtualClock, *script, *a.scriptFile, offscreen, out, err);
 #ifdef __EMSCRIPTEN__
     // The page's own loop calls the frames from now on; main returns to the browser.
