@@ -3,7 +3,8 @@
 //
 // The page (tools/web/) talks to the game through two calls: Module.gameStarted() after the first
 // frame is shown, Module.gameStopped(text) when the game ends or stops on a fault; and reads the
-// saved state back with tankful_saved_state(); tests find what to tap with tankful_locate().
+// saved state back with tankful_saved_state(); tests find what to tap with tankful_locate() and
+// tankful_objects().
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -104,6 +106,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* tankful_locate(const char* name) {
             if (auto r = app::ScreenRectOf(*app::gGame->rt, *o))
                 text = std::to_string((r->min.x + r->max.x) / 2) + ' ' + std::to_string((r->min.y + r->max.y) / 2);
     }
+    char* c = static_cast<char*>(std::malloc(text.size() + 1));
+    if (c) std::memcpy(c, text.c_str(), text.size() + 1);
+    return c;
+}
+
+// What a player sees of the running scene, one object a line (see DumpObjects). The caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* tankful_objects() {
+    std::ostringstream out;
+    if (app::gGame) app::DumpObjects(*app::gGame->rt, out);
+    std::string text = out.str();
     char* c = static_cast<char*>(std::malloc(text.size() + 1));
     if (c) std::memcpy(c, text.c_str(), text.size() + 1);
     return c;

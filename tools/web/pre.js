@@ -140,6 +140,16 @@
     return JSON.parse(s);
   };
 
+  // The names of the objects a player sees and can touch, in creation order.
+  Module.touchable = function () {
+    var p = Module._tankful_objects();
+    var s = UTF8ToString(p);
+    Module._free(p);
+    return s.split('\n').map(function (l) { return l.split('\t'); })
+      .filter(function (f) { return f.length >= 4 && f[3] === 'yes'; })
+      .map(function (f) { return f[0]; });
+  };
+
   // The centre of the first visible object of that name, in CSS pixels of the page, or null.
   Module.locate = function (name) {
     var buf = Module._malloc(lengthBytesUTF8(name) + 1);

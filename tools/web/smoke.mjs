@@ -110,15 +110,25 @@ async function savedFish(page) {
   return Object.entries(state).filter(([k]) => k.startsWith('FISHUID')).map(([k, v]) => `${k}=${v}`).sort();
 }
 
-// From wherever the game starts, to a tank screen (its fish shop button shown).
+// From wherever the game starts (the splash, home), to a tank screen: a new player makes a tank
+// named on the game's keyboard, then opens it; guides are closed on the way.
 async function toTank(page) {
-  for (let i = 0; i < 40; i++) {
-    if (await page.eval('!!Module.locate("OpenFishPanel")')) return;
-    for (const b of ['PlayBtn', 'TankBtn0', 'Tank0', 'CloseDailyBonus', 'ClosePanel'])
-      if (await page.eval(`!!Module.locate(${JSON.stringify(b)})`)) { await tapObject(page, b); break; }
-    await sleep(250);
+  const end = Date.now() + 45000;
+  while (Date.now() < end) {
+    const seen = await page.eval('Module.touchable()').catch(() => []);
+    if (process.env.TANKFUL_SMOKE_TRACE) console.log(`on screen: ${seen.join(' ')}`);
+    if (seen.includes('OpenFishPanel') && !seen.some((n) => /Guide/.test(n))) return;
+    const guide = seen.find((n) => /^Close.*Guide/.test(n));
+    if (guide) await tapObject(page, guide);
+    else if (seen.includes('Enter')) {
+      for (const k of ['R', 'E', 'E', 'F', 'Enter']) await tapObject(page, k, 150);
+      await sleep(800);
+    } else if (seen.includes('fishTankInputName')) await tapObject(page, 'fishTankInputName');
+    else if (await page.eval('!!Module.locate("AllTanksObj0")')) await tapObject(page, 'AllTanksObj0', 1200);
+    else if (seen.includes('button')) await tapObject(page, 'button', 1200);  // the new-tank card
+    else await sleep(250);
   }
-  await page.until('Module.locate("OpenFishPanel")', 1000, 'the tank screen');
+  throw new Error(`no tank screen; on screen: ${(await page.eval('Module.touchable()')).join(' ')}`);
 }
 
 const { server, url } = await serve(site, 0);
@@ -130,8 +140,9 @@ try {
   const phone = await browser.newPage();
   await phone.viewport(915, 412, { mobile: true, scale: 2 });
   await load(phone, url, 'on a phone, fresh profile');
-  await sleep(1200);
-  expectRealPicture(await phone.screenshot(), 'phone_01_start.png');
+  await phone.until('Module.locate("button")', 20000, 'the home screen');
+  await sleep(800);
+  expectRealPicture(await phone.screenshot(), 'phone_01_home.png');
   await toTank(phone);
   check((await savedFish(phone)).length === 0, 'a new player has no fish');
   await tapObject(phone, 'OpenFishPanel');
@@ -146,6 +157,9 @@ try {
   await phone.reload();
   await phone.until('window.tankfulFirstFrameMs', 60000, 'the first frame after a reload');
   check(JSON.stringify(await savedFish(phone)) === JSON.stringify(bought), 'the fish is still there after a reload');
+  await toTank(phone);
+  await sleep(1500);
+  expectRealPicture(await phone.screenshot(), 'phone_04_tank_after_reload.png');
 
   const second = await browser.newPage();
   await second.viewport(915, 412, { mobile: true, scale: 2 });
@@ -153,7 +167,7 @@ try {
   await second.until('document.getElementById("note").textContent.includes("another tab")', 15000, 'the second tab to say so');
   await sleep(1500);
   check(!(await second.eval('window.tankfulFirstFrameMs')), 'a second tab does not start the game');
-  writeFileSync(join(shots, 'phone_04_second_tab.png'), await second.screenshot());
+  writeFileSync(join(shots, 'phone_05_second_tab.png'), await second.screenshot());
   await browser.send('Target.closeTarget', { targetId: phone.targetId });
   await second.until('window.tankfulFirstFrameMs', 30000, 'the second tab to start once the first closed');
   check(JSON.stringify(await savedFish(second)) === JSON.stringify(bought), 'the waiting tab starts with the saved fish once the first closes');
@@ -164,12 +178,15 @@ try {
   const desk = await browser.newPage();
   await desk.viewport(1280, 720);
   await load(desk, url, 'on a desktop, after a browser restart');
-  await toTank(desk);
   check(JSON.stringify(await savedFish(desk)) === JSON.stringify(bought), 'the fish is still there after the browser restarted');
+  await desk.until('Module.locate("button")', 20000, 'the home screen');
+  await sleep(800);
+  expectRealPicture(await desk.screenshot(), 'desktop_01_home.png');
+  await toTank(desk);
   await sleep(1500);
-  expectRealPicture(await desk.screenshot(), 'desktop_01_tank.png');
+  expectRealPicture(await desk.screenshot(), 'desktop_02_tank.png');
   await tapObject(desk, 'OpenFishPanel');
-  expectRealPicture(await desk.screenshot(), 'desktop_02_fish_shop.png');
+  expectRealPicture(await desk.screenshot(), 'desktop_03_fish_shop.png');
 } catch (e) {
   failed = true;
   console.error(`FAILED: ${e.message}`);
