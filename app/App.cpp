@@ -16,10 +16,12 @@
 #include <thread>
 
 #include "app/Args.h"
+#include "app/ContentLookup.h"
 #include "app/PrefsCommands.h"
 #include "app/Script.h"
 #include "engine/clock.h"
 #include "engine/prefs.h"
+#include "engine/render.h"
 #include "engine/runtime.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "scenes/AllScenes.h"
@@ -132,6 +134,13 @@ void RegisterGameScriptCommands() {
 }
 
 int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
+    ContentLookup content = FindContent(ThisProgramsPlaces());
+    if (content.dir.empty()) {
+        err << MissingContentText(content);
+        return 2;
+    }
+    engine::SpriteLibrary::SetContentDir(content.dir);
+
     // The script is read and checked before anything starts, so a typo costs nothing.
     std::optional<Script> script;
     if (a.scriptFile) {
@@ -183,10 +192,11 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
         return 1;
     }
     platform->AttachAudio(rt.audio());
+    rt.urlOpener = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
     AudioGuard audioGuard{*platform};
 
-    scenes::PlaceSurvivors(rt);
-    rt.LoadScene(start);
+    rt.openURL = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
+    scenes::StartIn(rt, start);
     if (script) return ScriptLoop(rt, *platform, *virtualClock, *script, *a.scriptFile, offscreen, out, err);
     return offscreen ? HeadlessLoop(rt, *platform) : WindowLoop(rt, *platform);
 }

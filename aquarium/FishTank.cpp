@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "aquarium/Acces.h"
+#include "aquarium/DecorPlace.h"
 #include "aquarium/Fish.h"
 #include "aquarium/FishAnimation.h"
 #include "aquarium/FishBehaviour.h"
@@ -117,16 +118,6 @@ std::vector<int> SavedPositions(const Prefs& p, const std::string& countKey, IdK
 bool HasSavedMeal(const Prefs& p, const std::string& key) {
     std::string text = p.GetString(key, "");
     return text.size() > 1 && engine::TickStamp::Parse(text);
-}
-
-// The glass: what the tank camera shows (orthographic size 5 over the 1280 x 720 reference).
-// A decoration whose centre lies on it can be seen, tapped and removed.
-constexpr float kGlassHalfWidth = 5.0f * 1280.0f / 720.0f;
-constexpr float kGlassHalfHeight = 5.0f;
-
-float OnGlass(float v, float half, float fallback) {
-    if (std::isnan(v)) v = fallback;
-    return std::clamp(v, -half, half);
 }
 
 bool InRange(const std::vector<engine::PrefabRef>& list, int id) {
@@ -361,8 +352,9 @@ GameObject* FishTank::CreateDefaultPlant(int ID, int i) {
     if (sr) sr->sortingOrder = p.GetInt(Keys::PlantSortId(FishTankName, i), 1);
     int order = p.GetInt(Keys::PlantSortId(FishTankName, i), 0);
     if (order < LastIndex) LastIndex = order;
-    copy.transform().SetPosition(
-        OnTheGlass(p.GetFloat(Keys::PlantPosX(FishTankName, i), 0), p.GetFloat(Keys::PlantPosY(FishTankName, i), 0), tmpl.position));
+    PlaceInside(copy, true,
+                {p.GetFloat(Keys::PlantPosX(FishTankName, i), 0), p.GetFloat(Keys::PlantPosY(FishTankName, i), 0),
+                 tmpl.position.z});
     AllPlant.emplace_back(copy);
     return &copy;
 }
@@ -385,18 +377,22 @@ GameObject* FishTank::CreateDefaultAccess(int ID, int i) {
     int order = p.GetInt(Keys::AccessSortId(FishTankName, i), 0);
     if (order < LastIndex) LastIndex = order;
     if (auto* mark = copy.GetComponent<Acces>()) mark->MyId = ID;
-    copy.transform().SetPosition(OnTheGlass(p.GetFloat(Keys::AccessPosX(FishTankName, i), 0),
-                                            p.GetFloat(Keys::AccessPosY(FishTankName, i), 0), tmpl.position));
+    PlaceInside(copy, false,
+                {p.GetFloat(Keys::AccessPosX(FishTankName, i), 0), p.GetFloat(Keys::AccessPosY(FishTankName, i), 0),
+                 tmpl.position.z});
     AllAccess.emplace_back(copy);
     return &copy;
 }
 
 void FishTank::ChangeSize(GameObject& obj, float size) { obj.transform().SetLocalScale(Vec3(size)); }
 
-// A saved position as it can be shown: a coordinate that is not a number takes the template's,
-// one off the glass (or infinite) the nearest place on it.
-Vec3 FishTank::OnTheGlass(float x, float y, const Vec3& fallback) {
-    return {OnGlass(x, kGlassHalfWidth, fallback.x), OnGlass(y, kGlassHalfHeight, fallback.y), fallback.z};
+// A saved place outside the tank shows at the nearest place inside; a readable one is kept for
+// the save pass until the player moves the decoration (a damaged one is not worth keeping).
+void FishTank::PlaceInside(GameObject& obj, bool plant, Vec3 saved) {
+    Vec3 shown = DecorPlace::Inside(plant, saved, DecorPlace::HalfWidth(obj));
+    obj.transform().SetPosition(shown);
+    bool finite = std::isfinite(saved.x) && std::isfinite(saved.y);
+    if (shown != saved && finite) obj.AddComponent<SavedPlace>().saved = saved;
 }
 
 // A saved size as the size slider can show it: a damaged value (not a number, infinite, outside
@@ -458,9 +454,10 @@ void FishTank::SaveDecorations(Kind kind) {
             } else if (auto* m = obj->GetComponent<Acces>()) {
                 id = m->MyId;
             }
+            Vec3 pos = obj->transform().position();
+            if (auto* kept = obj->GetComponent<SavedPlace>(); kept && !kept->IsDestroying()) pos = kept->saved;
             // Nothing that is not a number is ever written back.
-            const Vec3 at = obj->transform().position();
-            const Vec3 pos = OnTheGlass(at.x, at.y, Vec3(0, 0, at.z));
+            if (!std::isfinite(pos.x) || !std::isfinite(pos.y)) pos = DecorPlace::Inside(plants, pos);
             auto* sr = SpriteOf(*obj);
             int order = sr ? sr->sortingOrder : 0;
             float size = obj->transform().localScale().x;

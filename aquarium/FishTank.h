@@ -73,6 +73,8 @@ public:
     void RemovedAccessFromTank();
     void RemoveItemFromTank(Obj& obj);
     void ChangeSize(Obj& obj, float size);
+    // Puts a loaded decoration at its saved place, or at the nearest place inside the tank.
+    void PlaceInside(Obj& obj, bool plant, engine::Vec3 saved);
 
     engine::Vec3 GetPoints();
     engine::Vec3 RandomPointInBounds(const engine::Bounds& bounds);
@@ -108,7 +110,6 @@ private:
     void SaveFishes();
     void SaveDecorations(Kind kind);
     void SaveCounts();
-    static engine::Vec3 OnTheGlass(float x, float y, const engine::Vec3& fallback);
     float LoadedSize(float saved, float templateSize) const;
 
     std::vector<Kept> keptFish_, keptPlants_, keptAccess_;

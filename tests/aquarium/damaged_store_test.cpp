@@ -103,19 +103,17 @@ TEST_F(TankTest, ANegativeCountLoadsOnlyTheEntriesInARowFromTheFirst) {
 
 // ---- numbers that are not numbers
 
-TEST_F(TankTest, DamagedPositionsAndSizesAreShownOnTheGlassAndNeverWrittenBack) {
+TEST_F(TankTest, DamagedPositionsAndSizesAreShownInsideTheTankAndNeverWrittenBack) {
     struct Case {
         const char* what;
         float x, y, size;
-        Vec3 at;  // where it is shown (z: the template's)
         float shownSize;
     };
-    const float z = Catalogue::kDecorZ, edge = 5.0f * 1280 / 720;
     const std::vector<Case> cases{
-        {"not a number", kNaN, kNaN, kNaN, {0, Catalogue::kPlantY, z}, 1.0f},
-        {"infinite", kInf, -kInf, kInf, {edge, -5, z}, 1.6f},
-        {"absurd", -1e30f, 1e30f, -3, {-edge, 5, z}, 0.5f},
-        {"just right", 2.5f, -3.5f, 1.2f, {2.5f, -3.5f, z}, 1.2f},
+        {"not a number", kNaN, kNaN, kNaN, 1.0f},
+        {"infinite", kInf, -kInf, kInf, 1.6f},
+        {"absurd", -1e30f, 1e30f, -3, 0.5f},
+        {"just right", 2.5f, -3.5f, 1.2f, 1.2f},
     };
     auto& p = prefs();
     p.SetInt(Keys::PlantCount(tank), static_cast<int>(cases.size()));
@@ -142,14 +140,15 @@ TEST_F(TankTest, DamagedPositionsAndSizesAreShownOnTheGlassAndNeverWrittenBack) 
     ASSERT_EQ(t.AllPlant.size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
         engine::GameObject& plant = *t.AllPlant[i].get();
-        EXPECT_EQ(plant.transform().position(), cases[i].at) << cases[i].what;
+        const Vec3 at = plant.transform().position();
+        EXPECT_TRUE(std::fabs(at.x) <= 5.0f * 16 / 9 && at.y >= -4.3f && at.y <= -3.1f)
+            << cases[i].what << ": shown at " << at.x << ", " << at.y;
         EXPECT_EQ(plant.transform().localScale(), Vec3(cases[i].shownSize)) << cases[i].what;
     }
+    EXPECT_EQ(t.AllPlant[3]->transform().position(), Vec3(2.5f, -3.5f, Catalogue::kDecorZ));
     t.RefreshTankList();
     for (const auto& [key, v] : prefs().All())
         if (v.type == engine::Prefs::Type::Float) EXPECT_TRUE(std::isfinite(v.f)) << key;
-    EXPECT_FLOAT_EQ(p.GetFloat(Keys::PlantPosY(tank, 0)), Catalogue::kPlantY)
-        << "a y that is not a number does not spread to x or anywhere else";
 }
 
 // ---- unique fish ids
