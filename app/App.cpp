@@ -18,10 +18,12 @@
 #include <thread>
 
 #include "app/Args.h"
+#include "app/ContentLookup.h"
 #include "app/PrefsCommands.h"
 #include "app/Script.h"
 #include "engine/clock.h"
 #include "engine/prefs.h"
+#include "engine/render.h"
 #include "engine/runtime.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "scenes/AllScenes.h"
@@ -162,6 +164,13 @@ void RegisterGameScriptCommands() {
 }
 
 int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
+    ContentLookup content = FindContent(ThisProgramsPlaces());
+    if (content.dir.empty()) {
+        err << MissingContentText(content);
+        return 2;
+    }
+    engine::SpriteLibrary::SetContentDir(content.dir);
+
     // The script is read and checked before anything starts, so a typo costs nothing.
     std::optional<Script> script;
     if (a.scriptFile) {
@@ -213,6 +222,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
         return 1;
     }
     platform->AttachAudio(rt.audio());
+    rt.urlOpener = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
     AudioGuard audioGuard{*platform};
 
     scenes::PlaceSurvivors(rt);

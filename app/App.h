@@ -3,8 +3,8 @@
 //
 // Exit status: 0 done; 1 a script failed (unknown command, missing object, failed expectation),
 // `prefs get` found no key, or the window could not be opened; 2 a wrong command line, an
-// unknown start scene, an unreadable script file, or a value that does not read as its type;
-// 3 the saved-state store cannot be opened or written.
+// unknown start scene, no content found (app/ContentLookup.h), an unreadable script file, or a
+// value that does not read as its type; 3 the saved-state store cannot be opened or written.
 #include <ostream>
 #include <string>
 #include <vector>

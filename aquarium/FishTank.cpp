@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "aquarium/Acces.h"
+#include "aquarium/DecorPlace.h"
 #include "aquarium/Fish.h"
 #include "aquarium/FishAnimation.h"
 #include "aquarium/FishBehaviour.h"
@@ -247,8 +248,9 @@ GameObject* FishTank::CreateDefaultPlant(int ID, int i) {
     if (sr) sr->sortingOrder = p.GetInt(Keys::PlantSortId(FishTankName, i), 1);
     int order = p.GetInt(Keys::PlantSortId(FishTankName, i), 0);
     if (order < LastIndex) LastIndex = order;
-    copy.transform().SetPosition(
-        {p.GetFloat(Keys::PlantPosX(FishTankName, i), 0), p.GetFloat(Keys::PlantPosY(FishTankName, i), 0), tmpl.position.z});
+    PlaceInside(copy, true,
+                {p.GetFloat(Keys::PlantPosX(FishTankName, i), 0), p.GetFloat(Keys::PlantPosY(FishTankName, i), 0),
+                 tmpl.position.z});
     AllPlant.emplace_back(copy);
     return &copy;
 }
@@ -271,13 +273,23 @@ GameObject* FishTank::CreateDefaultAccess(int ID, int i) {
     int order = p.GetInt(Keys::AccessSortId(FishTankName, i), 0);
     if (order < LastIndex) LastIndex = order;
     if (auto* mark = copy.GetComponent<Acces>()) mark->MyId = ID;
-    copy.transform().SetPosition({p.GetFloat(Keys::AccessPosX(FishTankName, i), 0),
-                                  p.GetFloat(Keys::AccessPosY(FishTankName, i), 0), tmpl.position.z});
+    PlaceInside(copy, false,
+                {p.GetFloat(Keys::AccessPosX(FishTankName, i), 0), p.GetFloat(Keys::AccessPosY(FishTankName, i), 0),
+                 tmpl.position.z});
     AllAccess.emplace_back(copy);
     return &copy;
 }
 
 void FishTank::ChangeSize(GameObject& obj, float size) { obj.transform().SetLocalScale(Vec3(size)); }
+
+// A saved place outside the tank shows at the nearest place inside; a readable one is kept for
+// the save pass until the player moves the decoration (a damaged one is not worth keeping).
+void FishTank::PlaceInside(GameObject& obj, bool plant, Vec3 saved) {
+    Vec3 shown = DecorPlace::Inside(plant, saved, DecorPlace::HalfWidth(obj));
+    obj.transform().SetPosition(shown);
+    bool finite = std::isfinite(saved.x) && std::isfinite(saved.y);
+    if (shown != saved && finite) obj.AddComponent<SavedPlace>().saved = saved;
+}
 
 // ---- the save pass
 
@@ -330,6 +342,7 @@ void FishTank::SaveDecorations(Kind kind) {
                 id = m->MyId;
             }
             Vec3 pos = obj->transform().position();
+            if (auto* kept = obj->GetComponent<SavedPlace>(); kept && !kept->IsDestroying()) pos = kept->saved;
             auto* sr = SpriteOf(*obj);
             int order = sr ? sr->sortingOrder : 0;
             float size = obj->transform().localScale().x;

@@ -67,6 +67,8 @@ public:
     void RemovedAccessFromTank();
     void RemoveItemFromTank(Obj& obj);
     void ChangeSize(Obj& obj, float size);
+    // Puts a loaded decoration at its saved place, or at the nearest place inside the tank.
+    void PlaceInside(Obj& obj, bool plant, engine::Vec3 saved);
 
     engine::Vec3 GetPoints();
     engine::Vec3 RandomPointInBounds(const engine::Bounds& bounds);

@@ -19,7 +19,17 @@ namespace engine {
 
 // ---- SpriteLibrary
 
+namespace {
+std::string& ChosenContentDir() {
+    static std::string dir;
+    return dir;
+}
+}  // namespace
+
+void SpriteLibrary::SetContentDir(std::string dir) { ChosenContentDir() = std::move(dir); }
+
 const std::string& SpriteLibrary::ContentDir() {
+    if (!ChosenContentDir().empty()) return ChosenContentDir();
     static std::string dir;
     const char* env = std::getenv("TANKFUL_CONTENT");
     dir = (env && *env) ? env : TANKFUL_CONTENT_DIR;

@@ -23,8 +23,11 @@ using SpriteRef = std::shared_ptr<const Sprite>;
 // pictures themselves are rasterized by the platform when first drawn.
 class SpriteLibrary {
 public:
-    // The content folder (TANKFUL_CONTENT_DIR, or TANKFUL_CONTENT in the environment).
+    // The content folder: the one the program chose at start-up (app/ContentLookup.h), else
+    // TANKFUL_CONTENT in the environment, else the source tree's (TANKFUL_CONTENT_DIR).
     static const std::string& ContentDir();
+    // Called once by the program before anything is loaded; empty goes back to the default.
+    static void SetContentDir(std::string dir);
     // nullptr (with a log line naming the file) when the file is missing or not a readable SVG.
     static SpriteRef Load(const std::string& path, Vec2 pivot = {0.5f, 0.5f});
 };

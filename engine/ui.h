@@ -137,6 +137,9 @@ class Slider : public Component {
 public:
     float minValue = 0, maxValue = 1;
     bool interactable = true;
+    // How far the handle travels, in logical pixels, centred on the rect; 0: the whole width.
+    // A finger at either end of the travel (or beyond) means exactly minValue or maxValue.
+    float handleTravel = 0;
     float value() const { return value_; }
     void SetValue(float v);                 // clamps; notifies when changed
     void SetValueWithoutNotify(float v);
@@ -144,6 +147,8 @@ public:
     float normalizedValue() const;
     // Pointer at screen x over the slider's rect sets the value (used by the event system).
     void DragTo(float screenX);
+    // The handle's travel: handleTravel, or the rect's width without it.
+    float TravelWidth() const;
     // Interactable here and in every CanvasGroup above.
     bool IsInteractable() const;
 

@@ -173,6 +173,9 @@ inline engine::Slider& LookedSlider(engine::Runtime& rt, const std::string& name
     auto& s = o.AddComponent<engine::Slider>();
     s.minValue = minValue;
     s.maxValue = maxValue;
+    // The handle's centre travels the track less its rounded ends; the finger sets the value
+    // over exactly that stretch.
+    s.handleTravel = parts.barSize.x - 14;
     Bar bar = MakeBar(rt, parts.fillName, o, parts.barAt, parts.barSize, OrangeStyle(parts.barSize.y / 3));
     GameObject& handle = Ui(rt, parts.handleName, o, parts.barAt, {parts.handleSize, parts.handleSize});
     Face(handle, BubbleStyle(parts.handleSize / 2)).raycastTarget = false;
@@ -180,7 +183,7 @@ inline engine::Slider& LookedSlider(engine::Runtime& rt, const std::string& name
         look.slider = s;
         look.Fill = bar.fill;
         look.Handle = handle;
-        look.trackWidth = parts.barSize.x - 14;
+        look.trackWidth = s.handleTravel;
     });
     return s;
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ads/AdmobHandler.h"
+#include "aquarium/DecorPlace.h"
 #include "aquarium/Dust.h"
 #include "aquarium/Fish.h"
 #include "aquarium/FishTank.h"
@@ -136,10 +137,15 @@ void FishTankManager::Hold() {
     if (CleanMode) CleanProgress();
     engine::Collider2D* hit = raycastHit.collider.get();
     if (!hit || !IsDrag) return;
+    GameObject& obj = hit->gameObject();
     Vec3 q = PointerWorld(kDecorationDepth) + TouchOffset;
-    if (DragObj == "Plants") q.y = std::clamp(q.y, -4.3f, -3.1f);
-    else if (DragObj == "Access") q.y = std::clamp(q.y, -4.3f, -3.8f);
-    hit->gameObject().transform().SetPosition(q);
+    // Up and down as the sand allows; sideways within the 16:9 tank, so nothing paid for is
+    // dragged out of reach.
+    if (DragObj == "Plants" || DragObj == "Access") q = DecorPlace::Inside(DragObj == "Plants", q, DecorPlace::HalfWidth(obj));
+    Vec3 was = obj.transform().position();
+    obj.transform().SetPosition(q);
+    // Moved by the player: the place saved from outside the tank gives way to the new one.
+    if (auto* kept = obj.GetComponent<SavedPlace>(); kept && glm::distance(q, was) > 1e-4f) runtime().Destroy(*kept);
 }
 
 void FishTankManager::Release() {
@@ -305,8 +311,13 @@ void FishTankManager::RefreshAllCoins() { CoinCounter::RefreshAll(runtime()); }
 void FishTankManager::ShowFishInfo(const Fishes& fish, GameObject& obj) {
     GameObject* bubble = FishInfo.get();
     if (!bubble) return;
-    if (auto* info = bubble->GetComponent<::FishInfo>()) info->Showname(fish.Fishname);
     bubble->SetActive(true);
+    // Beside the card that was asked about, in whichever row, with the whole name in view.
+    if (auto* info = bubble->GetComponent<::FishInfo>()) {
+        info->Showname(fish.Fishname);
+        info->StandBeside(obj);
+        return;
+    }
     Vec3 p = bubble->transform().position();
     bubble->transform().SetPosition(Vec3(obj.transform().position().x, p.y, p.z));
 }

@@ -9,7 +9,7 @@ public:
     engine::Ref<engine::Slider> slider;
     engine::Ref<engine::Image> Fill;       // horizontal fill over the track
     engine::Ref<engine::GameObject> Handle;
-    float trackWidth = 200;                // the handle's travel, centred on the slider
+    float trackWidth = 200;                // the handle's travel when the slider names none
 
     void Update() override;
 };

@@ -2,6 +2,7 @@
 # Installs what Tankful needs on Debian, builds it in Release, then plays or tests.
 #   tools/setup.sh play   build and start the game
 #   tools/setup.sh test   build and run the whole test suite
+#   tools/setup.sh deb    build and pack the Debian package build/tankful_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,7 +10,10 @@ mode=${1:-play}
 shift || true
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsqlite3-dev
   libglm-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-comfortaa fonts-quicksand fonts-dejavu-core xvfb xauth)
+  fonts-comfortaa fonts-quicksand fonts-dejavu-core xvfb xauth
+  desktop-file-utils appstream man-db)
+# The package's library dependencies are read off the binary by dpkg-shlibdeps.
+if [ "$mode" = deb ]; then packages+=(dpkg-dev file); fi
 
 missing=()
 if command -v dpkg-query >/dev/null 2>&1; then
@@ -47,6 +51,10 @@ case "$mode" in
     else
       ctest --output-on-failure -j "$jobs" --timeout 900
     fi ;;
+  deb)
+    cd build
+    cpack -G DEB
+    ls -1 tankful_*.deb ;;
   *)
-    echo "usage: tools/setup.sh play|test" >&2; exit 2 ;;
+    echo "usage: tools/setup.sh play|test|deb" >&2; exit 2 ;;
 esac

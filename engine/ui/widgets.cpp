@@ -129,14 +129,26 @@ float Slider::normalizedValue() const {
     return std::clamp((value_ - minValue) / range, 0.0f, 1.0f);
 }
 
+float Slider::TravelWidth() const {
+    if (handleTravel > 0) return handleTravel;
+    auto* r = GetComponent<UIRect>();
+    if (!r) return 0;
+    Rect2 rect = r->ScreenRect();
+    return rect.max.x - rect.min.x;
+}
+
 void Slider::DragTo(float screenX) {
     auto* r = GetComponent<UIRect>();
     if (!r) return;
     Rect2 rect = r->ScreenRect();
-    float w = rect.max.x - rect.min.x;
+    // The travel is in the rect's own pixels; the rect on screen may be scaled.
+    float scale = std::abs(transform().lossyScale().x);
+    float w = TravelWidth() * (handleTravel > 0 ? scale : 1.0f);
     if (w <= 0) return;
-    float t = std::clamp((screenX - rect.min.x) / w, 0.0f, 1.0f);
-    SetValue(minValue + (maxValue - minValue) * t);
+    float left = (rect.min.x + rect.max.x) / 2 - w / 2;
+    float t = std::clamp((screenX - left) / w, 0.0f, 1.0f);
+    // The ends are the range's ends exactly, not min + (max - min) rounded.
+    SetValue(t >= 1 ? maxValue : minValue + (maxValue - minValue) * t);
 }
 
 bool Slider::IsInteractable() const { return interactable && GroupsInteractable(gameObject()); }

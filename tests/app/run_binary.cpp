@@ -11,6 +11,10 @@
 namespace tk_test {
 
 ProcessResult RunTankful(const std::vector<std::string>& args, const std::string& workDir) {
+    return RunProgram(TANKFUL_BINARY, args, workDir);
+}
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workDir) {
     const std::string outFile = workDir + "/.stdout", errFile = workDir + "/.stderr";
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -22,12 +26,12 @@ ProcessResult RunTankful(const std::vector<std::string>& args, const std::string
         dup2(e, 2);
         setenv("XDG_DATA_HOME", workDir.c_str(), 1);
         std::vector<char*> argv;
-        std::string bin = TANKFUL_BINARY;
+        std::string bin = program;
         argv.push_back(bin.data());
         std::vector<std::string> copy = args;
         for (auto& a : copy) argv.push_back(a.data());
         argv.push_back(nullptr);
-        execv(bin.c_str(), argv.data());
+        execvp(bin.c_str(), argv.data());
         _exit(127);
     }
     int st = 0;

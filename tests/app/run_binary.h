@@ -1,5 +1,5 @@
 #pragma once
-// Runs the built `tankful` (TANKFUL_BINARY) as a child process with its output caught, the way a
+// Runs the built `tankful` (TANKFUL_BINARY), or another program, as a child process with its output caught, the way a
 // player or a CI script runs it.
 #include <string>
 #include <vector>
@@ -14,6 +14,8 @@ struct ProcessResult {
 // Runs the binary with these arguments (no shell), in `workDir` when given, with XDG_DATA_HOME
 // pointed at `workDir` so that no run touches the player's own store.
 ProcessResult RunTankful(const std::vector<std::string>& args, const std::string& workDir);
+// The same for any program (a path, or a name looked up on PATH).
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workDir);
 
 // Writes a text file (for scripts).
 void WriteFile(const std::string& path, const std::string& text);

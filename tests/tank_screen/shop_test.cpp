@@ -117,26 +117,115 @@ TEST_F(Shop, TheFirstDecorationEverClosesItsShopAndShowsTheEditGuide) {
     EXPECT_FALSE(Shown("EditGuide"));
 }
 
-TEST_F(Shop, TheNameBubbleShowsOverTheEntryAndBuyingAFishHidesIt) {
+engine::Rect2 RectOf(GameObject& o) { return o.GetComponent<engine::UIRect>()->ScreenRect(); }
+
+// For a card of every row and column, the bubble stands just above that card, its tip over the
+// card, its body wholly on screen and inside the shop panel, wide enough for the name.
+TEST_F(Shop, TheNameBubbleStandsAboveTheTappedCardInEveryRowWithTheWholeName) {
     Open();
     M().OpenFishPanel();
     h.Seconds(0.6f);
-    TapUI("FishBtn");  // the first entry's name button
     GameObject& bubble = Obj("FishInfo");
-    ASSERT_TRUE(bubble.activeSelf());
-    EXPECT_EQ(Obj("FishInfoName").GetComponent<engine::Text>()->text,
-              Obj("FishList0").GetComponent<FishList>()->fishData.Fishname);
-    EXPECT_FLOAT_EQ(bubble.transform().position().x, Obj("FishList0").transform().position().x);
-    const float y = bubble.transform().position().y;
-    Obj("FishList2").GetComponent<FishList>()->ClickFishBtn();
-    EXPECT_FLOAT_EQ(bubble.transform().position().x, Obj("FishList2").transform().position().x);
-    EXPECT_FLOAT_EQ(bubble.transform().position().y, y);
+    const engine::Rect2 panel = RectOf(Obj("FishPanel"));
+    const float fontSize = Obj("FishInfoName").GetComponent<engine::Text>()->fontSize;
+    const int n = static_cast<int>(h.rt().FindObjectsOfType<FishList>().size());
+    ASSERT_GE(n, 10);
+    for (int i = 0; i < n; ++i) {
+        GameObject& card = Obj("FishList" + std::to_string(i));
+        // Scrolled so the card is in view, as a player would.
+        Obj("FishPanelList").GetComponent<engine::ScrollRect>()->SetVerticalNormalizedPosition(i < 6 ? 1.0f : 0.0f);
+        h.Frames(1);
+        const engine::Rect2 info = RectOf(*card.FindChild("FishBtn"));
+        h.Tap((info.min + info.max) * 0.5f);
+        ASSERT_TRUE(bubble.activeSelf()) << i;
+        const std::string& name = card.GetComponent<FishList>()->fishData.Fishname;
+        EXPECT_EQ(Obj("FishInfoName").GetComponent<engine::Text>()->text, name);
+        const engine::Rect2 c = RectOf(card), b = RectOf(Obj("FishInfoBody")), tip = RectOf(Obj("FishInfoTip"));
+        EXPECT_LE(b.max.y, c.min.y) << name << ": over its own card";
+        EXPECT_GT(b.max.y, c.min.y - 30) << name << ": right above its card, not a row away";
+        EXPECT_GE(b.min.x, panel.min.x) << name;
+        EXPECT_LE(b.max.x, engine::kRefWidth) << name << ": cut at the screen's edge";
+        const float tipX = (tip.min.x + tip.max.x) / 2;
+        EXPECT_GT(tipX, c.min.x) << name;
+        EXPECT_LT(tipX, c.max.x) << name;
+        // The bold title face needs at least half its size per letter.
+        EXPECT_GE(b.max.x - b.min.x, 0.55f * fontSize * static_cast<float>(name.size()) + 16) << name;
+    }
+}
 
+TEST_F(Shop, BuyingAFishOrClosingTheShopHidesTheNameBubble) {
+    Open();
+    M().OpenFishPanel();
+    h.Seconds(0.6f);
+    GameObject& bubble = Obj("FishInfo");
+    Obj("FishList2").GetComponent<FishList>()->ClickFishBtn();
+    ASSERT_TRUE(bubble.activeSelf());
     Obj("FishList0").GetComponent<FishList>()->ClickAddBtn();
     EXPECT_FALSE(bubble.activeSelf());
     Obj("FishList2").GetComponent<FishList>()->ClickFishBtn();
     M().CloseFishPanel();
     EXPECT_FALSE(bubble.activeSelf());
+}
+
+// One balance is in sight in every state of the screen, and it is the stored one after every
+// purchase and every reward.
+TEST_F(Shop, TheBalanceIsInSightInEveryStateAndFollowsPurchasesAndRewards) {
+    h.prefs().SetInt(Keys::kCoins, 100);
+    Open();
+    auto balances = [&] {
+        std::vector<std::string> shown;
+        for (const char* name : {"BarCoinCounter", "CoinCounter"})
+            if (Obj(name).activeInHierarchy()) shown.push_back(Obj(name).GetComponent<engine::Text>()->text);
+        return shown;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(balances(), V{"100"}) << "normal";
+    M().ToggleFeedTime();
+    h.Frames(1);
+    EXPECT_EQ(balances(), V{"100"}) << "feeding";
+    M().ToggleFeedTime();
+    M().OpenFishPanel();
+    h.Seconds(0.6f);
+    EXPECT_EQ(balances(), V{"100"}) << "fish shop";
+    Obj("FishList1").GetComponent<FishList>()->ClickAddBtn();  // 10 coins
+    h.Frames(1);
+    EXPECT_EQ(balances(), V{"90"}) << "after a purchase";
+    M().CloseFishPanel();
+    h.Frames(1);
+    EXPECT_EQ(balances(), V{"90"}) << "back in the tank";
+    GameObject& plant = Plant(0, -2);
+    h.Tap(OnDecoration(plant));
+    EXPECT_EQ(balances(), V{"90"}) << "editing";
+    CoinCounter::AddCoins(25);  // a reward, told to every display as the rewards do
+    M().RefreshAllCoins();
+    EXPECT_EQ(balances(), V{"115"}) << "after a reward";
+}
+
+// Every card shows its item's whole name, in the cards' own label, small enough to fit.
+TEST_F(Shop, EveryCardShowsItsNameUnderThePicture) {
+    Open();
+    int cards = 0;
+    auto check = [&](GameObject& card, const std::string& name) {
+        ++cards;
+        GameObject* label = card.FindChild("nameTxt");
+        ASSERT_TRUE(label) << name;
+        auto* t = label->GetComponent<engine::Text>();
+        EXPECT_EQ(t->text, name);
+        EXPECT_FALSE(t->wrap) << name;
+        EXPECT_GE(t->fontSize, 12) << name;
+        EXPECT_LE(0.58f * t->fontSize * static_cast<float>(name.size()),
+                  label->GetComponent<engine::UIRect>()->size.x + 1) << name;
+        const engine::Rect2 pic = card.FindChild("Picture")->GetComponent<engine::UIRect>()->ScreenRect();
+        const engine::Rect2 r = label->GetComponent<engine::UIRect>()->ScreenRect();
+        const engine::Rect2 badge = card.FindChild("priceBox")->GetComponent<engine::UIRect>()->ScreenRect();
+        EXPECT_GE(r.min.y, pic.max.y - 1) << name << ": under the picture";
+        EXPECT_LE(r.max.y, badge.min.y + 1) << name << ": above the price";
+    };
+    for (FishList* e : h.rt().FindObjectsOfType<FishList>(true)) check(e->gameObject(), e->fishData.Fishname);
+    for (PlantList* e : h.rt().FindObjectsOfType<PlantList>(true)) check(e->gameObject(), e->plantData.Plantname);
+    for (AccessList* e : h.rt().FindObjectsOfType<AccessList>(true))
+        check(e->gameObject(), e->accessData.AccessoriesName);
+    EXPECT_GE(cards, 30);
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 // decorations, the save after a drag and the outline of the selection.
 #include "tests/tank_screen/tank_screen_fixture.h"
 
+#include <cmath>
+#include <limits>
+
+#include "aquarium/DecorPlace.h"
+
 namespace tank_test {
 namespace {
 
@@ -92,6 +97,87 @@ TEST_F(TouchDispatch, DraggedDecorationsStopAtTheirBoundsAndXFollowsTheFinger) {
         h.Release();
         h.Frames(1);
     }
+}
+
+// The whole decoration stays within the 16:9 tank however far the finger goes, on both sides.
+TEST_F(TouchDispatch, ADragSidewaysStopsWithTheWholeDecorationInsideTheTank) {
+    int n = 0;
+    for (bool plant : {true, false})
+        for (float toX : {40.0f, -40.0f}) {
+            Open("Side" + std::to_string(n++));
+            GameObject& d = plant ? Plant(3, 0) : Accessory(3, 0);
+            const float half = DecorPlace::HalfWidth(d);
+            ASSERT_GT(half, 0.2f);
+            Vec2 grab = OnDecoration(d);
+            h.Press(grab);
+            h.Frames(1);
+            Vec3 base = d.transform().position();
+            h.MoveTo(grab + (ScreenOf(Vec3(toX, base.y, base.z)) - ScreenOf(base)));
+            h.Frames(1);
+            const float x = d.transform().position().x;
+            const char* what = plant ? "plant" : "accessory";
+            EXPECT_NEAR(std::abs(x) + half, DecorPlace::kTankHalfWidth, 1e-3) << what << " to " << toX;
+            EXPECT_EQ(x > 0, toX > 0) << what;
+            EXPECT_NEAR(d.transform().position().y, base.y, 1e-4) << what;
+            h.Release();
+            h.Frames(1);
+            EXPECT_FLOAT_EQ(h.prefs().GetFloat(plant ? Keys::PlantPosX("Side" + std::to_string(n - 1), 0)
+                                                     : Keys::AccessPosX("Side" + std::to_string(n - 1), 0),
+                                               0),
+                            x)
+                << what;
+        }
+}
+
+// An item an older build saved beyond the tank's sides shows inside, but its saved place is
+// only replaced once the player moves it: other saves and a mere tap keep it.
+TEST_F(TouchDispatch, ADecorationSavedOutsideShowsInsideAndKeepsItsSavedPlaceUntilMoved) {
+    auto& p = h.prefs();
+    p.SetInt(Keys::PlantCount("Old"), 1);
+    p.SetInt(Keys::PlantId("Old", 0), 0);
+    p.SetFloat(Keys::PlantPosX("Old", 0), 14.5f);
+    p.SetFloat(Keys::PlantPosY("Old", 0), -3.6f);
+    p.SetInt(Keys::AccessCount("Old"), 1);
+    p.SetInt(Keys::AccessId("Old", 0), 0);
+    p.SetFloat(Keys::AccessPosX("Old", 0), -30);
+    p.SetFloat(Keys::AccessPosY("Old", 0), -4.0f);
+    Open("Old");
+    GameObject& plant = *Tank().AllPlant[0];
+    GameObject& rock = *Tank().AllAccess[0];
+    EXPECT_NEAR(plant.transform().position().x + DecorPlace::HalfWidth(plant), DecorPlace::kTankHalfWidth, 1e-3);
+    EXPECT_NEAR(rock.transform().position().x - DecorPlace::HalfWidth(rock), -DecorPlace::kTankHalfWidth, 1e-3);
+    EXPECT_FLOAT_EQ(plant.transform().position().y, -3.6f);
+
+    Tank().CreateFish(0);  // a purchase: the whole tank is saved
+    h.Tap(OnDecoration(plant));  // selected, not moved: the release saves again
+    ASSERT_EQ(M().DragObject.get(), &plant);
+    EXPECT_FLOAT_EQ(p.GetFloat(Keys::PlantPosX("Old", 0), 0), 14.5f);
+    EXPECT_FLOAT_EQ(p.GetFloat(Keys::AccessPosX("Old", 0), 0), -30);
+
+    Vec2 grab = OnDecoration(plant);
+    h.Press(grab);
+    h.Frames(1);
+    h.MoveTo(grab - Vec2(200, 0));
+    h.Frames(1);
+    h.Release();
+    h.Frames(1);
+    const float moved = plant.transform().position().x;
+    EXPECT_LT(moved, DecorPlace::kTankHalfWidth - 2);
+    EXPECT_FLOAT_EQ(p.GetFloat(Keys::PlantPosX("Old", 0), 0), moved);
+    EXPECT_FLOAT_EQ(p.GetFloat(Keys::AccessPosX("Old", 0), 0), -30) << "the rock was not moved";
+}
+
+// A damaged place is not kept: the nearest place inside is what the next save writes.
+TEST_F(TouchDispatch, ADecorationSavedAtNoNumberShowsInTheMiddleAndIsSavedThere) {
+    auto& p = h.prefs();
+    p.SetInt(Keys::PlantCount("Bad"), 1);
+    p.SetInt(Keys::PlantId("Bad", 0), 0);
+    p.SetFloat(Keys::PlantPosX("Bad", 0), std::numeric_limits<float>::quiet_NaN());
+    p.SetFloat(Keys::PlantPosY("Bad", 0), -3.6f);
+    Open("Bad");
+    EXPECT_FLOAT_EQ(Tank().AllPlant[0]->transform().position().x, 0);
+    Tank().RefreshTankList();
+    EXPECT_FLOAT_EQ(p.GetFloat(Keys::PlantPosX("Bad", 0), 1), 0);
 }
 
 TEST_F(TouchDispatch, ADragReleaseSavesOnceAndAReleaseWithoutADragSavesNothing) {

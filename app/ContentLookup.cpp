@@ -1,0 +1,62 @@
+#include "app/ContentLookup.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCatalogue = "fishes.json";
+
+bool HoldsCatalogue(const std::string& dir) {
+    std::error_code ec;
+    const fs::path file = fs::path(dir) / kCatalogue;
+    if (!fs::is_regular_file(file, ec)) return false;
+    std::ifstream in(file, std::ios::binary);
+    return in.good() && in.peek() != std::ifstream::traits_type::eof();
+}
+
+}  // namespace
+
+ContentPlaces ThisProgramsPlaces() {
+    ContentPlaces p;
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) p.executable = self.string();
+    p.sourceTree = TANKFUL_CONTENT_DIR;
+    if (const char* env = std::getenv("TANKFUL_CONTENT")) p.fromEnv = env;
+    return p;
+}
+
+ContentLookup FindContent(const ContentPlaces& places) {
+    ContentLookup r;
+    auto consider = [&](const std::string& dir, const char* why) {
+        if (!r.dir.empty() || dir.empty()) return;
+        r.tried.push_back(dir + " (" + why + ")");
+        if (HoldsCatalogue(dir)) r.dir = dir;
+    };
+    if (!places.executable.empty()) {
+        fs::path beside = fs::path(places.executable).parent_path() / ".." / "share" / "tankful";
+        consider(beside.lexically_normal().string(), "beside the program");
+    }
+    consider(places.sourceTree, "the source tree it was built from");
+    consider(places.fromEnv, "TANKFUL_CONTENT");
+    if (r.dir.empty() && places.fromEnv.empty()) r.tried.push_back("TANKFUL_CONTENT is not set");
+    return r;
+}
+
+std::string MissingContentText(const ContentLookup& lookup) {
+    std::string s = "tankful: cannot find the game's content (a folder with a readable ";
+    s += kCatalogue;
+    s += "); looked in:\n";
+    for (const auto& t : lookup.tried) s += "  " + t + "\n";
+    s += "Reinstall the game, or set TANKFUL_CONTENT to its content folder.\n";
+    return s;
+}
+
+}  // namespace app

@@ -1,0 +1,71 @@
+# Installs the game like any desktop game and packs it for Debian. Included from the top
+# CMakeLists.txt after the `tankful` and `svg2png` targets exist.
+#
+#   cmake --install build --prefix P    P/bin/tankful, P/share/tankful/ (content), the desktop
+#                                       entry, icons, AppStream metadata and the man page
+#   cd build && cpack -G DEB            tankful_<version>_<arch>.deb (bash tools/setup.sh deb)
+#
+# The program finds its content in ../share/tankful beside itself (app/ContentLookup.h).
+include(GNUInstallDirs)
+
+set(TANKFUL_APP_ID "org.tankful.Tankful")
+set(TANKFUL_RELEASE_DATE "2026-12-24")
+set(TANKFUL_HOMEPAGE "https://tankful.invalid" CACHE STRING
+    "The game's web page; the AppStream screenshot is <homepage>/screenshots/tank.png")
+set(TANKFUL_MAINTAINER "Tankful developers <tankful@tankful.invalid>" CACHE STRING
+    "Maintainer field of the Debian package")
+
+set(pkg ${CMAKE_BINARY_DIR}/packaging)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tankful.desktop.in ${pkg}/${TANKFUL_APP_ID}.desktop @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/metainfo.xml.in ${pkg}/${TANKFUL_APP_ID}.metainfo.xml @ONLY)
+
+# The icon is composed from the game's art at build time, then drawn at the usual sizes by the
+# same SVG loader the game uses, so no picture in the package can go stale.
+file(GLOB_RECURSE TANKFUL_ART CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/art/*.svg)
+set(icon_svg ${pkg}/${TANKFUL_APP_ID}.svg)
+add_custom_command(OUTPUT ${icon_svg}
+  COMMAND ${CMAKE_COMMAND} -DART=${CMAKE_SOURCE_DIR}/content -DTEMPLATE=${CMAKE_CURRENT_LIST_DIR}/icon.svg.in
+          -DOUT=${icon_svg} -P ${CMAKE_CURRENT_LIST_DIR}/ComposeIcon.cmake
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/icon.svg.in ${CMAKE_CURRENT_LIST_DIR}/ComposeIcon.cmake ${TANKFUL_ART}
+  COMMENT "Composing the application icon" VERBATIM)
+set(icon_files ${icon_svg})
+foreach(size 48 128 256)
+  set(png ${pkg}/icons/${size}x${size}/${TANKFUL_APP_ID}.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${pkg}/icons/${size}x${size}
+    COMMAND svg2png ${icon_svg} ${png} ${size} ${size}
+    DEPENDS svg2png ${icon_svg} VERBATIM)
+  list(APPEND icon_files ${png})
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(tankful_icons ALL DEPENDS ${icon_files})
+
+install(TARGETS tankful RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tankful)
+install(FILES ${pkg}/${TANKFUL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${pkg}/${TANKFUL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/tankful.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# ---- the Debian package
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tankful)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Tankful developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cosy virtual aquarium game")
+set(CPACK_PACKAGE_DESCRIPTION "Keep a few named fish tanks, stock them with fish, plants and decorations
+bought with coins, and look after them: feed the fish before they get hungry,
+scratch the dust off the glass, change the sand and arrange the decorations.
+Made for touch screens, and the mouse works too.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TANKFUL_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+if(NOT TANKFUL_HOMEPAGE MATCHES "\\.invalid")
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TANKFUL_HOMEPAGE}")
+endif()
+# The libraries come from what the binary links; the fonts are found at run time.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comfortaa, fonts-quicksand, fonts-dejavu-core")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,106 @@
+// The game installed like any desktop game: `cmake --install` into a fresh prefix, then the
+// installed program run from a folder of its own, so that nothing beside the source is found by
+// accident; and the desktop entry, AppStream metadata and man page as the validators see them.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/app/run_binary.h"
+#include "tests/e2e/picture_check.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kAppId = "org.tankful.Tankful";
+
+struct Installed {
+    tk_test::TempDir prefix, work;
+    std::string File(const std::string& rel) const { return prefix.File(rel); }
+};
+
+void Install(const Installed& i) {
+    auto r = tk_test::RunProgram(TANKFUL_CMAKE, {"--install", TANKFUL_BUILD_DIR, "--prefix", i.prefix.path()},
+                                 i.work.path());
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+}
+
+// Share of the sampled pixels in the rectangle that are plainly magenta.
+double MagentaShare(const std::string& png, SDL_Rect area) {
+    SDL_Surface* raw = IMG_Load(png.c_str());
+    if (!raw) return 0;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    int magenta = 0, all = 0;
+    for (int y = area.y; y < area.y + area.h; y += 5)
+        for (int x = area.x; x < area.x + area.w; x += 5) {
+            const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            ++all;
+            magenta += p[0] > p[1] + 60 && p[2] > p[1] + 60;
+        }
+    SDL_FreeSurface(s);
+    return all ? static_cast<double>(magenta) / all : 0;
+}
+
+TEST(InstalledGame, RunsHeadlessFromItsPrefixWithItsOwnContent) {
+    Installed i;
+    Install(i);
+    if (HasFatalFailure()) return;
+    for (const std::string& rel :
+         {std::string("bin/tankful"), std::string("share/tankful/fishes.json"), std::string("share/tankful/art/fish/koi.svg"),
+          "share/applications/" + kAppId + ".desktop", "share/metainfo/" + kAppId + ".metainfo.xml",
+          "share/icons/hicolor/scalable/apps/" + kAppId + ".svg", std::string("share/man/man6/tankful.6")})
+        EXPECT_TRUE(fs::is_regular_file(i.File(rel))) << rel;
+    for (int size : {48, 128, 256}) {
+        const std::string png = i.File("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
+                                       "/apps/" + kAppId + ".png");
+        SDL_Surface* s = IMG_Load(png.c_str());
+        ASSERT_NE(s, nullptr) << png << ": " << IMG_GetError();
+        EXPECT_EQ(s->w, size) << png;
+        EXPECT_EQ(s->h, size) << png;
+        SDL_FreeSurface(s);
+    }
+
+    // Paint the installed copy's water magenta: the picture then shows which copy the game read.
+    std::ofstream(i.File("share/tankful/art/bg/water.svg"))
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1280\" height=\"720\" viewBox=\"0 0 1280 720\">"
+           "<rect width=\"1280\" height=\"720\" fill=\"#ff00ff\"/></svg>";
+    const std::string shot = i.work.File("tank.png"), script = i.work.File("shot.script");
+    tk_test::WriteFile(script, "wait 1\nscreenshot " + shot + "\nquit\n");
+    auto r = tk_test::RunProgram(i.File("bin/tankful"),
+                                 {"--headless", "--start-scene", "Tank", "--prefs", i.work.File("prefs.sqlite"),
+                                  "--script", script},
+                                 i.work.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    tk_test::ExpectRealPicture(shot);
+    EXPECT_GT(MagentaShare(shot, {320, 200, 640, 200}), 0.5) << "the game did not draw the installed content";
+}
+
+TEST(InstalledGame, DesktopEntryMetadataAndManPagePassTheirValidators) {
+    Installed i;
+    Install(i);
+    if (HasFatalFailure()) return;
+    auto desktop = tk_test::RunProgram("desktop-file-validate", {i.File("share/applications/" + kAppId + ".desktop")},
+                                       i.work.path());
+    EXPECT_EQ(desktop.status, 0) << desktop.out << desktop.err;
+    EXPECT_EQ(desktop.out + desktop.err, "");
+    auto meta = tk_test::RunProgram("appstreamcli",
+                                    {"validate", "--no-net", i.File("share/metainfo/" + kAppId + ".metainfo.xml")},
+                                    i.work.path());
+    EXPECT_EQ(meta.status, 0) << meta.out << meta.err;
+    // The metadata points at the desktop entry and the icon the entry names is installed.
+    const std::string entry = tk_test::ReadFileText(i.File("share/applications/" + kAppId + ".desktop"));
+    EXPECT_NE(entry.find("Icon=" + kAppId + "\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("Categories=Game;Simulation;\n"), std::string::npos) << entry;
+    auto man = tk_test::RunProgram("man", {"--warnings", "-E", "UTF-8", "-l", i.File("share/man/man6/tankful.6")},
+                                   i.work.path());
+    EXPECT_EQ(man.status, 0) << man.err;
+    EXPECT_EQ(man.err, "");
+    EXPECT_NE(man.out.find("--start-scene"), std::string::npos) << man.out;
+}
+
+}  // namespace
