@@ -121,7 +121,7 @@ private:
     size_t DrawBackdrop(Color background);
     bool ComposeBackdrop(size_t count, Color background);
     void DropBackdrop();
-    void DrawParticles(const engine::ParticleBurst& pb, const engine::Camera& cam);
+    void DrawParticles(const engine::ParticleBurst& pb, const engine::Camera* cam);
 
     // ---- UI pass
     void DrawUI(engine::Runtime& rt);
