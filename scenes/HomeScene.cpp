@@ -26,6 +26,7 @@
 #include "home/Keys.h"
 #include "home/TankList.h"
 #include "home/TankManager.h"
+#include "scenes/RewardPanels.h"
 #include "scenes/UiKit.h"
 #include "shell/StorePageButton.h"
 #include "tank_screen/GridLayout.h"
@@ -404,6 +405,8 @@ void BuildHomeScene(engine::Runtime& rt) {
                                 set.moreGamesUrl);
     StoreButton<RateUSManager>(rt, canvas, "RateUSManager", {1200, 630}, "art/ui/star.svg", set.Text("rateUs"),
                                set.rateUsUrl);
+    // The daily bonus and the prize wheel: their buttons in the left column, their panels above.
+    AddRewardPanels(rt, canvas, {{75, 200}, {75, 320}, 92});
 
     // Panels over the list, in drawing order.
     Naming naming = BuildNamingPanel(rt, canvas, set, call(&TankManager::CloseAddPanel),
@@ -437,7 +440,7 @@ void BuildHomeScene(engine::Runtime& rt) {
     auto& handImg = hand.AddComponent<engine::Image>();
     handImg.sprite = engine::SpriteLibrary::Load("art/ui/hand.svg");
     handImg.raycastTarget = false;
-    hand.transform().SetLocalEulerAngles({0, 0, 90});
+    hand.transform().SetLocalEulerAngles({0, 0, -90});  // the UI's y runs down: -90 turns the finger left
     GameObject& g2 = GuideBubble(rt, canvas, "TankGuide2", {640, 560}, {520, 170}, set.Text("guide2"), -24);
     g2.GetComponent<engine::CanvasGroup>()->blocksRaycasts = true;
     Ref<GameObject> g2ref(g2);
