@@ -17,6 +17,9 @@ namespace {
 
 using app::ScriptRunner;
 
+// A fresh store's first visit opens the daily bonus over the list.
+const std::string kCloseBonus = "frames 1\ntap-object CloseBonusPanel\nwait 0.8\n";
+
 class HomeScript : public ::testing::Test {
 protected:
     HomeScript() {
@@ -41,7 +44,7 @@ protected:
 };
 
 TEST_F(HomeScript, APathNamesOneOfManyObjectsOfTheSameName) {
-    EXPECT_EQ(Run("frames 1\n"
+    EXPECT_EQ(Run(kCloseBonus +
                   "expect-text AllTanksObj1/TankDisplayName B\n"
                   "expect-visible Canvas/AllTanksObj0/closeButton\n"
                   "tap-object AllTanksObj1/closeButton\n"
@@ -79,7 +82,7 @@ TEST_F(HomeScript, TheListingPrintsAPathWhereANameRepeats) {
 }
 
 TEST_F(HomeScript, TypeSendsThePhysicalKeysToTheKeyboard) {
-    EXPECT_EQ(Run("frames 1\n"
+    EXPECT_EQ(Run(kCloseBonus +
                   "tap-object AddEntry\n"
                   "tap-object fishTankInputName\n"
                   "type \"Co ral\"\n"
