@@ -23,6 +23,7 @@
 #include "app/Script.h"
 #include "engine/clock.h"
 #include "engine/prefs.h"
+#include "engine/store_lock.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
 #include "platform/sdl/RegionalFormat.h"
@@ -191,6 +192,13 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     }
 
     const std::string path = a.prefsFile ? *a.prefsFile : engine::Prefs::DefaultPath();
+    // One game per store, taken before the store is even opened: a second copy changes nothing.
+    engine::StoreLockResult lock = engine::LockStore(path);
+    if (lock.outcome == engine::StoreLockResult::Outcome::Busy) {
+        err << "tankful: " << kAlreadyRunning << '\n';
+        return kExitAlreadyRunning;
+    }
+    if (lock.outcome == engine::StoreLockResult::Outcome::Failed) throw engine::PrefsError("Prefs: " + lock.error);
     std::unique_ptr<engine::Prefs> prefs = engine::Prefs::Open(path);
 
     engine::Runtime::Options options;

@@ -11,17 +11,24 @@
 
 namespace app {
 
+// The store is only read by `dump` and `get`: they work beside a running game and on a
+// read-only file, and a damaged store is reported (exit 3 through engine::PrefsError) and left
+// where it is. `set` takes the store's lock like a game does.
+inline constexpr const char* kAlreadyRunning = "Tankful is already running with this saved game";
+inline constexpr int kExitAlreadyRunning = 4;
+
 // One line per key, sorted by key: KEY<TAB>int|float|string<TAB>VALUE. Floats with 9
 // significant digits. Backslash, tab, newline and carriage return in keys and strings are
-// written as \\ \t \n \r so that every key stays on one line. A missing file is an empty store
-// (and is not created). Exit 0.
+// written as \\ \t \n \r, and every other control character as \xNN, so that every key stays
+// on one line. A missing file is an empty store (and is not created). Exit 0.
 int PrefsDump(const std::string& path, std::ostream& out);
 
 // The value alone (strings as stored). Exit 1, with a line on `err`, when the key is absent.
 int PrefsGet(const std::string& path, const std::string& key, std::ostream& out, std::ostream& err);
 
 // Writes one key, durably. A value that does not read as the type: a line on `err`, exit 2,
-// nothing written (the file is not even created).
+// nothing written (the file is not even created). A game running on the store: it waits two
+// seconds for the game to end, then refuses with kAlreadyRunning, exit 4.
 int PrefsSet(const std::string& path, const std::string& key, const std::string& type, const std::string& value,
              std::ostream& err);
 
