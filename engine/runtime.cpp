@@ -66,6 +66,12 @@ Camera* Runtime::mainCamera() const {
     return nullptr;
 }
 
+bool Runtime::OpenURL(const std::string& url) {
+    if (urlOpener) return urlOpener(url);
+    Log::Line("Cannot open " + url + ": no platform can open addresses in this run");
+    return false;
+}
+
 // ---- objects
 
 GameObject& Runtime::CreateObject(const std::string& name, GameObject* parent) {

@@ -1,0 +1,99 @@
+#include "home/HomeManager.h"
+
+#include "ads/AdPolicy.h"
+#include "ads/AdmobHandler.h"
+#include "core/CoinCounter.h"
+#include "core/SavedKeys.h"
+#include "engine/prefs.h"
+#include "engine/runtime.h"
+#include "shell/ExtensionMethods.h"
+#include "shell/GameSound.h"
+
+namespace {
+constexpr float kRewardDelay = 0.3f;
+
+void Click() {
+    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+}
+
+// A message panel pops up from a little smaller.
+void ShowMessage(const engine::Ref<engine::GameObject>& panel) {
+    if (engine::GameObject* p = panel.get()) ExtensionMethods::Popup(*p, 0.7f, 1.0f, 0.3f);
+}
+}  // namespace
+
+HomeManager::HomeManager() {
+    RegisterOperation("EarnCoins", [this] { EarnCoins(); });
+    RegisterOperation("TankUnlock", [this] { TankUnlock(); });
+    RegisterOperation("RefillTank", [this] { RefillTank(); });
+}
+
+void HomeManager::Start() {
+    // The first visit ever asks for the ad choice. The flag goes up as soon as the panel is
+    // open, so a player who leaves without choosing is not asked again by itself.
+    auto& prefs = runtime().prefs();
+    if (prefs.GetInt(Keys::kAdSettingFirst, 0) != 0) return;
+    AdPolicy* consent = AdPolicy::instance.get();
+    if (!consent) return;
+    consent->OpenPanel();
+    prefs.SetInt(Keys::kAdSettingFirst, 1);
+}
+
+void HomeManager::OnDestroy() { RewardedVideo::Unsubscribe(*this); }
+
+void HomeManager::OpenStore() {
+    if (engine::GameObject* p = StorePanel.get()) p->SetActive(true);
+    Click();
+}
+
+void HomeManager::CloseStore() {
+    if (engine::GameObject* p = StorePanel.get()) p->SetActive(false);
+    Click();
+}
+
+void HomeManager::WatchVideoFor50() { StartOffer(kCoins); }
+void HomeManager::WatchVideoForUnlockTank() { StartOffer(kTankSlot); }
+void HomeManager::WatchVideoForRefillFood() { StartOffer(kFood); }
+
+void HomeManager::StartOffer(int reward) {
+    Click();
+    AdmobHandler* broker = AdmobHandler::instance.get();
+    if (!broker) return;
+    RewardID = reward;
+    RewardedVideo::Subscribe(*this, [this] { VideoCompletedSuccessfully(); }, [this] { VideoFailed(); });
+    broker->ShowRewardVideoAd();
+}
+
+void HomeManager::VideoCompletedSuccessfully() {
+    RewardedVideo::Unsubscribe(*this);
+    switch (RewardID) {
+        case kCoins: Invoke("EarnCoins", kRewardDelay); break;
+        case kTankSlot: Invoke("TankUnlock", kRewardDelay); break;
+        case kFood: Invoke("RefillTank", kRewardDelay); break;
+        default: break;
+    }
+}
+
+void HomeManager::VideoFailed() { RewardedVideo::Unsubscribe(*this); }
+
+void HomeManager::EarnCoins() {
+    CoinCounter::AddCoins(kVideoCoins);
+    CoinCounter::RefreshAll(runtime());
+    ShowMessage(EarnedCoins);
+}
+
+void HomeManager::TankUnlock() {
+    auto& prefs = runtime().prefs();
+    prefs.SetInt(Keys::kTankSlotCount, prefs.GetInt(Keys::kTankSlotCount, Keys::kDefaultTankSlots) + 1);
+    ShowMessage(UnlockedTank);
+}
+
+void HomeManager::RefillTank() {
+    runtime().prefs().SetFloat(Keys::kFishFood, 1.0f);
+    ShowMessage(Refilled);
+}
+
+void HomeManager::ClosePanel(engine::GameObject& obj) {
+    Click();
+    obj.SetActive(false);
+}

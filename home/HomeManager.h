@@ -1,0 +1,42 @@
+#pragma once
+// The home screen's hub: the first-visit ad-consent prompt, the store panel, and the three
+// rewarded-video offers (50 coins, one more tank slot, a full food bag). A paid video grants
+// its reward 0.3 s after the broker's reward event, with the offer's message panel.
+//
+// One offer is pending at a time: the last tapped offer decides the reward (`RewardID`), and the
+// handlers are subscribed at most once, so one paid video grants exactly one reward. They are
+// dropped by whichever broker event comes first, or when the home screen goes.
+#include "engine/object.h"
+
+class HomeManager : public engine::Component {
+public:
+    enum Reward { kCoins = 0, kTankSlot = 1, kFood = 2 };
+    static constexpr int kVideoCoins = 50;
+
+    engine::Ref<engine::GameObject> StorePanel;
+    engine::Ref<engine::GameObject> Refilled;
+    engine::Ref<engine::GameObject> UnlockedTank;
+    engine::Ref<engine::GameObject> EarnedCoins;
+    int RewardID = 0;  // 0 coins, 1 a slot, 2 food; set by the offer buttons, never reset
+
+    HomeManager();
+    void Start() override;
+    void OnDestroy() override;
+
+    void OpenStore();
+    void CloseStore();
+    void WatchVideoFor50();
+    void WatchVideoForUnlockTank();
+    void WatchVideoForRefillFood();
+    void VideoCompletedSuccessfully();
+    void VideoFailed();
+    // The rewards, called by name 0.3 s after the reward event.
+    void EarnCoins();
+    void TankUnlock();
+    void RefillTank();
+    // The close buttons of the three message panels.
+    void ClosePanel(engine::GameObject& obj);
+
+private:
+    void StartOffer(int reward);
+};

@@ -1,0 +1,136 @@
+#include "scenes/ConsentSetup.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "ads/AdPolicy.h"
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+#include "scenes/UiKit.h"
+#include "shell/Settings.h"
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace scenes {
+namespace {
+
+using namespace kit;
+
+const char* kDefaultText =
+    "Tankful is free: short videos you choose to watch pay for coins, tank slots and food.\n"
+    "<b>Personalised ads</b> are picked using information about how you use your phone, so they suit your "
+    "interests.\n"
+    "<b>Non-personalised ads</b> do not use that information. You see just as many; they are only less suited to "
+    "you.\n"
+    "The game works the same either way, and you can change your choice at any time in Settings.";
+
+constexpr int kConsentCanvasOrder = 890;  // over every screen and its settings; under the exit panel and the video
+
+// A choice button: its face is one of the two looks, its caption sits right of the mark.
+GameObject& ChoiceButton(engine::Runtime& rt, const std::string& name, GameObject& panel, Vec2 at,
+                         const engine::SpriteRef& look, const std::string& caption) {
+    GameObject& b = Ui(rt, name, panel, at, {400, 100});
+    auto& face = b.AddComponent<engine::Image>();
+    face.sprite = look;
+    face.preserveAspect = false;
+    b.AddComponent<engine::Button>();
+    Label(rt, name + "Label", b, {36, 0}, {290, 90}, "<b>" + caption + "</b>", 25, engine::Text::Font::Title).outline =
+        true;
+    return b;
+}
+
+}  // namespace
+
+ConsentSettings ConsentSettings::Load(const std::string& path) {
+    ConsentSettings s;
+    s.text = kDefaultText;
+    const std::string file = path.empty() ? engine::SpriteLibrary::ContentDir() + "/consent.json" : path;
+    std::ifstream in(file);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (!in || doc.is_discarded() || !doc.is_object()) {
+        engine::Log::Line(file + ": cannot be read; the consent panel uses its default texts");
+        return s;
+    }
+    auto read = [&](const char* key, std::string& out) {
+        auto it = doc.find(key);
+        if (it == doc.end()) return;
+        if (it->is_string() && !it->get<std::string>().empty()) out = it->get<std::string>();
+        else engine::Log::Line(file + ": \"" + key + "\" must be a text; its default is used");
+    };
+    read("privacyPolicy", s.privacyPolicy);
+    read("title", s.title);
+    read("text", s.text);
+    read("accept", s.accept);
+    read("decline", s.decline);
+    read("privacyButton", s.privacyButton);
+    return s;
+}
+
+AdPolicy& AddConsentPanel(engine::Runtime& rt, const std::string& settingsFile) {
+    engine::Runtime::BuildBatch batch(rt);
+    const ConsentSettings set = ConsentSettings::Load(settingsFile);
+
+    GameObject& root = rt.CreateObject("AdPolicy");
+    root.AddComponent<engine::Canvas>().sortingOrder = kConsentCanvasOrder;
+    GameObject& pos0 = rt.CreateObject("Pos0", &root);
+    pos0.transform().SetPosition(Vec3(640, -380, 0));  // above the screen
+    GameObject& pos1 = rt.CreateObject("Pos1", &root);
+    pos1.transform().SetPosition(Vec3(640, 360, 0));
+
+    GameObject& block = Backdrop(rt, "BlockBG", root, 0.55f);
+    block.transform().SetPosition(Vec3(640, 360, 0));
+    block.SetActive(false);
+
+    GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {920, 640});
+    panel.transform().SetPosition(pos0.transform().position());
+    Face(panel, PanelStyle(36));
+    Title(rt, "AdPolicyTitle", panel, {0, -262}, {700, 64}, set.title, 42);
+    Label(rt, "AdPolicyText", panel, {0, -60}, {820, 300}, set.text, 25, engine::Text::Font::Body,
+          Palette::kText, engine::Text::Align::Left);
+
+    const engine::SpriteRef off = engine::SpriteLibrary::Load("art/ui/choice_off.svg");
+    const engine::SpriteRef on = engine::SpriteLibrary::Load("art/ui/choice_on.svg");
+    GameObject& accept = ChoiceButton(rt, "AcceptBtn", panel, {-212, 160}, off, set.accept);
+    GameObject& cancel = ChoiceButton(rt, "CancelBtn", panel, {212, 160}, off, set.decline);
+    GameObject& privacy = Ui(rt, "PrivacyPolicyBtn", panel, {0, 262}, {320, 64});
+    privacy.AddComponent<engine::Image>().drawShape = false;
+    privacy.AddComponent<engine::Button>();
+    Label(rt, "PrivacyPolicyLabel", privacy, {0, 0}, {320, 64}, "<color=#8FE3FF><b>" + set.privacyButton + "</b></color>",
+          26, engine::Text::Font::Title);
+
+    auto& policy = root.AddComponentWith<AdPolicy>([&](AdPolicy& p) {
+        p.PolicyLink = set.privacyPolicy;
+        p.AcceptBtn = accept;
+        p.CancelBtn = cancel;
+        p.AcceptSpr = {off, on};
+        p.CancelSpr = {off, on};
+        p.Panel = panel;
+        p.BlockBG = block;
+        p.Pos = {Ref<GameObject>(pos0), Ref<GameObject>(pos1)};
+    });
+    Ref<AdPolicy> self(policy);
+    accept.GetComponent<engine::Button>()->AddListener([self] {
+        if (self) self->AcceptPolicy();
+    });
+    cancel.GetComponent<engine::Button>()->AddListener([self] {
+        if (self) self->CancelPolicy();
+    });
+    privacy.GetComponent<engine::Button>()->AddListener([self] {
+        if (self) self->OpenPrivacyPolicy();
+    });
+
+    // The settings panels built from now on offer "Ad settings".
+    Settings::openConsentPanel = [] {
+        AdPolicy* p = AdPolicy::instance.get();
+        if (!p) return false;
+        p->OpenPanel();
+        return true;
+    };
+    return policy;
+}
+
+}  // namespace scenes

@@ -1,0 +1,227 @@
+// The home screen's hub: settings · the store panel and its offers · the message panels · the
+// main guide.
+#include "scenes/HomeHubPanels.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "core/CoinCounter.h"
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+#include "home/HomeManager.h"
+#include "home/TankGuides.h"
+#include "scenes/UiKit.h"
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec2;
+
+namespace scenes {
+
+using namespace kit;
+
+// ---- settings
+
+namespace {
+
+const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
+    static const std::vector<std::pair<std::string, std::string>> t{
+        {"storeButton", "Free rewards"},
+        {"funFactsButton", "Fun facts"},
+        {"storeTitle", "Free rewards"},
+        {"storeNote", "Watch a short video to get one of these"},
+        {"offerCoins", "+50 coins"},
+        {"offerSlot", "+1 tank slot"},
+        {"offerFood", "Full food bag"},
+        {"watch", "Watch"},
+        {"earnedCoins", "You earned 50 coins!"},
+        {"unlockedTank", "One more tank slot!"},
+        {"unlockedTankNote", "It shows in your tank list the next time you come home."},
+        {"refilled", "Your food bag is full!"},
+        {"ok", "OK"},
+        {"next", "Next"},
+        {"skip", "Skip"},
+    };
+    return t;
+}
+
+}  // namespace
+
+std::string HomeHubSettings::Text(const std::string& key) const {
+    for (const auto& [k, v] : texts)
+        if (k == key) return v;
+    for (const auto& [k, v] : DefaultTexts())
+        if (k == key) return v;
+    return key;
+}
+
+HomeHubSettings HomeHubSettings::Load(const std::string& path) {
+    HomeHubSettings s;
+    const std::string file = path.empty() ? engine::SpriteLibrary::ContentDir() + "/hub.json" : path;
+    std::ifstream in(file);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (!in || doc.is_discarded() || !doc.is_object()) {
+        engine::Log::Line(file + ": cannot be read; the home screen uses its default texts and has no guide");
+        return s;
+    }
+    if (auto it = doc.find("texts"); it != doc.end() && it->is_object()) {
+        for (const auto& [k, v] : it->items()) {
+            if (v.is_string()) s.texts.emplace_back(k, v.get<std::string>());
+            else engine::Log::Line(file + ": text \"" + k + "\" must be a text; its default is used");
+        }
+    }
+    if (auto it = doc.find("guide"); it != doc.end() && it->is_array()) {
+        for (size_t i = 0; i < it->size(); ++i) {
+            const auto& p = (*it)[i];
+            auto field = [&](const char* key) {
+                auto f = p.is_object() ? p.find(key) : p.end();
+                return (p.is_object() && f != p.end() && f->is_string()) ? f->get<std::string>() : std::string();
+            };
+            Page page{field("title"), field("text"), field("picture")};
+            if (page.title.empty() && page.text.empty()) {
+                engine::Log::Line(file + ": guide page " + std::to_string(i) + " has no title and no text; it is left out");
+                continue;
+            }
+            s.guide.push_back(std::move(page));
+        }
+    }
+    return s;
+}
+
+// ---- the store panel and its offers
+
+namespace {
+
+using Call = void (HomeManager::*)();
+
+std::function<void()> Bind(const Ref<HomeManager>& m, Call op) {
+    return [m, op] {
+        if (HomeManager* h = m.get()) (h->*op)();
+    };
+}
+
+// One offer: its picture, what it gives and the button that starts its video.
+void OfferCard(engine::Runtime& rt, GameObject& card, const std::string& name, float x, const std::string& picture,
+               const std::string& amount, const std::string& watch, std::function<void()> start) {
+    GameObject& offer = Ui(rt, name + "Card", card, {x, 30}, {250, 300});
+    Face(offer, CardStyle(24));
+    Picture(rt, name + "Picture", offer, {0, -70}, {130, 130}, picture);
+    Title(rt, name + "Amount", offer, {0, 32}, {236, 50}, amount, 30).color = Palette::kCoin;
+    PillButton(rt, name, offer, {0, 106}, {210, 70}, "art/ui/video.svg", watch, OrangeStyle(35), std::move(start));
+}
+
+GameObject& BuildStorePanel(engine::Runtime& rt, GameObject& canvas, const HomeHubSettings& set,
+                            const Ref<HomeManager>& m) {
+    GameObject& panel = Backdrop(rt, "StorePanel", canvas);
+    GameObject& card = Ui(rt, "StoreCard", panel, {0, 0}, {920, 540});
+    Face(card, PanelStyle(36));
+    Title(rt, "StoreTitle", card, {-150, -218}, {520, 64}, set.Text("storeTitle"), 42);
+    Label(rt, "StoreNote", card, {0, -156}, {800, 40}, set.Text("storeNote"), 25, engine::Text::Font::Body,
+          Palette::kSoftText);
+    RoundButton(rt, "CloseStore", card, {414, -224}, 66, "art/ui/close.svg", "", RedStyle(33),
+                Bind(m, &HomeManager::CloseStore));
+
+    // The balance, which the coin offer raises at once.
+    GameObject& coins = Ui(rt, "StoreCoinCount", card, {232, -218}, {196, 70});
+    Face(coins, Style(0x0A3446, 0x06283A, 0x041A26, 35, 3, false));
+    Picture(rt, "StoreCoinIcon", coins, {-62, 0}, {56, 56}, "art/ui/coin.svg");
+    Label(rt, "StoreCoins", coins, {26, 0}, {120, 56}, "", 36, engine::Text::Font::Title, Palette::kCoin)
+        .gameObject()
+        .AddComponent<CoinCounter>();
+
+    const std::string watch = set.Text("watch");
+    OfferCard(rt, card, "WatchVideoFor50", -290, "art/ui/coin.svg", set.Text("offerCoins"), watch,
+              Bind(m, &HomeManager::WatchVideoFor50));
+    OfferCard(rt, card, "WatchVideoForUnlockTank", 0, "art/ui/home.svg", set.Text("offerSlot"), watch,
+              Bind(m, &HomeManager::WatchVideoForUnlockTank));
+    OfferCard(rt, card, "WatchVideoForRefillFood", 290, "art/ui/food_bag.svg", set.Text("offerFood"), watch,
+              Bind(m, &HomeManager::WatchVideoForRefillFood));
+    panel.SetActive(false);
+    return panel;
+}
+
+// ---- the message panels
+
+GameObject& Message(engine::Runtime& rt, GameObject& canvas, const std::string& name, const std::string& picture,
+                    const std::string& text, const std::string& note, const HomeHubSettings& set,
+                    const Ref<HomeManager>& m) {
+    GameObject& panel = Backdrop(rt, name, canvas, 0.3f);
+    GameObject& card = Ui(rt, name + "Card", panel, {0, 150}, {640, note.empty() ? 150.0f : 200.0f});
+    Face(card, Style(0x2FA866, 0x1B7A47, 0x0E4A2B, 40, 3));
+    const float top = note.empty() ? 0 : -26;
+    Picture(rt, name + "Picture", card, {-250, top}, {90, 90}, picture);
+    Title(rt, name + "Text", card, {-10, top}, {360, 80}, text, 34).outline = true;
+    if (!note.empty())
+        Label(rt, name + "Note", card, {0, 62}, {580, 60}, note, 23).outline = true;
+    Ref<GameObject> self(panel);
+    PillButton(rt, "Close" + name, card, {240, top}, {110, 70}, "", set.Text("ok"), OrangeStyle(35), [m, self] {
+        if (HomeManager* h = m.get())
+            if (GameObject* p = self.get()) h->ClosePanel(*p);
+    });
+    panel.SetActive(false);
+    return panel;
+}
+
+}  // namespace
+
+HomeManager& AddHomeHub(engine::Runtime& rt, GameObject& canvas, const HomeHubSettings& set,
+                        std::function<void()> openFunFacts) {
+    engine::Runtime::BuildBatch batch(rt);
+    HomeManager& manager = rt.CreateObject("HomeManager").AddComponent<HomeManager>();
+    Ref<HomeManager> m(manager);
+
+    RoundButton(rt, "OpenStore", canvas, {76, 636}, 96, "art/ui/video.svg", set.Text("storeButton"),
+                OrangeStyle(48), Bind(m, &HomeManager::OpenStore));
+    RoundButton(rt, "OpenFunFacts", canvas, {196, 636}, 96, "art/ui/facts.svg", set.Text("funFactsButton"),
+                RoundStyle(96), std::move(openFunFacts));
+
+    manager.StorePanel = BuildStorePanel(rt, canvas, set, m);
+    manager.EarnedCoins = Message(rt, canvas, "EarnedCoins", "art/ui/coin.svg", set.Text("earnedCoins"), "", set, m);
+    manager.UnlockedTank = Message(rt, canvas, "UnlockedTank", "art/ui/home.svg", set.Text("unlockedTank"),
+                                   set.Text("unlockedTankNote"), set, m);
+    manager.Refilled = Message(rt, canvas, "Refilled", "art/ui/food_bag.svg", set.Text("refilled"), "", set, m);
+    return manager;
+}
+
+// ---- the main guide
+
+TankGuides& AddMainGuide(engine::Runtime& rt, GameObject& canvas, const HomeHubSettings& set) {
+    engine::Runtime::BuildBatch batch(rt);
+    GameObject& root = Ui(rt, "TankGuides", canvas, {640, 360}, {1280, 720});
+    const int pages = static_cast<int>(set.guide.size());
+    std::vector<Ref<GameObject>> guides;
+    for (int i = 0; i < pages; ++i) {
+        const HomeHubSettings::Page& p = set.guide[i];
+        const std::string name = "GuidePage" + std::to_string(i);
+        GameObject& page = Backdrop(rt, name, root, 0.5f);
+        page.transform().SetLocalPosition({0, 0, 0});
+        GameObject& card = Ui(rt, name + "Card", page, {0, -10}, {760, 420});
+        Face(card, PanelStyle(36));
+        if (!p.picture.empty()) Picture(rt, name + "Picture", card, {-290, -120}, {110, 110}, p.picture);
+        Title(rt, name + "Title", card, {60, -130}, {560, 64}, p.title, 38);
+        Label(rt, name + "Text", card, {0, 20}, {660, 180}, p.text, 27);
+        Label(rt, name + "Number", card, {0, 160}, {200, 36}, std::to_string(i + 1) + " / " + std::to_string(pages),
+              22, engine::Text::Font::Title, Palette::kSoftText);
+        page.SetActive(false);
+        guides.emplace_back(page);
+    }
+    auto& guide = root.AddComponentWith<TankGuides>([&](TankGuides& g) { g.Guides = guides; });
+    Ref<TankGuides> self(guide);
+    GameObject& skip = PillButton(rt, "GuideSkip", root, {-230, 150}, {170, 64}, "", set.Text("skip"),
+                                  RoundStyle(64), [self] {
+                                      if (TankGuides* g = self.get()) g->ClickSkip();
+                                  });
+    GameObject& next = PillButton(rt, "GuideNext", root, {230, 150}, {190, 64}, "", set.Text("next"),
+                                  GreenStyle(32), [self] {
+                                      if (TankGuides* g = self.get()) g->ClickNext();
+                                  });
+    skip.GetComponent<engine::Image>()->shape.cornerRadius = 32;
+    skip.SetActive(false);
+    next.SetActive(false);
+    guide.SkipBtn = skip;
+    guide.NextBtn = next;
+    return guide;
+}
+
+}  // namespace scenes
