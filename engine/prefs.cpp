@@ -467,6 +467,7 @@ std::string Prefs::DefaultPath() {
 
 const std::string& Prefs::Path() const { return impl_->path; }
 const std::string& Prefs::RestoredFrom() const { return impl_->restoredFrom; }
+void Prefs::ForgetRestoredFrom() { impl_->restoredFrom.clear(); }
 
 int32_t Prefs::GetInt(const std::string& key, int32_t def) const {
     auto it = impl_->mem.find(key);

@@ -48,6 +48,7 @@ public:
     const std::string& Path() const;
     // The backup that replaced a damaged store when it was opened; empty when none did.
     const std::string& RestoredFrom() const;
+    void ForgetRestoredFrom();  // once the player has been told
 
     int32_t GetInt(const std::string& key, int32_t def = 0) const;
     float GetFloat(const std::string& key, float def = 0) const;

@@ -26,6 +26,7 @@
 #include "home/Keys.h"
 #include "home/TankList.h"
 #include "home/TankManager.h"
+#include "scenes/NoticeSetup.h"
 #include "scenes/UiKit.h"
 #include "tank_screen/GridLayout.h"
 
@@ -63,6 +64,7 @@ const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
         {"exitQuit", "Quit"},
         {"moreGames", "More games"},
         {"rateUs", "Rate us"},
+        {"restoredFromBackup", "Your aquarium was restored from the backup of {when}."},
     };
     return t;
 }
@@ -429,6 +431,8 @@ void BuildHomeScene(engine::Runtime& rt) {
         if (GameObject* g = g2ref.get()) g->SetActive(false);
     });
     m.Guides = {Ref<GameObject>(g1), Ref<GameObject>(g2)};
+
+    AddRestoredNotice(rt, canvas, set.Text("restoredFromBackup"));
 }
 
 }  // namespace scenes

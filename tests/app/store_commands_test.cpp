@@ -230,3 +230,29 @@ TEST(StoreToolBinary, BackupAndRestoreFromTheCommandLine) {
     EXPECT_EQ(run({"restore"}).status, 2);
     EXPECT_EQ(run({"prefs", "export"}).status, 2);
 }
+
+// The whole road: the game backs the store up at start-up; the store is damaged; the next start
+// brings the backup back and the home screen says so, once.
+TEST(StoreToolBinary, ADamagedStoreIsRestoredAtStartUpAndHomeSaysSo) {
+    tk_test::TempDir dir;
+    const std::string store = dir.File("prefs.sqlite");
+    auto run = [&](std::vector<std::string> args) {
+        args.push_back("--prefs");
+        args.push_back(store);
+        return tk_test::RunTankful(args, dir.path());
+    };
+    ASSERT_EQ(run({"prefs", "set", "COINS", "int", "555"}).status, 0);
+    tk_test::WriteFile(dir.File("first.script"), "wait 0.5\nquit\n");
+    auto first = run({"--headless", "--script", dir.File("first.script")});
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(engine::ListBackups(store).size(), 1u) << first.err;
+
+    tk_test::WriteFile(store, "this is what a failing disk left behind");
+    tk_test::WriteFile(dir.File("second.script"),
+                       "wait 3.5\nexpect-visible RestoredNotice\ntap-object RestoredNotice\n"
+                       "expect-hidden RestoredNotice\nscene Home\nwait 1\nexpect-hidden RestoredNotice\nquit\n");
+    auto second = run({"--headless", "--script", dir.File("second.script")});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(second.err.find("and restored the backup of"), std::string::npos) << second.err;
+    EXPECT_EQ(run({"prefs", "get", "COINS"}).out, "555\n");
+}
