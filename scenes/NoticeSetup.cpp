@@ -8,7 +8,11 @@ namespace scenes {
 using namespace kit;
 
 void AddRestoredNotice(engine::Runtime& rt, engine::GameObject& canvas, const std::string& text) {
-    GameObject& panel = Ui(rt, "RestoredNotice", canvas, {640, 150}, {860, 96});
+    // Above every panel of the screen (a daily bonus may open at once): the player reads this first.
+    GameObject& root = rt.CreateObject("RestoredNoticeCanvas");
+    auto* below = canvas.GetComponent<engine::Canvas>();
+    root.AddComponent<engine::Canvas>().sortingOrder = (below ? below->sortingOrder : 0) + 60;
+    GameObject& panel = Ui(rt, "RestoredNotice", root, {640, 150}, {860, 96});
     Face(panel, BubbleStyle(26));
     Picture(rt, "RestoredNoticeIcon", panel, {-380, 0}, {56, 56}, "art/ui/sparkle.svg");
     engine::Text& msg = Label(rt, "RestoredNoticeText", panel, {30, 0}, {760, 84}, "", 27, engine::Text::Font::Body,
