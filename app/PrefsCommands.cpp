@@ -109,6 +109,18 @@ std::string FormatFloat(float v) {
     return buf;
 }
 
+std::optional<int> HoldStoreForWriting(const std::string& path, std::unique_ptr<engine::StoreLock>& held,
+                                       std::ostream& err) {
+    auto lock = engine::LockStore(path, kSetWaitSeconds);
+    if (lock.outcome == engine::StoreLockResult::Outcome::Busy) {
+        err << "tankful: " << kAlreadyRunning << "; nothing was written\n";
+        return kExitAlreadyRunning;
+    }
+    if (lock.outcome == engine::StoreLockResult::Outcome::Failed) throw engine::PrefsError("Prefs: " + lock.error);
+    held = std::move(lock.lock);
+    return std::nullopt;
+}
+
 int PrefsDump(const std::string& path, std::ostream& out) {
     if (!StoreExists(path)) return 0;
     auto prefs = engine::Prefs::OpenReadOnly(path);
@@ -156,13 +168,8 @@ int PrefsSet(const std::string& path, const std::string& key, const std::string&
         err << "tankful: the type must be int, float or string, not \"" << type << "\"; nothing was written\n";
         return 2;
     }
-    // A running game writes its whole state from memory: a value set beside it would be lost.
-    auto lock = engine::LockStore(path, kSetWaitSeconds);
-    if (lock.outcome == engine::StoreLockResult::Outcome::Busy) {
-        err << "tankful: " << kAlreadyRunning << "; nothing was written\n";
-        return kExitAlreadyRunning;
-    }
-    if (lock.outcome == engine::StoreLockResult::Outcome::Failed) throw engine::PrefsError("Prefs: " + lock.error);
+    std::unique_ptr<engine::StoreLock> lock;
+    if (auto refused = HoldStoreForWriting(path, lock, err)) return *refused;
     auto prefs = engine::Prefs::Open(path);
     if (i) prefs->SetInt(key, *i);
     else if (f) prefs->SetFloat(key, *f);

@@ -5,9 +5,12 @@
 // Each command returns the process exit status and writes only to the streams it is given.
 // A store that cannot be opened or written throws engine::PrefsError (the caller reports it).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+
+#include "engine/store_lock.h"
 
 namespace app {
 
@@ -31,6 +34,12 @@ int PrefsGet(const std::string& path, const std::string& key, std::ostream& out,
 // seconds for the game to end, then refuses with kAlreadyRunning, exit 4.
 int PrefsSet(const std::string& path, const std::string& key, const std::string& type, const std::string& value,
              std::ostream& err);
+
+// Takes the store's lock for a command that writes it, waiting two seconds for a game that is
+// closing. While a game runs: a line on `err` and the status to exit with (4). Throws
+// engine::PrefsError when the lock cannot be taken at all.
+std::optional<int> HoldStoreForWriting(const std::string& path, std::unique_ptr<engine::StoreLock>& held,
+                                       std::ostream& err);
 
 // Strict readers: the whole text, decimal, in range (no spaces, no hex, no inf or nan).
 std::optional<int32_t> ParseInt32(const std::string& text);
