@@ -171,9 +171,9 @@ HomeManager& AddHomeHub(engine::Runtime& rt, GameObject& canvas, const HomeHubSe
     HomeManager& manager = rt.CreateObject("HomeManager").AddComponent<HomeManager>();
     Ref<HomeManager> m(manager);
 
-    RoundButton(rt, "OpenStore", canvas, {76, 636}, 96, "art/ui/video.svg", set.Text("storeButton"),
+    RoundButton(rt, "OpenStore", canvas, {1205, 200}, 96, "art/ui/video.svg", set.Text("storeButton"),
                 OrangeStyle(48), Bind(m, &HomeManager::OpenStore));
-    RoundButton(rt, "OpenFunFacts", canvas, {196, 636}, 96, "art/ui/facts.svg", set.Text("funFactsButton"),
+    RoundButton(rt, "OpenFunFacts", canvas, {1205, 330}, 96, "art/ui/facts.svg", set.Text("funFactsButton"),
                 RoundStyle(96), std::move(openFunFacts));
 
     manager.StorePanel = BuildStorePanel(rt, canvas, set, m);
