@@ -27,7 +27,7 @@ struct HomeHubSettings {
     static HomeHubSettings Load(const std::string& path = "");
 };
 
-// The hub: HomeManager with the store button "OpenStore" and the panel "StorePanel" (offers
+// The hub: HomeManager, the coin balance "HomeCoins" in the top bar, the store button "OpenStore" and the panel "StorePanel" (offers
 // "WatchVideoFor50", "WatchVideoForUnlockTank", "WatchVideoForRefillFood", the balance
 // "StoreCoins"), the message panels "EarnedCoins", "UnlockedTank", "Refilled", and the button
 // "OpenFunFacts", which calls `openFunFacts`.

@@ -114,7 +114,7 @@ TEST_F(HomeOffers, CoinRewardShowsTheNewBalanceInEveryCoinDisplayAtOnce) {
     Hub().WatchVideoFor50();
     run.Rewarded();
     run.h.Seconds(0.35f);
-    for (const char* name : {"StoreCoins", "OtherCoins"})
+    for (const char* name : {"StoreCoins", "HomeCoins", "OtherCoins"})
         EXPECT_EQ(run.h.rt().FindObject(name)->GetComponent<engine::Text>()->text, "280") << name;
     EXPECT_EQ(CoinCounter::CoinValue, 280);
 }
