@@ -1,5 +1,6 @@
 #include "ads/AdmobHandler.h"
 
+#include "ads/VideoToast.h"
 #include "core/SavedKeys.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -55,12 +56,19 @@ void AdmobHandler::Update() {
 }
 
 void AdmobHandler::ShowRewardVideoAd() {
-    if (!rewardBasedVideo) return;
+    // Nothing to show: a new request goes out silently, and the player is told to try again.
+    if (!rewardBasedVideo) {
+        VideoToast::Tell(VideoToast::kNoVideo);
+        return;
+    }
     if (!rewardBasedVideo->IsLoaded()) {
         RequestRewardBasedVideo();
+        VideoToast::Tell(VideoToast::kNoVideo);
         return;
     }
     ActivateBlockBG();
+    showing_ = true;
+    rewardedThisShow_ = false;
     rewardBasedVideo->Show();
 }
 
@@ -108,11 +116,15 @@ void AdmobHandler::HandleRewardBasedVideoStarted() {
 void AdmobHandler::HandleRewardBasedVideoRewarded(const Reward&) {
     if (onVideoRewarded.HasHandlers()) onVideoRewarded.Raise();
     isRewarded = true;
+    rewardedThisShow_ = true;
 }
 
 void AdmobHandler::HandleRewardBasedVideoClosed() {
     engine::Log::Line("HandleRewardBasedVideoClosed event received");
     CloseBlockBg();
+    // Closed before its end: no event tells the screens, so the player hears it here.
+    if (showing_ && !rewardedThisShow_) VideoToast::Tell(VideoToast::kSkipped);
+    showing_ = false;
     RequestRewardBasedVideo();
 }
 

@@ -58,6 +58,10 @@ public:
     int requestCount = 0;
 
 private:
+    // A video shown and not yet closed, and whether it paid: a close without the reward is
+    // told to the player (VideoToast); the two events stay as they are.
+    bool showing_ = false;
+    bool rewardedThisShow_ = false;
     std::shared_ptr<engine::MainThreadQueue> queue_ = std::make_shared<engine::MainThreadQueue>();
 };
 

@@ -195,8 +195,8 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     rt.urlOpener = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
     AudioGuard audioGuard{*platform};
 
-    scenes::PlaceSurvivors(rt);
-    rt.LoadScene(start);
+    rt.openURL = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
+    scenes::StartIn(rt, start);
     if (script) return ScriptLoop(rt, *platform, *virtualClock, *script, *a.scriptFile, offscreen, out, err);
     return offscreen ? HeadlessLoop(rt, *platform) : WindowLoop(rt, *platform);
 }

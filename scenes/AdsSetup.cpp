@@ -3,8 +3,10 @@
 #include "ads/AdmobHandler.h"
 #include "ads/HouseAdPlayer.h"
 #include "ads/HouseAdService.h"
+#include "ads/VideoToast.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "scenes/UiKit.h"
 
 namespace scenes {
 namespace {
@@ -29,7 +31,27 @@ engine::Text& Label(engine::GameObject& o, const std::string& text, float size, 
 
 }  // namespace
 
+VideoToast& AddVideoToast(engine::Runtime& rt) {
+    using namespace kit;
+    auto& root = rt.CreateObject("VideoToast");
+    rt.DontDestroyOnLoad(root);
+    root.AddComponent<engine::Canvas>().sortingOrder = 1001;  // over the videos' own screen
+    // Low on the screen, clear of the bar and the panels' titles; touches pass through it.
+    GameObject& panel = Ui(rt, "VideoToastPanel", root, {640, 636}, {780, 78});
+    Face(panel, Style(0x0F5E78, 0x0A3446, 0x05202B, 39, 3)).raycastTarget = false;
+    auto& group = panel.AddComponent<engine::CanvasGroup>();
+    group.blocksRaycasts = false;
+    group.interactable = false;
+    Picture(rt, "VideoToastIcon", panel, {-346, 0}, {48, 48}, "art/ui/video.svg");
+    engine::Text& text = Label(rt, "VideoToastText", panel, {24, 0}, {700, 64}, "", 27);
+    return root.AddComponentWith<VideoToast>([&](VideoToast& t) {
+        t.Panel = panel;
+        t.Message = text;
+    });
+}
+
 AdmobHandler& AddAdBroker(engine::Runtime& rt, const std::string& settingsFile) {
+    if (!VideoToast::instance) AddVideoToast(rt);
     auto settings = AdSettings::Load(settingsFile.empty() ? engine::SpriteLibrary::ContentDir() + "/ads.json"
                                                           : settingsFile);
     auto service = std::make_shared<HouseAdService>(settings);

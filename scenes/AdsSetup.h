@@ -9,8 +9,12 @@
 
 class AdmobHandler;
 class HouseAdService;
+class VideoToast;
 
 namespace scenes {
+// The message under the screen that tells what became of a video asked for (none ready,
+// skipped); a survivor like the broker. AddAdBroker places one when there is none.
+VideoToast& AddVideoToast(engine::Runtime& rt);
 // Reads the settings from content/ads.json unless a file is given.
 AdmobHandler& AddAdBroker(engine::Runtime& rt, const std::string& settingsFile = "");
 // The house service behind the running broker, or nullptr.

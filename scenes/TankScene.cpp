@@ -31,6 +31,7 @@
 #include "shell/GameSound.h"
 #include "shell/SettingBtn.h"
 #include "tank_screen/AccessList.h"
+#include "tank_screen/BarCoins.h"
 #include "tank_screen/BubbleStream.h"
 #include "tank_screen/FadeAway.h"
 #include "tank_screen/FishControl.h"
@@ -306,7 +307,9 @@ std::vector<engine::PrefabRef> PelletTemplates(const TankScreenSettings& set) {
 void BuildButtonSet(engine::Runtime& rt, GameObject& canvas, FishTankManager& m, const Calls& call) {
     GameObject& bar = rt.CreateObject("ButtonSet", &canvas);
     m.ButtonSet = bar;
-    GameObject& dock = Ui(rt, "ButtonDock", bar, {920, 62}, {700, 118});
+    // The dock runs to the top right corner, where the coin balance sits (outside the bar, so
+    // it stays in sight when the bar hides).
+    GameObject& dock = Ui(rt, "ButtonDock", bar, {822, 62}, {904, 118});
     Face(dock, Tinted(Color{0.02f, 0.16f, 0.24f, 0.38f}, 30)).raycastTarget = false;
 
     RoundButton(rt, "Home", bar, {62, 56}, 80, "art/ui/home.svg", "Home", RoundStyle(80), call(&FishTankManager::Home));
@@ -329,7 +332,7 @@ void BuildButtonSet(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
         {"OpenStonePanel", "art/ui/sand.svg", "Sand", &FishTankManager::OpenStonePanel},
         {"OpenStatsPanel", "art/ui/stats.svg", "Stats", &FishTankManager::OpenStatsPanel},
     };
-    float x = 620;
+    float x = 420;
     for (const Entry& e : entries) {
         RoundButton(rt, e.name, bar, {x, 54}, 80, e.icon, e.caption, RoundStyle(80), call(e.op));
         x += 100;
@@ -345,7 +348,7 @@ void BuildButtonSet(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
 
 GameObject& StopButton(engine::Runtime& rt, GameObject& canvas, const std::string& name, const std::string& text,
                        std::function<void()> fn) {
-    GameObject& o = PillButton(rt, name, canvas, {1096, 58}, {330, 80}, "art/ui/close.svg", text, GreenStyle(40),
+    GameObject& o = PillButton(rt, name, canvas, {880, 58}, {330, 80}, "art/ui/close.svg", text, GreenStyle(40),
                                std::move(fn));
     o.SetActive(false);
     return o;
@@ -353,7 +356,7 @@ GameObject& StopButton(engine::Runtime& rt, GameObject& canvas, const std::strin
 
 GameObject& Hint(engine::Runtime& rt, GameObject& canvas, const std::string& name, const std::string& icon,
                  const std::string& text) {
-    GameObject& o = Ui(rt, name, canvas, {560, 58}, {620, 78});
+    GameObject& o = Ui(rt, name, canvas, {386, 58}, {620, 78});
     Face(o, Style(0x0F5E78, 0x0A3446, 0x05202B, 39, 3)).raycastTarget = false;
     Picture(rt, name + "Icon", o, {-270, 0}, {52, 52}, icon);
     Label(rt, name + "Text", o, {30, 0}, {540, 70}, text, 27);
@@ -407,7 +410,7 @@ SidePanel MakeSidePanel(engine::Runtime& rt, GameObject& canvas, const std::stri
     return sp;
 }
 
-const Vec2 kCell{128, 150};
+const Vec2 kCell{128, 178};
 
 // The picture, price badge and "free" tag of an entry card (its buy button is the card).
 struct CardParts {
@@ -416,18 +419,22 @@ struct CardParts {
     engine::Text* priceTxt = nullptr;
     GameObject* freeTag = nullptr;
     engine::Button* button = nullptr;
+    engine::Text* name = nullptr;
 };
 
+// Top to bottom: the picture, the name, the price badge (or the "free" tag).
 CardParts MakeCard(engine::Runtime& rt, GameObject& root) {
     CardParts c;
     root.AddComponent<engine::UIRect>().size = kCell;
     Face(root, CardStyle());
     c.button = &Clickable(root, {});
-    GameObject& glow = Ui(rt, "Glow", root, {0, -20}, {112, 92});
+    GameObject& glow = Ui(rt, "Glow", root, {0, -34}, {112, 92});
     Face(glow, Tinted(Color{1, 1, 1, 0.08f}, 14)).raycastTarget = false;
-    c.picture = &Picture(rt, "Picture", root, {0, -20}, {108, 84}, "");
+    c.picture = &Picture(rt, "Picture", root, {0, -34}, {108, 84}, "");
+    c.name = &Label(rt, "nameTxt", root, {0, 24}, {120, 26}, "", 18, engine::Text::Font::Title, Palette::kText);
+    c.name->outline = true;
 
-    GameObject& badge = Ui(rt, "priceBox", root, {0, 50}, {108, 38});
+    GameObject& badge = Ui(rt, "priceBox", root, {0, 62}, {108, 38});
     Face(badge, OrangeStyle(19));
     Picture(rt, "PriceCoin", badge, {-34, 0}, {30, 30}, "art/ui/coin.svg");
     engine::Text& price = Label(rt, "priceTxt", badge, {14, 0}, {70, 34}, "", 24, engine::Text::Font::Title,
@@ -436,7 +443,7 @@ CardParts MakeCard(engine::Runtime& rt, GameObject& root) {
     c.priceBox = &badge;
     c.priceTxt = &price;
 
-    GameObject& free = Ui(rt, "FreeTag", root, {0, 50}, {108, 38});
+    GameObject& free = Ui(rt, "FreeTag", root, {0, 62}, {108, 38});
     Face(free, GreenStyle(19));
     Label(rt, "FreeLabel", free, {0, 0}, {100, 34}, "<b>FREE</b>", 22, engine::Text::Font::Title).outline = true;
     free.SetActive(false);
@@ -451,7 +458,7 @@ engine::PrefabRef FishEntryTemplate() {
         auto& rt = root.runtime();
         CardParts c = MakeCard(rt, root);
         // The name button: a small "i" on the card's corner with a full-size touch area.
-        GameObject& info = Ui(rt, "FishBtn", root, {34, -47}, {64, 64});
+        GameObject& info = Ui(rt, "FishBtn", root, {34, -61}, {64, 64});
         auto& catcher = info.AddComponent<engine::Image>();
         catcher.drawShape = false;
         auto& infoBtn = Clickable(info, {});
@@ -465,6 +472,7 @@ engine::PrefabRef FishEntryTemplate() {
             e.priceBox = c.priceBox;
             e.priceTxt = c.priceTxt;
             e.freeTag = c.freeTag;
+            e.nameTxt = c.name;
         });
     };
     return p;
@@ -484,6 +492,7 @@ engine::PrefabRef DecorEntryTemplate(const char* name, engine::Ref<engine::Image
             e.priceBox = c.priceBox;
             e.priceTxt = c.priceTxt;
             e.freeTag = c.freeTag;
+            e.nameTxt = c.name;
         });
     };
     return p;
@@ -762,6 +771,18 @@ void BuildTankScene(engine::Runtime& rt) {
     coinText.gameObject().AddComponent<CoinCounter>();
     coins.SetActive(false);
     m.CoinCount = coins;
+
+    // The balance in the bar, in sight at all times but while a shop shows its own.
+    GameObject& barCoins = Ui(rt, "BarCoins", canvas, {1180, 54}, {180, 70});
+    Face(barCoins, PanelStyle(35));
+    Picture(rt, "BarCoinIcon", barCoins, {-56, 0}, {54, 54}, "art/ui/coin.svg");
+    Label(rt, "BarCoinCounter", barCoins, {24, 0}, {112, 56}, "", 34, engine::Text::Font::Title, Palette::kCoin)
+        .gameObject()
+        .AddComponent<CoinCounter>();
+    rt.CreateObject("BarCoinsFollow").AddComponentWith<BarCoins>([&](BarCoins& b) {
+        b.Display = barCoins;
+        b.ShopCoins = coins;
+    });
 
     SidePanel fishPanel = MakeSidePanel(rt, canvas, "FishPanel", set.Text("fishTitle"), "CloseFishPanel",
                                         call(&FishTankManager::CloseFishPanel), 150, 3, kCell, "FishListContent");

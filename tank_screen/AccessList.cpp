@@ -9,6 +9,7 @@ void AccessList::AssignMyList(const ::Access& access, int id) {
     MyId = id;
     if (engine::Image* img = fishImg.get()) img->sprite = access.AccessSpr;
     ShopEntry::ShowPrice(access.Price, priceBox.get(), priceTxt.get(), freeTag.get());
+    ShopEntry::ShowName(access.AccessoriesName, nameTxt.get());
     engine::Ref<AccessList> self(this);
     ShopEntry::Bind(button.get(), [self] {
         if (AccessList* e = self.get()) e->ClickAddBtn();

@@ -10,6 +10,7 @@ void FishList::AssignMyList(const Fishes& fish, int id) {
     MyId = id;
     if (engine::Image* img = fishImg.get()) img->sprite = fish.FishSpr;
     ShopEntry::ShowPrice(fish.Price, priceBox.get(), priceTxt.get(), freeTag.get());
+    ShopEntry::ShowName(fish.Fishname, nameTxt.get());
     engine::Ref<FishList> self(this);
     ShopEntry::Bind(button.get(), [self] {
         if (FishList* e = self.get()) e->ClickAddBtn();

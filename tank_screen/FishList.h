@@ -15,6 +15,7 @@ public:
     engine::Ref<engine::GameObject> priceBox;
     engine::Ref<engine::Text> priceTxt;
     engine::Ref<engine::GameObject> freeTag;  // "Free", shown instead of the badge
+    engine::Ref<engine::Text> nameTxt;         // the name under the picture
 
     void AssignMyList(const Fishes& fish, int id);
     void ClickAddBtn();

@@ -9,6 +9,7 @@ void PlantList::AssignMyList(const Plants& fish, int id) {
     MyId = id;
     if (engine::Image* img = plantImg.get()) img->sprite = fish.PlantSpr;
     ShopEntry::ShowPrice(fish.Price, priceBox.get(), priceTxt.get(), freeTag.get());
+    ShopEntry::ShowName(fish.Plantname, nameTxt.get());
     engine::Ref<PlantList> self(this);
     ShopEntry::Bind(button.get(), [self] {
         if (PlantList* e = self.get()) e->ClickAddBtn();

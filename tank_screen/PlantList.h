@@ -13,6 +13,7 @@ public:
     engine::Ref<engine::GameObject> priceBox;
     engine::Ref<engine::Text> priceTxt;
     engine::Ref<engine::GameObject> freeTag;
+    engine::Ref<engine::Text> nameTxt;         // the name under the picture
 
     void AssignMyList(const Plants& fish, int id);
     void ClickAddBtn();

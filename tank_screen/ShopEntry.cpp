@@ -18,6 +18,20 @@ void ShowPrice(int price, engine::GameObject* priceBox, engine::Text* priceTxt, 
     if (freeTag) freeTag->SetActive(free);
 }
 
+void ShowName(const std::string& name, engine::Text* nameTxt) {
+    if (!nameTxt) return;
+    nameTxt->text = name;
+    nameTxt->wrap = false;
+    int letters = 0;
+    for (unsigned char c : name) letters += (c & 0xC0) != 0x80;
+    float width = 120;
+    if (auto* r = nameTxt->GetComponent<engine::UIRect>()) width = r->size.x;
+    // About 0.58 of the size per letter in the rounded face; never below a readable 12.
+    constexpr float kLargest = 18, kSmallest = 12;
+    float fit = letters > 0 ? width / (0.58f * static_cast<float>(letters)) : kLargest;
+    nameTxt->fontSize = std::clamp(fit, kSmallest, kLargest);
+}
+
 bool Buy(engine::Runtime& rt, int price, const std::function<bool()>& place) {
     FishTankManager* manager = rt.FindObjectOfType<FishTankManager>();
     if (CoinCounter::CoinValue < price) {

@@ -2,6 +2,7 @@
 // What the three shop entry kinds (FishList, PlantList, AccessList) share: showing the price
 // badge and the one road of a purchase against the cached coin balance.
 #include <functional>
+#include <string>
 
 #include "engine/object.h"
 #include "engine/ui.h"
@@ -11,6 +12,10 @@ namespace ShopEntry {
 // Hides the badge of a free item (price 0 or less); otherwise shows it with the price in
 // decimal digits. `freeTag`, when given, shows exactly when the badge does not.
 void ShowPrice(int price, engine::GameObject* priceBox, engine::Text* priceTxt, engine::GameObject* freeTag);
+
+// Shows the item's name under its picture, one line, the letters made smaller for a long name
+// so the whole name fits the label's width.
+void ShowName(const std::string& name, engine::Text* nameTxt);
 
 // Buys one item for `price` coins: a cached balance below the price shows the not-enough
 // message and changes nothing; otherwise `place` puts the item into the tank (false: nothing

@@ -13,11 +13,21 @@
 
 namespace {
 std::string Source(const std::string& rel) { return std::string(TANKFUL_SOURCE_DIR) + "/" + rel; }
+// Keeps a run's pictures where a developer can look at them (TANKFUL_KEEP_SHOTS names a folder).
+void KeepShots(const std::string& from) {
+    const char* keep = std::getenv("TANKFUL_KEEP_SHOTS");
+    if (!keep) return;
+    std::filesystem::create_directories(keep);
+    for (const auto& e : std::filesystem::directory_iterator(from))
+        if (e.path().extension() == ".png")
+            std::filesystem::copy_file(e.path(), std::filesystem::path(keep) / e.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+}
 }  // namespace
 
 TEST(ScriptedTank, TourOfEveryFeatureOnAFreshStore) {
     tk_test::TempDir dir;
-    auto r = tk_test::RunTankful({"--headless", "--prefs", dir.File("prefs.sqlite"), "--script",
+    auto r = tk_test::RunTankful({"--headless", "--start-scene", "Tank", "--prefs", dir.File("prefs.sqlite"), "--script",
                                   Source("tests/tank_screen/tour.script")},
                                  dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
@@ -73,17 +83,27 @@ TEST(ScriptedTank, FullTankShowsEveryPanel) {
         p->SetString(Keys::DustTime(tank), engine::TickStamp::ToText(now - 6 * 3600 * engine::TickStamp::kTicksPerSecond));
         batch.Commit();
     }
-    auto r = tk_test::RunTankful({"--headless", "--prefs", store, "--script", Source("tests/e2e/showcase.script")},
+    auto r = tk_test::RunTankful({"--headless", "--start-scene", "Tank", "--prefs", store, "--script",
+                                  Source("tests/e2e/showcase.script")},
                                  dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
         if (e.path().extension() == ".png") tk_test::ExpectRealPicture(e.path().string());
-    // Keep the pictures where a developer can look at them.
-    if (const char* keep = std::getenv("TANKFUL_KEEP_SHOTS")) {
-        std::filesystem::create_directories(keep);
-        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-            if (e.path().extension() == ".png")
-                std::filesystem::copy_file(e.path(), std::filesystem::path(keep) / e.path().filename(),
-                                           std::filesystem::copy_options::overwrite_existing);
-    }
+    KeepShots(dir.path());
+}
+
+TEST(ScriptedTank, FeedbackThePlayerSees) {
+    tk_test::TempDir dir;
+    auto r = tk_test::RunTankful({"--headless", "--prefs", dir.File("prefs.sqlite"), "--script",
+                                  Source("tests/tank_screen/feedback.script")},
+                                 dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().extension() == ".png") tk_test::ExpectRealPicture(e.path().string());
+    auto p = engine::Prefs::Open(dir.File("prefs.sqlite"));
+    // The plant stands inside the tank, its whole width in the 16:9 view.
+    const float x = p->GetFloat(Keys::PlantPosX("Tank02", 0), -99);
+    EXPECT_GT(x, 7.0f);
+    EXPECT_LT(x, 5.0f * 16 / 9);
+    KeepShots(dir.path());
 }

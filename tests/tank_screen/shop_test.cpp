@@ -167,5 +167,66 @@ TEST_F(Shop, BuyingAFishOrClosingTheShopHidesTheNameBubble) {
     EXPECT_FALSE(bubble.activeSelf());
 }
 
+// One balance is in sight in every state of the screen, and it is the stored one after every
+// purchase and every reward.
+TEST_F(Shop, TheBalanceIsInSightInEveryStateAndFollowsPurchasesAndRewards) {
+    h.prefs().SetInt(Keys::kCoins, 100);
+    Open();
+    auto balances = [&] {
+        std::vector<std::string> shown;
+        for (const char* name : {"BarCoinCounter", "CoinCounter"})
+            if (Obj(name).activeInHierarchy()) shown.push_back(Obj(name).GetComponent<engine::Text>()->text);
+        return shown;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(balances(), V{"100"}) << "normal";
+    M().ToggleFeedTime();
+    h.Frames(1);
+    EXPECT_EQ(balances(), V{"100"}) << "feeding";
+    M().ToggleFeedTime();
+    M().OpenFishPanel();
+    h.Seconds(0.6f);
+    EXPECT_EQ(balances(), V{"100"}) << "fish shop";
+    Obj("FishList1").GetComponent<FishList>()->ClickAddBtn();  // 10 coins
+    h.Frames(1);
+    EXPECT_EQ(balances(), V{"90"}) << "after a purchase";
+    M().CloseFishPanel();
+    h.Frames(1);
+    EXPECT_EQ(balances(), V{"90"}) << "back in the tank";
+    GameObject& plant = Plant(0, -2);
+    h.Tap(OnDecoration(plant));
+    EXPECT_EQ(balances(), V{"90"}) << "editing";
+    CoinCounter::AddCoins(25);  // a reward, told to every display as the rewards do
+    M().RefreshAllCoins();
+    EXPECT_EQ(balances(), V{"115"}) << "after a reward";
+}
+
+// Every card shows its item's whole name, in the cards' own label, small enough to fit.
+TEST_F(Shop, EveryCardShowsItsNameUnderThePicture) {
+    Open();
+    int cards = 0;
+    auto check = [&](GameObject& card, const std::string& name) {
+        ++cards;
+        GameObject* label = card.FindChild("nameTxt");
+        ASSERT_TRUE(label) << name;
+        auto* t = label->GetComponent<engine::Text>();
+        EXPECT_EQ(t->text, name);
+        EXPECT_FALSE(t->wrap) << name;
+        EXPECT_GE(t->fontSize, 12) << name;
+        EXPECT_LE(0.58f * t->fontSize * static_cast<float>(name.size()),
+                  label->GetComponent<engine::UIRect>()->size.x + 1) << name;
+        const engine::Rect2 pic = card.FindChild("Picture")->GetComponent<engine::UIRect>()->ScreenRect();
+        const engine::Rect2 r = label->GetComponent<engine::UIRect>()->ScreenRect();
+        const engine::Rect2 badge = card.FindChild("priceBox")->GetComponent<engine::UIRect>()->ScreenRect();
+        EXPECT_GE(r.min.y, pic.max.y - 1) << name << ": under the picture";
+        EXPECT_LE(r.max.y, badge.min.y + 1) << name << ": above the price";
+    };
+    for (FishList* e : h.rt().FindObjectsOfType<FishList>(true)) check(e->gameObject(), e->fishData.Fishname);
+    for (PlantList* e : h.rt().FindObjectsOfType<PlantList>(true)) check(e->gameObject(), e->plantData.Plantname);
+    for (AccessList* e : h.rt().FindObjectsOfType<AccessList>(true))
+        check(e->gameObject(), e->accessData.AccessoriesName);
+    EXPECT_GE(cards, 30);
+}
+
 }  // namespace
 }  // namespace tank_test
