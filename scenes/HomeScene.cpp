@@ -26,6 +26,8 @@
 #include "home/Keys.h"
 #include "home/TankList.h"
 #include "home/TankManager.h"
+#include "scenes/HomeHubPanels.h"
+#include "scenes/SoundSetup.h"
 #include "scenes/UiKit.h"
 #include "tank_screen/GridLayout.h"
 
@@ -389,6 +391,11 @@ void BuildHomeScene(engine::Runtime& rt) {
 
     m.TankParent = BuildList(rt, canvas);
 
+    // The hub's buttons (coin balance, video offers, fun facts) and the settings.
+    const HomeHubSettings hub = HomeHubSettings::Load();
+    HomeManager& hubManager = AddHomeHub(rt, canvas, hub);
+    AddSettingsPanel(rt, canvas);
+
     // Panels over the list, in drawing order.
     Naming naming = BuildNamingPanel(rt, canvas, set, call(&TankManager::CloseAddPanel),
                                      call(&TankManager::OnSelectTextField));
@@ -429,6 +436,10 @@ void BuildHomeScene(engine::Runtime& rt) {
         if (GameObject* g = g2ref.get()) g->SetActive(false);
     });
     m.Guides = {Ref<GameObject>(g1), Ref<GameObject>(g2)};
+
+    // The hub's store and messages, then the main guide over everything of the screen.
+    AddHubPanels(rt, canvas, hub, hubManager);
+    AddMainGuide(rt, canvas, hub);
 }
 
 }  // namespace scenes
