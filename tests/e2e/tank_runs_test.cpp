@@ -94,8 +94,8 @@ TEST(ScriptedTank, FullTankShowsEveryPanel) {
 
 TEST(ScriptedTank, FeedbackThePlayerSees) {
     tk_test::TempDir dir;
-    auto r = tk_test::RunTankful({"--headless", "--prefs", dir.File("prefs.sqlite"), "--script",
-                                  Source("tests/tank_screen/feedback.script")},
+    auto r = tk_test::RunTankful({"--headless", "--start-scene", "Tank", "--prefs", dir.File("prefs.sqlite"),
+                                  "--script", Source("tests/tank_screen/feedback.script")},
                                  dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
