@@ -27,8 +27,10 @@
 #include "home/TankList.h"
 #include "home/TankManager.h"
 #include "scenes/HomeHubPanels.h"
+#include "scenes/RewardPanels.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/UiKit.h"
+#include "shell/StorePageButton.h"
 #include "tank_screen/GridLayout.h"
 
 namespace scenes {
@@ -360,6 +362,18 @@ GameObject& GuideBubble(engine::Runtime& rt, GameObject& canvas, const std::stri
     return guide;
 }
 
+// ---- the store-page buttons
+
+template <class B>
+void StoreButton(engine::Runtime& rt, GameObject& canvas, const std::string& name, Vec2 at, const std::string& icon,
+                 const std::string& caption, const std::string& address) {
+    GameObject& o = Ui(rt, name, canvas, at, {80, 80});
+    Face(o, RoundStyle(80));
+    o.AddComponent<B>().address = address;
+    Picture(rt, name + "Icon", o, {0, 0}, {50, 50}, icon);
+    Label(rt, name + "Caption", o, {0, 54}, {150, 26}, "<b>" + caption + "</b>", 18).outline = true;
+}
+
 }  // namespace
 
 // ---- assembling the scene
@@ -386,10 +400,15 @@ void BuildHomeScene(engine::Runtime& rt) {
     canvas.AddComponent<engine::Canvas>();
     GameObject& bg = Ui(rt, "HomeBG", canvas, {640, 360}, {1280, 720});
     Face(bg, Style(0x2A9CC4, 0x06324A, 0x06324A, 0, 0, false)).raycastTarget = false;
-    Picture(rt, "HomeBubbles", canvas, {1060, 560}, {60, 60}, "art/bg/bubble.svg");
     Title(rt, "HomeTitle", canvas, {640, 58}, {600, 80}, set.Text("title"), 54).outline = true;
 
     m.TankParent = BuildList(rt, canvas);
+    StoreButton<MoreGamesClick>(rt, canvas, "MoreGamesClick", {80, 630}, "art/ui/sparkle.svg", set.Text("moreGames"),
+                                set.moreGamesUrl);
+    StoreButton<RateUSManager>(rt, canvas, "RateUSManager", {1200, 630}, "art/ui/star.svg", set.Text("rateUs"),
+                               set.rateUsUrl);
+    // The daily bonus and the prize wheel: their buttons in the left column, their panels above.
+    AddRewardPanels(rt, canvas, {{75, 200}, {75, 320}, 92});
 
     // The hub's buttons (coin balance, video offers, fun facts) and the settings.
     const HomeHubSettings hub = HomeHubSettings::Load();
@@ -428,7 +447,7 @@ void BuildHomeScene(engine::Runtime& rt) {
     auto& handImg = hand.AddComponent<engine::Image>();
     handImg.sprite = engine::SpriteLibrary::Load("art/ui/hand.svg");
     handImg.raycastTarget = false;
-    hand.transform().SetLocalEulerAngles({0, 0, 90});
+    hand.transform().SetLocalEulerAngles({0, 0, -90});  // the UI's y runs down: -90 turns the finger left
     GameObject& g2 = GuideBubble(rt, canvas, "TankGuide2", {640, 560}, {520, 170}, set.Text("guide2"), -24);
     g2.GetComponent<engine::CanvasGroup>()->blocksRaycasts = true;
     Ref<GameObject> g2ref(g2);

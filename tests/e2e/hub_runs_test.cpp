@@ -28,7 +28,7 @@ TEST(ScriptedHome, HubTourOnAFreshStore) {
     EXPECT_EQ(p->GetInt(Keys::kAdSettingFirst, 0), 1);
     EXPECT_EQ(p->GetString(Keys::kAdTypes, ""), "PA");  // declined first, accepted from Settings
     EXPECT_EQ(p->GetInt(Keys::kMainGuide, 0), 1);
-    EXPECT_EQ(p->GetInt(Keys::kCoins, -1), Keys::kDefaultCoins + 50);
+    EXPECT_EQ(p->GetInt(Keys::kCoins, -1), Keys::kDefaultCoins + 25 + 50);  // the first daily bonus, a video
     EXPECT_EQ(p->GetInt(Keys::kTankSlotCount, -1), Keys::kDefaultTankSlots + 1);
     ASSERT_TRUE(p->Has(Keys::kFishFood));
     EXPECT_EQ(p->GetFloat(Keys::kFishFood, -1), 1.0f);
