@@ -27,6 +27,7 @@
 #include "home/TankList.h"
 #include "home/TankManager.h"
 #include "scenes/HomeHubPanels.h"
+#include "scenes/NoticeSetup.h"
 #include "scenes/RewardPanels.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/UiKit.h"
@@ -67,6 +68,7 @@ const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
         {"exitQuit", "Quit"},
         {"moreGames", "More games"},
         {"rateUs", "Rate us"},
+        {"restoredFromBackup", "Your aquarium was restored from the backup of {when}."},
     };
     return t;
 }
@@ -456,9 +458,11 @@ void BuildHomeScene(engine::Runtime& rt) {
     });
     m.Guides = {Ref<GameObject>(g1), Ref<GameObject>(g2)};
 
-    // The hub's store and messages, then the main guide over everything of the screen.
+    // The hub's store and messages, then the main guide over everything of the screen but the
+    // restored-from-backup banner.
     AddHubPanels(rt, canvas, hub, hubManager);
     AddMainGuide(rt, canvas, hub);
+    AddRestoredNotice(rt, canvas, set.Text("restoredFromBackup"));
 }
 
 }  // namespace scenes
