@@ -80,12 +80,13 @@ for pkg in "${libs[@]}"; do
       mkdir -p "$prefix/include" "$prefix/lib"
       emcc -O2 -c "$dir/sqlite3.c" -o "$dir/sqlite3.o" -DSQLITE_THREADSAFE=0 \
         -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
-        -DSQLITE_DEFAULT_LOCKING_MODE=1 -DSQLITE_DEFAULT_WAL_AUTOCHECKPOINT=32 \
+        -DSQLITE_DEFAULT_WAL_AUTOCHECKPOINT=32 \
         -DSQLITE_DEFAULT_JOURNAL_SIZE_LIMIT=131072
       emar rcs "$prefix/lib/libsqlite3.a" "$dir/sqlite3.o"
       cp "$dir/sqlite3.h" "$dir/sqlite3ext.h" "$prefix/include/" ;;
   esac
   done_ "$pkg"
+  rm -rf "$dir"  # the library is installed; its sources come again with a new version
 done
 
 # Header-only libraries come from the host's Debian packages, copied so that nothing else of the

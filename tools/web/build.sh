@@ -4,8 +4,8 @@
 #   1. makes sure apt can fetch Debian's source packages (adds a deb-src twin of the configured
 #      Debian mirror when there is none),
 #   2. builds SDL2, SDL2_image, SDL2_ttf, FreeType and SQLite from them into a prefix
-#      (build-web/prefix, or $TANKFUL_WEB_PREFIX; kept between runs, rebuilt per library when
-#      Debian's version changes),
+#      (build-web/prefix, $TANKFUL_WEB_PREFIX, or a folder under $TANKFUL_WEB_CACHE; kept between
+#      runs, rebuilt per library when Debian's version changes),
 #   3. builds the game with emcmake into build-web/game and writes the site.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -32,6 +32,25 @@ if [ -z "$(apt-cache showsrc libsdl2 2>/dev/null)" ]; then
   $sudo apt-get update -qq
   [ -n "$(apt-cache showsrc libsdl2 2>/dev/null)" ] ||
     { echo "apt still finds no source packages: add a deb-src line for your Debian mirror" >&2; exit 1; }
+fi
+
+# With TANKFUL_WEB_CACHE (and no TANKFUL_WEB_PREFIX), the prefix lives in that folder, named after
+# what went into it (the source packages' versions, the compiler and the recipe), so fresh clones
+# on one machine share it; older prefixes there are removed.
+if [ -n "${TANKFUL_WEB_CACHE:-}" ] && [ -z "${TANKFUL_WEB_PREFIX:-}" ]; then
+  key=$({
+    for p in libsdl2 freetype libsdl2-image libsdl2-ttf sqlite3; do
+      apt-cache showsrc "$p" | awk '/^Version:/ {print $2; exit}'
+    done
+    emcc --version | head -1
+    cat tools/web/build-libs.sh
+  } | sha1sum | cut -c1-16)
+  prefix=$TANKFUL_WEB_CACHE/prefix-$key
+  mkdir -p "$TANKFUL_WEB_CACHE"
+  for old in "$TANKFUL_WEB_CACHE"/prefix-*; do
+    [ -d "$old" ] && [ "$old" != "$prefix" ] && rm -rf "$old"
+  done
+  echo "Browser libraries: $prefix"
 fi
 
 bash tools/web/build-libs.sh "$prefix"

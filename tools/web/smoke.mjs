@@ -118,14 +118,15 @@ async function toTank(page) {
     const seen = await page.eval('Module.touchable()').catch(() => []);
     if (process.env.TANKFUL_SMOKE_TRACE) console.log(`on screen: ${seen.join(' ')}`);
     if (seen.includes('OpenFishPanel') && !seen.some((n) => /Guide/.test(n))) return;
-    const guide = seen.find((n) => /^Close.*Guide/.test(n));
-    if (guide) await tapObject(page, guide);
+    // What stands in a new player's way: the ad choice, the daily bonus, guides.
+    const dismiss = seen.find((n) => ['AcceptBtn', 'CloseBonusPanel', 'GuideSkip'].includes(n) || /^Close.*Guide/.test(n));
+    if (dismiss) await tapObject(page, dismiss);
     else if (seen.includes('Enter')) {
       for (const k of ['R', 'E', 'E', 'F', 'Enter']) await tapObject(page, k, 150);
       await sleep(800);
     } else if (seen.includes('fishTankInputName')) await tapObject(page, 'fishTankInputName');
     else if (await page.eval('!!Module.locate("AllTanksObj0")')) await tapObject(page, 'AllTanksObj0', 1200);
-    else if (seen.includes('button')) await tapObject(page, 'button', 1200);  // the new-tank card
+    else if (await page.eval('!!Module.locate("AddEntry")')) await tapObject(page, 'AddEntry', 1200);
     else await sleep(250);
   }
   throw new Error(`no tank screen; on screen: ${(await page.eval('Module.touchable()')).join(' ')}`);
@@ -135,9 +136,11 @@ const { server, url } = await serve(site, 0);
 const profile = mkdtempSync(join(tmpdir(), 'tankful-profile-'));
 let browser = null;
 let failed = false;
+const pages = [];
 try {
   browser = await Browser.launch({ profile });
   const phone = await browser.newPage();
+  pages.push(phone);
   await phone.viewport(915, 412, { mobile: true, scale: 2 });
   await load(phone, url, 'on a phone, fresh profile');
   await phone.until('Module.locate("button")', 20000, 'the home screen');
@@ -162,6 +165,7 @@ try {
   expectRealPicture(await phone.screenshot(), 'phone_04_tank_after_reload.png');
 
   const second = await browser.newPage();
+  pages.push(second);
   await second.viewport(915, 412, { mobile: true, scale: 2 });
   await second.goto(url);
   await second.until('document.getElementById("note").textContent.includes("another tab")', 15000, 'the second tab to say so');
@@ -176,6 +180,7 @@ try {
 
   browser = await Browser.launch({ profile });
   const desk = await browser.newPage();
+  pages.push(desk);
   await desk.viewport(1280, 720);
   await load(desk, url, 'on a desktop, after a browser restart');
   check(JSON.stringify(await savedFish(desk)) === JSON.stringify(bought), 'the fish is still there after the browser restarted');
@@ -190,6 +195,7 @@ try {
 } catch (e) {
   failed = true;
   console.error(`FAILED: ${e.message}`);
+  for (const p of pages) console.error(`-- the page's last lines:\n${p.console.slice(-30).join('\n')}`);
 } finally {
   if (browser) await browser.close();
   server.close();
