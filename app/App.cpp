@@ -184,8 +184,9 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     }
 
     const bool offscreen = a.headless;
-    auto platform = platform::SdlPlatform::Create(offscreen ? platform::SdlPlatform::Mode::Offscreen
-                                                            : platform::SdlPlatform::Mode::Window);
+    auto platform = platform::SdlPlatform::Create(
+        offscreen ? platform::SdlPlatform::Mode::Offscreen : platform::SdlPlatform::Mode::Window,
+        a.windowWidth.value_or(0), a.windowHeight.value_or(0));
     if (!platform) {
         err << "tankful: cannot start " << (offscreen ? "the offscreen renderer" : "the window")
             << " (the line above says why)\n";
@@ -195,6 +196,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     rt.urlOpener = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
     AudioGuard audioGuard{*platform};
 
+    rt.input.screen = platform->ScreenSize();  // the scenes are built for the screen's shape
     scenes::PlaceSurvivors(rt);
     rt.LoadScene(start);
     if (script) return ScriptLoop(rt, *platform, *virtualClock, *script, *a.scriptFile, offscreen, out, err);

@@ -37,7 +37,8 @@ engine::GameObject* FindVisible(engine::Runtime& rt, const std::string& name);
 // ("-" for the rectangle of an object without one), after a header line starting with "#".
 void DumpObjects(engine::Runtime& rt, std::ostream& out);
 
-// The part of a rectangle that lies on the 1280 x 720 screen; nullopt when none does.
-std::optional<engine::Rect2> OnScreen(const engine::Rect2& r);
+// The part of a rectangle that lies on a screen of that logical size (the 1280 x 720 reference
+// by default); nullopt when none does.
+std::optional<engine::Rect2> OnScreen(const engine::Rect2& r, engine::Vec2 screen = {engine::kRefWidth, engine::kRefHeight});
 
 }  // namespace app

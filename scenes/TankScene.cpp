@@ -239,6 +239,8 @@ World BuildWorld(engine::Runtime& rt, const TankScreenSettings& set) {
     waterSr.sprite = engine::SpriteLibrary::Load("art/bg/water.svg");
     waterSr.size = {18.0f, 10.2f};
     waterSr.sortingLayerName = "Background";
+    // Wider screens see more water and light sideways, taller ones more water above.
+    water.AddComponentWith<engine::CoverView>([](engine::CoverView& c) { c.height = true; });
 
     // The sand pictures hang from their top edge, and their first quarter is the wavy surface:
     // placed so, the surface lies at the plants' highest base (y -3.1) and the sand reaches the
@@ -248,6 +250,16 @@ World BuildWorld(engine::Runtime& rt, const TankScreenSettings& set) {
     w.sand = &sand.AddComponent<engine::SpriteRenderer>();
     w.sand->size = {18.2f, 2.66f};
     w.sand->sortingLayerName = "Sand";
+    sand.AddComponent<engine::CoverView>();
+    // Below it the same sand mirrored, for screens taller than 16:9: the seam matches itself.
+    GameObject& deep = rt.CreateObject("SandDeep", &sand);
+    deep.transform().SetLocalPosition({0, -2 * 2.66f, 0});
+    deep.transform().SetLocalScale({1, -1, 1});
+    auto& deepSr = deep.AddComponent<engine::SpriteRenderer>();
+    deepSr.size = {18.2f, 2.66f};
+    deepSr.sortingLayerName = "Sand";
+    deepSr.sortingOrder = -1;
+    deep.AddComponent<engine::CoverView>();
     // The solid floor that dead fish and pellets come to rest on, a little below the surface.
     GameObject& floor = rt.CreateObject("SandFloor", &sand);
     floor.transform().SetPosition({0, -4.45f, 2});
