@@ -42,6 +42,21 @@ void Transform::SetParent(GameObject* parent, bool keepWorld) {
     owner_.rt_.ActiveChanged(owner_);
 }
 
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    const auto& list = parent_->transform_.children_;
+    return static_cast<int>(std::find(list.begin(), list.end(), &owner_) - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& list = parent_->transform_.children_;
+    std::erase(list, &owner_);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, &owner_);
+    owner_.rt_.HierarchyChanged();
+}
+
 Transform::Pose Transform::WorldPose() const {
     // One walk up the chain, composed from the root down.
     const Transform* chain[64];

@@ -93,6 +93,10 @@ public:
 
     // Re-parents; with keepWorld the world position, rotation and scale stay as they were.
     void SetParent(GameObject* parent, bool keepWorld = true);
+    // Place among the parent's children (0 first; children draw and lay out in this order).
+    // SetSiblingIndex clamps to the children there are; a root object has index 0.
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
 
     Vec3 localPosition() const { return localPos_; }
     void SetLocalPosition(Vec3 p) { localPos_ = p; }

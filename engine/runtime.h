@@ -121,6 +121,9 @@ public:
     void Step(float realDeltaSeconds);
     bool InFrame() const { return inFrame_; }
     bool quitRequested = false;
+    // Opens an address in another app (the store, the browser); set by the program from its
+    // platform. False, or empty, when nothing can open it.
+    std::function<bool(const std::string&)> openURL;
 
     // Opens an address in another app (browser, app store). The platform does it: app/ plugs it
     // in as `urlOpener`. Without one the address is only logged; false when nothing opened it.

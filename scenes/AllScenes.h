@@ -3,15 +3,17 @@
 #include <string>
 
 #include "engine/runtime.h"
+#include "scenes/Survivors.h"
 
 namespace scenes {
 
 // Registers the builder of every scene with the runtime.
 void RegisterAll(engine::Runtime& rt);
-// The objects that survive every scene change (sound player, video broker), placed once at start.
-void PlaceSurvivors(engine::Runtime& rt);
-
-// "Tank" once it is registered, else "Demo".
+// "Splash" once it is registered, else "Demo".
 std::string DefaultStartScene(const engine::Runtime& rt);
+
+// Loads the first scene of a run with the surviving objects in place (PlaceSurvivors), whichever
+// scene that is.
+void StartIn(engine::Runtime& rt, const std::string& scene);
 
 }  // namespace scenes

@@ -27,7 +27,7 @@ void KeepShots(const std::string& from) {
 
 TEST(ScriptedTank, TourOfEveryFeatureOnAFreshStore) {
     tk_test::TempDir dir;
-    auto r = tk_test::RunTankful({"--headless", "--prefs", dir.File("prefs.sqlite"), "--script",
+    auto r = tk_test::RunTankful({"--headless", "--start-scene", "Tank", "--prefs", dir.File("prefs.sqlite"), "--script",
                                   Source("tests/tank_screen/tour.script")},
                                  dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
@@ -83,7 +83,8 @@ TEST(ScriptedTank, FullTankShowsEveryPanel) {
         p->SetString(Keys::DustTime(tank), engine::TickStamp::ToText(now - 6 * 3600 * engine::TickStamp::kTicksPerSecond));
         batch.Commit();
     }
-    auto r = tk_test::RunTankful({"--headless", "--prefs", store, "--script", Source("tests/e2e/showcase.script")},
+    auto r = tk_test::RunTankful({"--headless", "--start-scene", "Tank", "--prefs", store, "--script",
+                                  Source("tests/e2e/showcase.script")},
                                  dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
@@ -93,8 +94,8 @@ TEST(ScriptedTank, FullTankShowsEveryPanel) {
 
 TEST(ScriptedTank, FeedbackThePlayerSees) {
     tk_test::TempDir dir;
-    auto r = tk_test::RunTankful({"--headless", "--prefs", dir.File("prefs.sqlite"), "--script",
-                                  Source("tests/tank_screen/feedback.script")},
+    auto r = tk_test::RunTankful({"--headless", "--start-scene", "Tank", "--prefs", dir.File("prefs.sqlite"),
+                                  "--script", Source("tests/tank_screen/feedback.script")},
                                  dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))

@@ -1,0 +1,156 @@
+#include "home/Keyboard.h"
+
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "home/Keys.h"
+#include "home/TankManager.h"
+#include "shell/GameSound.h"
+
+namespace {
+void Click() {
+    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+}
+bool StartsChar(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+}  // namespace
+
+void Keyboard::Awake() {
+    engine::InputField* v = InputViewer.get();
+    if (!v) return;
+    engine::Ref<Keyboard> self(this);
+    v->onValueChanged.push_back([self](const std::string&) {
+        if (Keyboard* k = self.get()) k->ViewerChanged();
+    });
+    v->onSubmit.push_back([self](const std::string&) {
+        if (Keyboard* k = self.get()) k->Enter();
+    });
+}
+
+void Keyboard::OnEnable() {
+    engine::InputField* v = InputViewer.get();
+    if (!v) return;
+    v->Focus();
+    engine::InputField* main = MainInput.get();
+    v->SetText(main ? main->text : "");
+    if (!main || main->text.empty()) v->SetCaretPosition(0);
+}
+
+void Keyboard::Update() { Refocus(); }
+
+void Keyboard::Refocus() {
+    engine::InputField* v = InputViewer.get();
+    if (!v || v->focused() || !v->isActiveAndEnabled()) return;
+    const int caret = v->caretPosition();
+    v->Focus();
+    v->SetCaretPosition(caret);
+}
+
+void Keyboard::ClickKey(home::Keys& key) {
+    switch (key.keyType) {
+        case KeyType::backspace: DeleteInput(); break;
+        case KeyType::shift: SwapCase(); break;
+        case KeyType::enter: Enter(); return;
+        case KeyType::alphabet:
+        case KeyType::numeric:
+        case KeyType::specialchars:
+        case KeyType::space: FillInput(key); break;
+        default: return;
+    }
+    Refocus();
+}
+
+void Keyboard::Enter() {
+    Click();
+    gameObject().SetActive(false);
+    if (auto* m = runtime().FindObjectOfType<TankManager>()) m->AddNewTank();
+}
+
+void Keyboard::SwapCase() {
+    Click();
+    UpperCase = !UpperCase;
+    for (const auto& ref : keys) {
+        home::Keys* k = ref.get();
+        if (!k || k->keyType != KeyType::alphabet) continue;
+        const std::string& s = UpperCase ? k->UpperCase : k->LowerCase;
+        if (engine::Text* label = k->Label()) label->text = s;
+        k->currentCase = s;
+    }
+}
+
+void Keyboard::FillInput(home::Keys& key) {
+    Click();
+    engine::InputField* v = InputViewer.get();
+    if (!v || key.currentCase.size() != 1) return;
+    // The name field's limit: the keyboard stops adding there.
+    if (v->characterLimit > 0 && v->Length() >= v->characterLimit) return;
+    const int index = v->caretPosition();
+    std::string text = v->text;
+    text.insert(static_cast<size_t>(v->stringPosition()), key.currentCase);
+    v->SetText(text);
+    v->SetCaretPosition(index + 1);
+    UpdateMainField();
+}
+
+void Keyboard::DeleteInput() {
+    Click();
+    engine::InputField* v = InputViewer.get();
+    if (!v) return;
+    const int a = v->caretPosition();
+    engine::Log::Line("String Pos: " + std::to_string(v->stringPosition()));
+    engine::Log::Line("String Pos: " + std::to_string(a));
+    if (v->text.empty() || a == 0) return;
+    v->SetCaretPosition(a);
+    v->Backspace();
+    v->SetCaretPosition(a - 1);
+    UpdateMainField();
+}
+
+void Keyboard::UpdateMainField() {
+    engine::InputField* v = InputViewer.get();
+    engine::InputField* main = MainInput.get();
+    if (v && main) main->SetText(v->text);
+}
+
+bool Keyboard::Allowed(char c) const {
+    for (const auto& ref : keys) {
+        const home::Keys* k = ref.get();
+        if (!k) continue;
+        if (k->keyType == KeyType::alphabet) {
+            const std::string& n = k->gameObject().name;
+            if (n.size() == 1 && std::tolower(static_cast<unsigned char>(n[0])) ==
+                                     std::tolower(static_cast<unsigned char>(c)))
+                return true;
+        } else if (k->UpperCase.size() == 1 && k->UpperCase[0] == c) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whatever reaches the viewer (the keys, or the physical keyboard through the field itself)
+// keeps only the keyboard's own characters, then goes to the main input.
+void Keyboard::ViewerChanged() {
+    engine::InputField* v = InputViewer.get();
+    if (!v || cleaning_) return;
+    const std::string& old = v->text;
+    const int caret = v->caretPosition();
+    std::string clean;
+    int charIndex = -1, keptBeforeCaret = 0;
+    bool dropped = false;
+    for (size_t i = 0; i < old.size(); ++i) {
+        if (StartsChar(old[i])) ++charIndex;
+        const bool ok = static_cast<unsigned char>(old[i]) < 0x80 && Allowed(old[i]);
+        if (!ok) {
+            dropped = true;
+            continue;
+        }
+        clean += old[i];
+        if (charIndex < caret) ++keptBeforeCaret;
+    }
+    if (dropped) {
+        cleaning_ = true;
+        v->SetText(clean);
+        v->SetCaretPosition(keptBeforeCaret);
+        cleaning_ = false;
+    }
+    UpdateMainField();
+}

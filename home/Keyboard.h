@@ -1,0 +1,43 @@
+#pragma once
+// The game's own keyboard: key buttons and a one-line viewer field with a caret, editing another
+// field, the main input (the tank-name field of the naming panel). Every change in the viewer
+// is copied to the main input at once; enter hides the keyboard and asks the TankManager to make
+// the tank. On a desktop the physical keyboard types into the viewer too (letters, digits, the
+// special characters of the keys, space, backspace, enter; anything else is dropped), so the
+// viewer keeps the input focus while the keyboard shows.
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/ui.h"
+
+namespace home {
+class Keys;
+}
+
+class Keyboard : public engine::Component {
+public:
+    std::vector<engine::Ref<home::Keys>> keys;
+    bool UpperCase = true;
+    engine::Ref<engine::InputField> MainInput;    // set by the opener before showing
+    engine::Ref<engine::InputField> InputViewer;
+
+    void Awake() override;
+    // Prepares the viewer each time the keyboard shows.
+    void OnEnable() override;
+    // Keeps the viewer focused while the keyboard shows (a tap on a key takes the focus away).
+    void Update() override;
+
+    void ClickKey(home::Keys& key);
+    void SwapCase();
+    void FillInput(home::Keys& key);
+    void DeleteInput();
+    void UpdateMainField();
+
+private:
+    void Enter();
+    void Refocus();
+    void ViewerChanged();
+    bool Allowed(char c) const;
+    bool cleaning_ = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// One key of the on-screen keyboard. A letter key takes its two cases from its object's name
+// (the object is named after its letter); every other typing key has its character set by the
+// scene set-up in UpperCase. The key's label is the text of its object's first child.
+#include <string>
+
+#include "engine/object.h"
+#include "engine/ui.h"
+
+enum class KeyType { alphabet = 0, numeric = 1, specialchars = 2, backspace = 3, shift = 4, enter = 5, space = 6 };
+
+// In a namespace of its own because the saved keys' catalogue (core/SavedKeys.h) is the
+// namespace Keys.
+namespace home {
+
+class Keys : public engine::Component {
+public:
+    KeyType keyType = KeyType::alphabet;
+    std::string UpperCase;
+    std::string LowerCase;
+    std::string currentCase;  // the character the key types now
+
+    void Start() override;
+    // Hands this key to the one Keyboard of the running scene.
+    void ClickMe();
+    // The key's visible label (the first child's text), or nullptr.
+    engine::Text* Label() const;
+};
+
+}  // namespace home

@@ -1,0 +1,453 @@
+// The home screen's "editor": every object, component and field value of the scene "Home".
+//
+// Sections: settings · the entry templates · the list · the naming panel and the keyboard · the
+// delete and unlock panels · the guides · assembling the scene.
+//
+// Layout (logical pixels of 1280 x 720). The tank list fills the middle; the edges are kept free
+// for the home hub, which adds its own objects to the canvas "Canvas":
+//   top bar (y 0..110):    the screen's title in the middle; the coin balance at about x 960..1100;
+//                          the settings gear at x 1216, y 64
+//   left column (x 0..150):  the reward buttons OpenBonusPanel (y about 200) and OpenWheelPanel
+//                          (y about 320); the more-games button sits lower, at y 650
+//   right column (x 1130..1280): the store / video-offers button (y about 200) and the fun-facts
+//                          button (y about 320); the rate-us button sits lower, at y 650
+//   middle (x 160..1120, y 120..710): the scrolling tank list
+// Panels (naming, keyboard, delete, unlock) and guides draw above all of it, in this order.
+#include "scenes/HomeScene.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+#include "home/FieldLook.h"
+#include "home/Keyboard.h"
+#include "home/Keys.h"
+#include "home/TankList.h"
+#include "home/TankManager.h"
+#include "scenes/RewardPanels.h"
+#include "scenes/UiKit.h"
+#include "shell/StorePageButton.h"
+#include "tank_screen/GridLayout.h"
+
+namespace scenes {
+
+using namespace kit;
+using engine::Ref;
+
+// ---- settings
+
+namespace {
+
+const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
+    static const std::vector<std::pair<std::string, std::string>> t{
+        {"title", "My Tanks"},
+        {"splashTagline", "Your own little aquarium"},
+        {"addEntry", "New tank"},
+        {"unlockEntry", "Watch a video\nfor a new slot"},
+        {"namingTitle", "Name your tank"},
+        {"namingHint", "Tap here to type a name"},
+        {"emptyName", "Type a name for your tank first."},
+        {"takenName", "You already have a tank called {name}."},
+        {"collidingName", "{name} is too close to {other}. Try another name."},
+        {"deleteYes", "Delete"},
+        {"deleteNo", "Keep it"},
+        {"unlockTitle", "New slot unlocked!"},
+        {"unlockText", "You can keep one more tank now."},
+        {"unlockOk", "Great!"},
+        {"guide1", "Tap the + to set up your first tank!"},
+        {"guide2", "Tap your tank to go inside.\nThe red button deletes it."},
+        {"guideOk", "Got it"},
+        {"exitTitle", "Leaving already?"},
+        {"exitText", "Your fish will miss you."},
+        {"exitStay", "Stay"},
+        {"exitQuit", "Quit"},
+        {"moreGames", "More games"},
+        {"rateUs", "Rate us"},
+    };
+    return t;
+}
+
+void Bad(const std::string& file, const std::string& key, const std::string& want) {
+    engine::Log::Line(file + ": \"" + key + "\" must be " + want + "; its default is used");
+}
+
+}  // namespace
+
+std::string HomeSettings::Text(const std::string& key) const {
+    for (const auto& [k, v] : texts)
+        if (k == key) return v;
+    for (const auto& [k, v] : DefaultTexts())
+        if (k == key) return v;
+    return key;
+}
+
+HomeSettings HomeSettings::Load(const std::string& path) {
+    HomeSettings s;
+    std::ifstream in(path);
+    if (!in) {
+        engine::Log::Line(path + ": cannot be read; the home screen uses its default settings");
+        return s;
+    }
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        engine::Log::Line(path + ": is not valid JSON (" + e.what() + "); the home screen uses its default settings");
+        return s;
+    }
+    if (!doc.is_object()) {
+        engine::Log::Line(path + ": must hold one object; the home screen uses its default settings");
+        return s;
+    }
+    for (auto [key, out] : {std::pair<const char*, std::string*>{"moreGamesUrl", &s.moreGamesUrl},
+                            {"rateUsUrl", &s.rateUsUrl}}) {
+        auto it = doc.find(key);
+        if (it == doc.end()) continue;
+        if (it->is_string() && !it->get<std::string>().empty()) *out = it->get<std::string>();
+        else Bad(path, key, "an address");
+    }
+    if (auto it = doc.find("texts"); it != doc.end()) {
+        if (!it->is_object()) Bad(path, "texts", "an object of texts");
+        else
+            for (auto t = it->begin(); t != it->end(); ++t) {
+                if (t->is_string()) s.texts.emplace_back(t.key(), t->get<std::string>());
+                else Bad(path, "texts." + t.key(), "a text");
+            }
+    }
+    return s;
+}
+
+HomeSettings HomeSettings::LoadContent() { return Load(engine::SpriteLibrary::ContentDir() + "/home.json"); }
+
+// ---- the entry templates
+
+namespace {
+
+const Vec2 kCell{290, 260};
+constexpr int kColumns = 3;
+
+// Entry layout inside the card (centre origin). The picture's place is where a tank's own
+// thumbnail can go; the line under the name is kept free for a short care summary.
+constexpr float kPictureY = -38;
+const Vec2 kPictureSize{240, 150};
+constexpr float kNameY = 62;
+// care summary line: y 104, height 30
+
+// The parts every entry has: the card face that is its button, a picture and a caption.
+void EntryFace(engine::Runtime& rt, GameObject& root, TankList& entry, const ShapeStyle& face, const std::string& art,
+               Vec2 artSize, const std::string& caption, float captionY) {
+    GameObject& button = Ui(rt, "button", root, {0, 0}, kCell);
+    Face(button, face);
+    entry.button = &button.AddComponent<engine::Button>();
+    entry.TankImg = &Picture(rt, "TankImg", root, {0, kPictureY}, artSize, art);
+    engine::Text& name = Title(rt, "TankDisplayName", root, {0, captionY}, {kCell.x - 24, 72}, "", 32);
+    name.outline = true;
+    entry.TankDisplayName = &name;
+    if (!caption.empty()) name.text = caption;
+}
+
+engine::PrefabRef TankTemplate() {
+    auto p = std::make_shared<engine::Prefab>();
+    p->name = "AllTanksObj";
+    p->build = [](GameObject& root) {
+        engine::Runtime& rt = root.runtime();
+        root.AddComponent<engine::UIRect>().size = kCell;
+        auto& entry = root.AddComponent<TankList>();
+        entry.listType = TankListType::TANK;
+        EntryFace(rt, root, entry, CardStyle(24), "art/ui/tank_entry.svg", kPictureSize, "", kNameY);
+        GameObject& close = RoundButton(rt, "closeButton", root, {kCell.x / 2 - 30, -kCell.y / 2 + 30}, 64,
+                                        "art/ui/trash.svg", "", RedStyle(32), nullptr);
+        entry.closeButton = close.GetComponent<engine::Button>();
+    };
+    return p;
+}
+
+engine::PrefabRef AddTemplate(const std::string& caption) {
+    auto p = std::make_shared<engine::Prefab>();
+    p->name = "AddEntry";
+    p->build = [caption](GameObject& root) {
+        engine::Runtime& rt = root.runtime();
+        root.AddComponent<engine::UIRect>().size = kCell;
+        auto& entry = root.AddComponent<TankList>();
+        entry.listType = TankListType::ADD;
+        EntryFace(rt, root, entry, Style(0x2A93B3, 0x176A86, 0x0B3A4D, 24, 3, false), "art/ui/add.svg", {120, 120},
+                  caption, 78);
+    };
+    return p;
+}
+
+engine::PrefabRef UnlockTemplate(const std::string& caption) {
+    auto p = std::make_shared<engine::Prefab>();
+    p->name = "UnlockEntry";
+    p->build = [caption](GameObject& root) {
+        engine::Runtime& rt = root.runtime();
+        root.AddComponent<engine::UIRect>().size = kCell;
+        auto& entry = root.AddComponent<TankList>();
+        entry.listType = TankListType::ADD;
+        EntryFace(rt, root, entry, Style(0x3C6E80, 0x22485A, 0x0B2A3A, 24, 3, false), "art/ui/lock.svg", {100, 100},
+                  caption, 70);
+        Picture(rt, "UnlockVideoIcon", root, {64, -64}, {56, 56}, "art/ui/video.svg");
+    };
+    return p;
+}
+
+// ---- the list
+
+GameObject& BuildList(engine::Runtime& rt, GameObject& canvas) {
+    const float top = 120, height = 590;
+    GameObject& view = Ui(rt, "TankListView", canvas, {640, top}, {960, height}, {0.5f, 0});
+    Face(view, Tinted(Color{0, 0, 0, 0}, 0));  // catches drags between the entries
+    auto& scroll = view.AddComponent<engine::ScrollRect>();
+    GameObject& content = Ui(rt, "TankParent", view, {0, 0}, {960, height}, {0.5f, 0});
+    scroll.content = content;
+    auto& grid = content.AddComponent<GridLayout>();
+    grid.columns = kColumns;
+    grid.cellSize = kCell;
+    grid.spacing = {24, 24};
+    grid.padding = 12;
+    grid.minHeight = height;
+    return content;
+}
+
+// ---- the naming panel and the keyboard
+
+struct Naming {
+    GameObject* panel = nullptr;
+    engine::InputField* field = nullptr;
+    engine::Text* message = nullptr;
+};
+
+// A field drawn as a light box with its text on the left and a caret while it has the focus.
+engine::InputField& Field(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
+                          const std::string& hint, bool clickable) {
+    GameObject& o = Ui(rt, name, parent, local, size);
+    Face(o, Style(0xFFFFFF, 0xE4F3F8, 0x0B3A4D, 16, 3, false));
+    // A tap selects the field through its button; the field itself never takes the device's
+    // keyboard (the game's own keyboard types into it).
+    if (clickable) o.AddComponent<engine::Button>();
+    auto& field = o.AddComponent<engine::InputField>();
+    field.characterLimit = TankManager::kNameLimit;
+    field.interactable = !clickable;
+    engine::Text& label = Label(rt, name + "Text", o, {10, 0}, {size.x - 40, size.y}, "", size.y * 0.5f,
+                                engine::Text::Font::Title, Palette::kDarkText, engine::Text::Align::Left);
+    label.wrap = false;
+    o.AddComponentWith<FieldLook>([&](FieldLook& look) {
+        look.field = field;
+        look.label = label;
+        look.placeholder = hint;
+        look.textColor = Palette::kDarkText;
+        look.placeholderColor = Color{0.04f, 0.23f, 0.30f, 0.5f};
+    });
+    return field;
+}
+
+Naming BuildNamingPanel(engine::Runtime& rt, GameObject& canvas, const HomeSettings& set,
+                        const std::function<void()>& close, const std::function<void()>& select) {
+    Naming n;
+    GameObject& panel = Backdrop(rt, "AddPanel", canvas, 0.5f);
+    GameObject& card = Ui(rt, "AddPanelCard", panel, {0, -210}, {720, 240});
+    Face(card, PanelStyle(30));
+    Title(rt, "AddPanelTitle", card, {0, -82}, {500, 56}, set.Text("namingTitle"), 38);
+    RoundButton(rt, "CloseAddPanel", card, {318, -78}, 64, "art/ui/close.svg", "", RedStyle(32), close);
+    n.field = &Field(rt, "fishTankInputName", card, {0, 0}, {560, 72}, set.Text("namingHint"), true);
+    n.field->gameObject().GetComponent<engine::Button>()->AddListener(select);
+    engine::Text& msg = Label(rt, "NameMessage", card, {0, 78}, {680, 60}, "", 24, engine::Text::Font::Body,
+                              Palette::kCoin);
+    n.message = &msg;
+    panel.SetActive(false);
+    n.panel = &panel;
+    return n;
+}
+
+struct KeyDef {
+    std::string name, label, character;
+    KeyType type;
+    float width;
+};
+
+std::vector<std::vector<KeyDef>> KeyRows() {
+    auto letters = [](const std::string& s) {
+        std::vector<KeyDef> row;
+        for (char c : s) row.push_back({std::string(1, c), std::string(1, c), "", KeyType::alphabet, 1});
+        return row;
+    };
+    std::vector<KeyDef> digits;
+    for (char c = '1'; c <= '9'; ++c) digits.push_back({std::string("Digit") + c, {c}, {c}, KeyType::numeric, 1});
+    digits.push_back({"Digit0", "0", "0", KeyType::numeric, 1});
+    std::vector<KeyDef> row3 = letters("ASDFGHJKL");
+    row3.push_back({"Backspace", "Del", "", KeyType::backspace, 1.6f});
+    std::vector<KeyDef> row4{{"Shift", "Shift", "", KeyType::shift, 1.6f}};
+    for (auto& k : letters("ZXCVBNM")) row4.push_back(k);
+    row4.push_back({"Dash", "-", "-", KeyType::specialchars, 1});
+    row4.push_back({"Underscore", "_", "_", KeyType::specialchars, 1});
+    std::vector<KeyDef> row5{{"Dot", ".", ".", KeyType::specialchars, 1},
+                             {"Bang", "!", "!", KeyType::specialchars, 1},
+                             {"Space", "Space", " ", KeyType::space, 5},
+                             {"Enter", "Enter", "", KeyType::enter, 2.4f}};
+    return {digits, letters("QWERTYUIOP"), row3, row4, row5};
+}
+
+ShapeStyle KeyStyle(KeyType t) {
+    switch (t) {
+        case KeyType::backspace: return RedStyle(14);
+        case KeyType::shift: return OrangeStyle(14);
+        case KeyType::enter: return GreenStyle(14);
+        default: return Style(0x33B5D6, 0x137496, 0x0A4760, 14, 3, false);
+    }
+}
+
+GameObject& BuildKeyboard(engine::Runtime& rt, GameObject& canvas) {
+    GameObject& board = Ui(rt, "Keyboard", canvas, {640, 495}, {1180, 440});
+    Face(board, PanelStyle(30));
+    engine::InputField& viewer = Field(rt, "InputViewer", board, {0, -180}, {620, 56}, "", false);
+
+    const float unit = 92, gap = 8, rowH = 58;
+    std::vector<Ref<home::Keys>> keys;
+    float y = -148;
+    for (const auto& row : KeyRows()) {
+        float width = -gap;
+        for (const auto& k : row) width += k.width * unit + gap;
+        float x = -width / 2;
+        for (const auto& k : row) {
+            const float w = k.width * unit;
+            GameObject& key = Ui(rt, k.name, board, {x + w / 2, y + rowH / 2}, {w, rowH - 4});
+            // The label is the key's first child: shift relabels it.
+            Label(rt, k.name + "Label", key, {0, 0}, {w, rowH - 4}, k.label, k.label.size() == 1 ? 30 : 24,
+                  engine::Text::Font::Title)
+                .outline = k.type == KeyType::alphabet || k.type == KeyType::numeric;
+            Face(key, KeyStyle(k.type));
+            key.AddComponent<engine::Button>();
+            auto& comp = key.AddComponentWith<home::Keys>([&](home::Keys& c) {
+                c.keyType = k.type;
+                if (k.type != KeyType::alphabet) c.UpperCase = k.character;
+            });
+            keys.emplace_back(comp);
+            x += w + gap;
+        }
+        y += rowH + gap;
+    }
+    board.AddComponentWith<Keyboard>([&](Keyboard& kb) {
+        kb.keys = keys;
+        kb.InputViewer = viewer;
+    });
+    board.SetActive(false);
+    return board;
+}
+
+// ---- the delete and unlock panels
+
+GameObject& MessagePanel(engine::Runtime& rt, GameObject& canvas, const std::string& name, Vec2 size) {
+    GameObject& panel = Backdrop(rt, name, canvas, 0.5f);
+    GameObject& card = Ui(rt, name + "Card", panel, {0, 0}, size);
+    Face(card, PanelStyle(30));
+    panel.SetActive(false);
+    return card;
+}
+
+// ---- the guides
+
+GameObject& GuideBubble(engine::Runtime& rt, GameObject& canvas, const std::string& name, Vec2 at, Vec2 size,
+                        const std::string& text, float textY = 0) {
+    GameObject& guide = Ui(rt, name, canvas, at, size);
+    auto& group = guide.AddComponent<engine::CanvasGroup>();
+    group.blocksRaycasts = false;  // the entry under the hand stays tappable
+    Face(guide, BubbleStyle(24)).raycastTarget = false;
+    Label(rt, name + "Text", guide, {0, textY}, {size.x - 40, size.y - 20}, "<b>" + text + "</b>", 28,
+          engine::Text::Font::Title, Palette::kDarkText);
+    guide.SetActive(false);
+    return guide;
+}
+
+// ---- the store-page buttons
+
+template <class B>
+void StoreButton(engine::Runtime& rt, GameObject& canvas, const std::string& name, Vec2 at, const std::string& icon,
+                 const std::string& caption, const std::string& address) {
+    GameObject& o = Ui(rt, name, canvas, at, {80, 80});
+    Face(o, RoundStyle(80));
+    o.AddComponent<B>().address = address;
+    Picture(rt, name + "Icon", o, {0, 0}, {50, 50}, icon);
+    Label(rt, name + "Caption", o, {0, 54}, {150, 26}, "<b>" + caption + "</b>", 18).outline = true;
+}
+
+}  // namespace
+
+// ---- assembling the scene
+
+void BuildHomeScene(engine::Runtime& rt) {
+    engine::Runtime::BuildBatch batch(rt);
+    const HomeSettings set = HomeSettings::LoadContent();
+
+    TankManager& m = rt.CreateObject("TankManager").AddComponent<TankManager>();
+    Ref<TankManager> mref(m);
+    auto call = [mref](void (TankManager::*op)()) {
+        return [mref, op] {
+            if (TankManager* p = mref.get()) (p->*op)();
+        };
+    };
+    m.TankPrefab = TankTemplate();
+    m.AddPrefab = AddTemplate(set.Text("addEntry"));
+    m.UnlockPrefab = UnlockTemplate(set.Text("unlockEntry"));
+    m.EmptyNameText = set.Text("emptyName");
+    m.TakenNameText = set.Text("takenName");
+    m.CollidingNameText = set.Text("collidingName");
+
+    GameObject& canvas = rt.CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    GameObject& bg = Ui(rt, "HomeBG", canvas, {640, 360}, {1280, 720});
+    Face(bg, Style(0x2A9CC4, 0x06324A, 0x06324A, 0, 0, false)).raycastTarget = false;
+    Title(rt, "HomeTitle", canvas, {640, 58}, {600, 80}, set.Text("title"), 54).outline = true;
+
+    m.TankParent = BuildList(rt, canvas);
+    StoreButton<MoreGamesClick>(rt, canvas, "MoreGamesClick", {80, 630}, "art/ui/sparkle.svg", set.Text("moreGames"),
+                                set.moreGamesUrl);
+    StoreButton<RateUSManager>(rt, canvas, "RateUSManager", {1200, 630}, "art/ui/star.svg", set.Text("rateUs"),
+                               set.rateUsUrl);
+    // The daily bonus and the prize wheel: their buttons in the left column, their panels above.
+    AddRewardPanels(rt, canvas, {{75, 200}, {75, 320}, 92});
+
+    // Panels over the list, in drawing order.
+    Naming naming = BuildNamingPanel(rt, canvas, set, call(&TankManager::CloseAddPanel),
+                                     call(&TankManager::OnSelectTextField));
+    m.AddPanel = *naming.panel;
+    m.fishTankInputName = naming.field;
+    m.NameMessage = naming.message;
+    m.Keyboard = BuildKeyboard(rt, canvas);
+
+    GameObject& del = MessagePanel(rt, canvas, "DeletePanel", {620, 320});
+    m.DeletePanel = *del.transform().parent();
+    m.deleteConfirmText = &Title(rt, "deleteConfirmText", del, {0, -50}, {560, 130}, "", 36);
+    PillButton(rt, "DeleteTank", del, {-140, 100}, {240, 80}, "art/ui/trash.svg", set.Text("deleteYes"), RedStyle(40),
+               call(&TankManager::DeleteTank));
+    PillButton(rt, "CloseDeletePanel", del, {140, 100}, {240, 80}, "", set.Text("deleteNo"), GreenStyle(40),
+               call(&TankManager::CloseDeletePanel));
+
+    GameObject& unlock = MessagePanel(rt, canvas, "UnlockPanel", {620, 320});
+    m.UnlockPanel = *unlock.transform().parent();
+    Picture(rt, "UnlockArt", unlock, {0, -150}, {90, 90}, "art/ui/sparkle.svg");
+    Title(rt, "UnlockTitle", unlock, {0, -70}, {560, 60}, set.Text("unlockTitle"), 40);
+    Label(rt, "UnlockText", unlock, {0, 0}, {560, 60}, set.Text("unlockText"), 28, engine::Text::Font::Body,
+          Palette::kSoftText);
+    PillButton(rt, "CloseUnlockPanel", unlock, {0, 100}, {260, 80}, "", set.Text("unlockOk"), GreenStyle(40),
+               call(&TankManager::CloseUnlockPanel));
+
+    // Guide 1 points at the first cell (the add entry of an empty list) from the right; guide 2
+    // sits under the first row once the first tank stands there.
+    GameObject& g1 = GuideBubble(rt, canvas, "TankGuide1", {690, 262}, {400, 130}, set.Text("guide1"));
+    GameObject& hand = Ui(rt, "TankGuide1Hand", g1, {-236, 30}, {90, 90});
+    auto& handImg = hand.AddComponent<engine::Image>();
+    handImg.sprite = engine::SpriteLibrary::Load("art/ui/hand.svg");
+    handImg.raycastTarget = false;
+    hand.transform().SetLocalEulerAngles({0, 0, -90});  // the UI's y runs down: -90 turns the finger left
+    GameObject& g2 = GuideBubble(rt, canvas, "TankGuide2", {640, 560}, {520, 170}, set.Text("guide2"), -24);
+    g2.GetComponent<engine::CanvasGroup>()->blocksRaycasts = true;
+    Ref<GameObject> g2ref(g2);
+    PillButton(rt, "CloseTankGuide2", g2, {0, 52}, {200, 60}, "", set.Text("guideOk"), GreenStyle(30), [g2ref] {
+        if (GameObject* g = g2ref.get()) g->SetActive(false);
+    });
+    m.Guides = {Ref<GameObject>(g1), Ref<GameObject>(g2)};
+}
+
+}  // namespace scenes

@@ -1,0 +1,62 @@
+#include "scenes/Survivors.h"
+
+#include "ads/AdPolicy.h"
+#include "ads/AdmobHandler.h"
+#include "engine/ui.h"
+#include "scenes/AdsSetup.h"
+#include "scenes/ConsentSetup.h"
+#include "scenes/HomeScene.h"
+#include "scenes/SoundSetup.h"
+#include "scenes/UiKit.h"
+#include "shell/ExitPanel.h"
+#include "shell/GameSound.h"
+
+namespace scenes {
+
+using namespace kit;
+using engine::Ref;
+
+void PlaceSurvivors(engine::Runtime& rt) {
+    if (!GameSound::instance) AddGameSound(rt);
+    if (!AdmobHandler::instance) AddAdBroker(rt);
+    if (!ExitPanel::instance) AddExitPanel(rt);
+    // "Home" opens the consent panel on the first visit, so it exists before "Home" first starts.
+    if (!AdPolicy::instance) AddConsentPanel(rt);
+}
+
+void AddExitPanel(engine::Runtime& rt) {
+    engine::Runtime::BuildBatch batch(rt);
+    const HomeSettings set = HomeSettings::LoadContent();
+    GameObject& root = rt.CreateObject("ExitPanel");
+    root.AddComponent<engine::Canvas>().sortingOrder = 900;  // over every screen, under a video
+
+    GameObject& pos0 = rt.CreateObject("Pos0", &root);
+    pos0.transform().SetPosition(Vec3(640, 1000, 0));  // below the screen
+    GameObject& pos1 = rt.CreateObject("Pos1", &root);
+    pos1.transform().SetPosition(Vec3(640, 360, 0));
+
+    GameObject& block = Backdrop(rt, "BlockBG", root, 0.55f);
+    block.SetActive(false);
+
+    GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {620, 320});
+    panel.transform().SetPosition(pos0.transform().position());
+    Face(panel, PanelStyle(34));
+    Title(rt, "ExitTitle", panel, {0, -96}, {560, 60}, set.Text("exitTitle"), 40);
+    Label(rt, "ExitText", panel, {0, -20}, {540, 70}, set.Text("exitText"), 28, engine::Text::Font::Body,
+          Palette::kSoftText);
+
+    auto& exit = root.AddComponentWith<ExitPanel>([&](ExitPanel& e) {
+        e.Panel = panel;
+        e.BlockBG = block;
+        e.Pos = {Ref<GameObject>(pos0), Ref<GameObject>(pos1)};
+    });
+    Ref<ExitPanel> self(exit);
+    PillButton(rt, "ClosePanel", panel, {-140, 90}, {240, 80}, "", set.Text("exitStay"), GreenStyle(40), [self] {
+        if (self) self->ClosePanel();
+    });
+    PillButton(rt, "Quit", panel, {140, 90}, {240, 80}, "", set.Text("exitQuit"), RedStyle(40), [self] {
+        if (self) self->Quit();
+    });
+}
+
+}  // namespace scenes

@@ -1,0 +1,46 @@
+#include "shell/ExitPanel.h"
+
+#include "engine/runtime.h"
+#include "shell/ExtensionMethods.h"
+#include "shell/GameSound.h"
+
+namespace {
+constexpr float kSlideSeconds = 0.5f;
+constexpr float kCloseBgDelay = 0.3f;
+constexpr const char* kSplash = "Splash";
+
+void Click() {
+    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+}
+}  // namespace
+
+ExitPanel::ExitPanel() { RegisterOperation("closeBG", [this] { closeBG(); }); }
+
+void ExitPanel::Awake() {
+    instance = this;
+    runtime().DontDestroyOnLoad(gameObject());
+}
+
+void ExitPanel::Update() {
+    engine::Runtime& rt = runtime();
+    if (!rt.input.backDown || PanelIn || rt.sceneName() == kSplash) return;
+    PanelIn = true;
+    if (auto* bg = BlockBG.get()) bg->SetActive(true);
+    if (Panel && Pos[0] && Pos[1]) ExtensionMethods::MoveToSpring(*Panel, *Pos[0], *Pos[1], kSlideSeconds);
+}
+
+void ExitPanel::ClosePanel() {
+    Click();
+    if (Panel && Pos[0] && Pos[1]) ExtensionMethods::MoveToSpring(*Panel, *Pos[1], *Pos[0], kSlideSeconds);
+    Invoke("closeBG", kCloseBgDelay);
+}
+
+void ExitPanel::closeBG() {
+    PanelIn = false;
+    if (auto* bg = BlockBG.get()) bg->SetActive(false);
+}
+
+void ExitPanel::Quit() {
+    Click();
+    runtime().quitRequested = true;
+}
