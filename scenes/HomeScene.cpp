@@ -247,7 +247,7 @@ Naming BuildNamingPanel(engine::Runtime& rt, GameObject& canvas, const HomeSetti
                         const std::function<void()>& close, const std::function<void()>& select) {
     Naming n;
     GameObject& panel = Backdrop(rt, "AddPanel", canvas, 0.5f);
-    GameObject& card = Ui(rt, "AddPanelCard", panel, {0, -210}, {720, 240});
+    GameObject& card = Ui(rt, "AddPanelCard", panel, {0, -206}, {720, 248});
     Face(card, PanelStyle(30));
     Title(rt, "AddPanelTitle", card, {0, -82}, {500, 56}, set.Text("namingTitle"), 38);
     RoundButton(rt, "CloseAddPanel", card, {318, -78}, 64, "art/ui/close.svg", "", RedStyle(32), close);
