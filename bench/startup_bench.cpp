@@ -2,6 +2,10 @@
 // with S holding `frames 1` and `quit`, started afresh every time (loading, the store, the
 // start scene, fonts and the first frame's pictures all count). Goal: median below 500 ms.
 //
+//   BM_StartupToFirstFrame   the player's start: the splash screen, over an existing store
+//   BM_HomeFromFreshStore    the home screen first (--start-scene Home) over a store made new
+//                            for every run, as on a first start; goal: median below 400 ms
+//
 // The game binary is $TANKFUL_BINARY, else `tankful` beside this benchmark (both are built into
 // the same build folder).
 #include <benchmark/benchmark.h>
@@ -45,8 +49,9 @@ struct Workspace {
 };
 
 // Runs the game once; its exit status, or -1 when it could not be started or did not exit.
-int RunOnce(const std::string& bin, const Workspace& ws) {
+int RunOnce(const std::string& bin, const Workspace& ws, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args{bin, "--headless", "--prefs", ws.prefs, "--script", ws.script};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -80,7 +85,37 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     }
 }
 
+void BM_HomeFromFreshStore(benchmark::State& state) {
+    static Workspace ws;
+    const std::string bin = GameBinary();
+    const std::vector<std::string> home{"--start-scene", "Home"};
+    auto fresh = [&] {
+        for (const char* end : {"", "-wal", "-shm"}) fs::remove(ws.prefs + end);
+    };
+    fresh();
+    if (int st = RunOnce(bin, ws, home); st != 0) {
+        state.SkipWithError(("the game failed to run (status " + std::to_string(st) + "): " + bin).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        fresh();
+        state.ResumeTiming();
+        if (RunOnce(bin, ws, home) != 0) {
+            state.SkipWithError("a run failed");
+            break;
+        }
+    }
+}
+
 }  // namespace
+
+BENCHMARK(BM_HomeFromFreshStore)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(21)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_StartupToFirstFrame)
     ->Unit(benchmark::kMillisecond)
