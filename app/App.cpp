@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -70,8 +72,35 @@ void SleepRest(engine::Platform& p, double frameStart) {
 
 // ---- the game run ----------------------------------------------------------------------------
 
+// With TANKFUL_FRAME_LOG set to a file, a window run appends "SECONDS FRAMES" to it once a
+// second (seconds since the first frame, frames shown since then), so a benchmark can read the
+// frame rate from outside.
+class FrameLog {
+public:
+    FrameLog() {
+        if (const char* path = std::getenv("TANKFUL_FRAME_LOG"); path && *path) file_ = std::fopen(path, "a");
+    }
+    ~FrameLog() {
+        if (file_) std::fclose(file_);
+    }
+    void Shown(double now) {
+        if (!file_) return;
+        if (frames_++ == 0) start_ = next_ = now;
+        if (now < next_) return;
+        std::fprintf(file_, "%.3f %lld\n", now - start_, static_cast<long long>(frames_ - 1));
+        std::fflush(file_);
+        next_ += 1.0;
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    int64_t frames_ = 0;
+    double start_ = 0, next_ = 0;
+};
+
 // The player's game: real frame times, until the window closes or the game quits.
 int WindowLoop(engine::Runtime& rt, platform::SdlPlatform& p) {
+    FrameLog log;
     double last = p.Now();
     while (p.PollEvents(rt.input) && !rt.input.quitRequested) {
         double start = p.Now();
@@ -79,6 +108,7 @@ int WindowLoop(engine::Runtime& rt, platform::SdlPlatform& p) {
         last = start;
         rt.Step(dt);
         p.Render(rt);
+        log.Shown(p.Now());
         if (rt.quitRequested) break;
         SleepRest(p, start);
     }
