@@ -163,6 +163,7 @@ struct Prefs::Impl {
     std::vector<std::unordered_map<std::string, std::optional<Value>>> undo;
     // A write inside the current batch failed; the transaction was rolled back as a whole.
     bool failed = false;
+    uint64_t commits = 0;
     bool opening = false;  // inside TryOpen: failures get a diagnosis of the file's permissions
 
     ~Impl() { Close(); }
@@ -462,6 +463,23 @@ std::string Prefs::GetString(const std::string& key, const std::string& def) con
 
 bool Prefs::Has(const std::string& key) const { return impl_->mem.count(key) != 0; }
 
+std::optional<Prefs::Type> Prefs::TypeOf(const std::string& key) const {
+    auto it = impl_->mem.find(key);
+    if (it == impl_->mem.end()) return std::nullopt;
+    return it->second.type;
+}
+
+uint64_t Prefs::DurableCommits() const { return impl_->commits; }
+
+size_t Prefs::KeyCount() const { return impl_->mem.size(); }
+
+std::vector<std::string> Prefs::KeysStartingWith(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const auto& [key, v] : impl_->mem)
+        if (key.compare(0, prefix.size(), prefix) == 0) out.push_back(key);
+    return out;
+}
+
 std::vector<std::pair<std::string, Prefs::Value>> Prefs::All() const {
     std::vector<std::pair<std::string, Value>> out(impl_->mem.begin(), impl_->mem.end());
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -528,6 +546,7 @@ void Prefs::Write(const std::string& key, const Value* v) {
                          "\" in " + im.path + ": " + why);
     }
 
+    if (!inBatch) ++im.commits;
     auto it = im.mem.find(key);
     if (inBatch) {
         auto& level = im.undo.back();
@@ -583,6 +602,7 @@ void Prefs::Batch::Commit() {
             throw PrefsError("Prefs: cannot commit a batch to " + im.path + ": " + why +
                              "; none of its writes were saved");
         }
+        ++im.commits;
         im.PopLevel();
         return;
     }

@@ -15,6 +15,7 @@
 // order of their creation (they are scoped objects) and before the Prefs they belong to.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -55,6 +56,14 @@ public:
     void DeleteKey(const std::string& key);
     bool Has(const std::string& key) const;                  // for tools and tests only
     std::vector<std::pair<std::string, Value>> All() const;  // sorted by key, for `prefs dump`
+    // For loaders that must tell a saved value from a damaged one: the type a key holds, or
+    // nullopt when it is absent; how many keys there are; every key that starts with prefix.
+    std::optional<Type> TypeOf(const std::string& key) const;
+    size_t KeyCount() const;
+    std::vector<std::string> KeysStartingWith(const std::string& prefix) const;
+    // Durable transactions made so far (a write outside a batch, an outermost commit): each
+    // one costs a sync of the file. For tests and benchmarks.
+    uint64_t DurableCommits() const;
 
     // One atomic, durable transaction over all writes made while it lives. Commit() makes them
     // durable; a Batch destroyed without Commit() rolls back the file and the in-memory copy.
