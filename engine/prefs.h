@@ -6,8 +6,9 @@
 //   a missing key, or a key holding a value of another type, reads as that default.
 // - A write (Set*, DeleteKey) outside a Batch is durable when the call returns.
 // - A Batch makes every write made while it lives one atomic, durable transaction.
-// - A file that is not a readable store is moved aside (never overwritten) and an empty store
-//   starts; a log line names the new file.
+// - A file that is not a readable store is moved aside (never overwritten); the newest healthy
+//   backup takes its place (engine/prefs_backup.h), else an empty store starts; a log line says
+//   which and names the moved file.
 // - A store that cannot be opened or written throws PrefsError (Open, writes, Batch, Commit).
 //   A write that throws leaves the in-memory copy as it was before the write.
 //
@@ -46,6 +47,9 @@ public:
     // folder. Throws PrefsError when the folder cannot be found or created.
     static std::string DefaultPath();
     const std::string& Path() const;
+    // The backup that replaced a damaged store when it was opened; empty when none did.
+    const std::string& RestoredFrom() const;
+    void ForgetRestoredFrom();  // once the player has been told
 
     int32_t GetInt(const std::string& key, int32_t def = 0) const;
     float GetFloat(const std::string& key, float def = 0) const;

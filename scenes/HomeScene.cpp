@@ -26,6 +26,7 @@
 #include "home/Keys.h"
 #include "home/TankList.h"
 #include "home/TankManager.h"
+#include "scenes/NoticeSetup.h"
 #include "scenes/RewardPanels.h"
 #include "scenes/UiKit.h"
 #include "shell/StorePageButton.h"
@@ -65,6 +66,7 @@ const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
         {"exitQuit", "Quit"},
         {"moreGames", "More games"},
         {"rateUs", "Rate us"},
+        {"restoredFromBackup", "Your aquarium was restored from the backup of {when}."},
     };
     return t;
 }
@@ -453,6 +455,8 @@ void BuildHomeScene(engine::Runtime& rt) {
         if (GameObject* g = g2ref.get()) g->SetActive(false);
     });
     m.Guides = {Ref<GameObject>(g1), Ref<GameObject>(g2)};
+
+    AddRestoredNotice(rt, canvas, set.Text("restoredFromBackup"));
 }
 
 }  // namespace scenes
