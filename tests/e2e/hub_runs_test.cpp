@@ -23,13 +23,13 @@ TEST(ScriptedHome, HubTourOnAFreshStore) {
             tk_test::ExpectRealPicture(e.path().string());
             ++shots;
         }
-    EXPECT_EQ(shots, 22);
+    EXPECT_EQ(shots, 24);
     auto p = engine::Prefs::Open(dir.File("prefs.sqlite"));
     EXPECT_EQ(p->GetInt(Keys::kAdSettingFirst, 0), 1);
     EXPECT_EQ(p->GetString(Keys::kAdTypes, ""), "PA");  // declined first, accepted from Settings
     EXPECT_EQ(p->GetInt(Keys::kMainGuide, 0), 1);
     EXPECT_EQ(p->GetInt(Keys::kCoins, -1), Keys::kDefaultCoins + 25 + 50);  // the first daily bonus, a video
-    EXPECT_EQ(p->GetInt(Keys::kTankSlotCount, -1), Keys::kDefaultTankSlots + 1);
+    EXPECT_EQ(p->GetInt(Keys::kTankSlotCount, -1), Keys::kDefaultTankSlots + 1);  // two taps, one slot
     ASSERT_TRUE(p->Has(Keys::kFishFood));
     EXPECT_EQ(p->GetFloat(Keys::kFishFood, -1), 1.0f);
     if (const char* keep = std::getenv("TANKFUL_KEEP_SHOTS")) {
