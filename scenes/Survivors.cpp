@@ -46,6 +46,7 @@ void AddExitPanel(engine::Runtime& rt) {
     Label(rt, "ExitText", panel, {0, -20}, {540, 70}, set.Text("exitText"), 28, engine::Text::Font::Body,
           Palette::kSoftText);
 
+    panel.SetActive(false);  // nothing to draw until the first opening
     auto& exit = root.AddComponentWith<ExitPanel>([&](ExitPanel& e) {
         e.Panel = panel;
         e.BlockBG = block;
