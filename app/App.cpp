@@ -23,6 +23,7 @@
 #include "engine/prefs.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
+#include "platform/sdl/RegionalFormat.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "scenes/AllScenes.h"
 #include "scenes/AdsSetup.h"
@@ -176,6 +177,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     else if (!script) options.seed = TimeSeed();
 
     engine::Runtime rt(std::move(options));
+    rt.wallClock().regionalFormat = platform::EnvironmentDateTimeFormat();
     scenes::RegisterAll(rt);
     const std::string start = a.startScene ? *a.startScene : scenes::DefaultStartScene(rt);
     if (!rt.HasScene(start)) {

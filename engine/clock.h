@@ -43,12 +43,24 @@ std::optional<DateTime> ParseIso(const std::string& text);
 std::string ToIso(const DateTime& dt);
 }  // namespace TickStamp
 
+// How the device writes a date and time as text (its regional format): a strftime-like pattern
+// and the words for the two halves of the day. engine/date_text.h writes and reads it.
+struct DateTimeFormat {
+    std::string pattern;
+    std::string am = "AM", pm = "PM";
+    // The US-English general pattern, the one used where the device names no region:
+    // month/day/year, then hours:minutes:seconds with AM or PM ("12/24/2026 5:35:39 AM").
+    static DateTimeFormat UsGeneral() { return {"%-m/%-d/%Y %-I:%M:%S %p", "AM", "PM"}; }
+};
+
 class WallClock {
 public:
     virtual ~WallClock() = default;
     // The local time (not UTC) as ticks.
     virtual int64_t NowTicks() const = 0;
     DateTime NowLocal() const { return TickStamp::ToDateTime(NowTicks()); }
+    // The device's regional date-time format; the platform sets it at start-up.
+    DateTimeFormat regionalFormat = DateTimeFormat::UsGeneral();
 };
 
 // The device's local clock.

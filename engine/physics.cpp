@@ -113,6 +113,59 @@ bool PolygonCollider2D::OverlapPoint(Vec2 p) const {
 
 Rect2 PolygonCollider2D::worldRect() const { return RectAround(transform(), points.data(), points.size()); }
 
+namespace {
+void OutlineOf(const Transform& t, const Vec2* pts, size_t n, std::vector<Vec2>& out) {
+    out.clear();
+    for (size_t i = 0; i < n; ++i) out.emplace_back(t.TransformPoint(Vec3(pts[i], 0)));
+}
+
+bool InsideOutline(const std::vector<Vec2>& poly, Vec2 q) {
+    bool inside = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const Vec2& a = poly[i];
+        const Vec2& b = poly[j];
+        if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+    }
+    return inside;
+}
+
+float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+bool SegmentsMeet(Vec2 p1, Vec2 p2, Vec2 q1, Vec2 q2) {
+    float d1 = Cross(q1, q2, p1), d2 = Cross(q1, q2, p2), d3 = Cross(p1, p2, q1), d4 = Cross(p1, p2, q2);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+    auto onSegment = [](Vec2 a, Vec2 b, Vec2 c) {
+        return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
+               c.y <= std::max(a.y, b.y);
+    };
+    return (d1 == 0 && onSegment(q1, q2, p1)) || (d2 == 0 && onSegment(q1, q2, p2)) ||
+           (d3 == 0 && onSegment(p1, p2, q1)) || (d4 == 0 && onSegment(p1, p2, q2));
+}
+}  // namespace
+
+void BoxCollider2D::WorldOutline(std::vector<Vec2>& out) const {
+    Vec2 h = size * 0.5f;
+    Vec2 corners[4] = {offset + Vec2(-h.x, -h.y), offset + Vec2(h.x, -h.y), offset + Vec2(h.x, h.y),
+                       offset + Vec2(-h.x, h.y)};
+    OutlineOf(transform(), corners, 4, out);
+}
+
+void PolygonCollider2D::WorldOutline(std::vector<Vec2>& out) const {
+    OutlineOf(transform(), points.data(), points.size(), out);
+}
+
+bool Collider2D::Overlap(const Collider2D& a, const Collider2D& b) {
+    if (!a.worldRect().Overlaps(b.worldRect())) return false;
+    thread_local std::vector<Vec2> pa, pb;
+    a.WorldOutline(pa);
+    b.WorldOutline(pb);
+    if (pa.size() < 3 || pb.size() < 3) return false;
+    for (size_t i = 0; i < pa.size(); ++i)
+        for (size_t j = 0; j < pb.size(); ++j)
+            if (SegmentsMeet(pa[i], pa[(i + 1) % pa.size()], pb[j], pb[(j + 1) % pb.size()])) return true;
+    return InsideOutline(pb, pa[0]) || InsideOutline(pa, pb[0]);
+}
+
 // ---- queries
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 dir, RaycastHit& hit, float maxDistance, int layerMask) const {
@@ -408,12 +461,11 @@ void PhysicsWorld::FindAndDeliverStays2D() {
     for (size_t i = 0; i < colliders2D_.size(); ++i) {
         Collider2D* t = colliders2D_[i];
         if (!t->isTrigger || t->IsDestroying()) continue;
-        Rect2 tr = t->worldRect();
         for (size_t j = 0; j < colliders2D_.size(); ++j) {
             Collider2D* o = colliders2D_[j];
             if (j == i || o->IsDestroying() || &o->gameObject() == &t->gameObject()) continue;
             if (o->isTrigger && j < i) continue;  // a pair of two triggers is found once
-            if (tr.Overlaps(o->worldRect())) stays_.emplace_back(Ref<Collider2D>(t), Ref<Collider2D>(o));
+            if (Collider2D::Overlap(*t, *o)) stays_.emplace_back(Ref<Collider2D>(t), Ref<Collider2D>(o));
         }
     }
     if (stays_.empty()) return;

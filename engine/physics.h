@@ -7,7 +7,8 @@
 // of which one is a trigger. Contacts found during the step are delivered after it, so a handler
 // may destroy what it touched.
 // 2D: box and polygon colliders in the x-y plane found at a point, and trigger areas whose stay
-// event runs every physics step while they overlap another 2D collider.
+// event runs every physics step while their outline overlaps another 2D collider's outline
+// (turned with their objects: a wedge of a turning wheel touches only what it really covers).
 //
 // The rules in detail:
 // - Trigger contacts: any two enabled colliders on different objects (and not on the same rigid
@@ -95,6 +96,10 @@ public:
     bool isTrigger = false;
     virtual bool OverlapPoint(Vec2 worldPoint) const = 0;
     virtual Rect2 worldRect() const = 0;
+    // The outline in world x-y, in order (replaces what `out` held).
+    virtual void WorldOutline(std::vector<Vec2>& out) const = 0;
+    // Do the outlines of the two colliders overlap (touching counts)?
+    static bool Overlap(const Collider2D& a, const Collider2D& b);
     void OnEnable() override;
     void OnDisable() override;
 };
@@ -105,6 +110,7 @@ public:
     Vec2 size{1};
     bool OverlapPoint(Vec2 p) const override;
     Rect2 worldRect() const override;
+    void WorldOutline(std::vector<Vec2>& out) const override;
 };
 
 class PolygonCollider2D : public Collider2D {
@@ -112,6 +118,7 @@ public:
     std::vector<Vec2> points;  // local, in order
     bool OverlapPoint(Vec2 p) const override;
     Rect2 worldRect() const override;
+    void WorldOutline(std::vector<Vec2>& out) const override;
 };
 
 class PhysicsWorld : public Subsystem {

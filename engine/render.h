@@ -94,7 +94,8 @@ public:
     float widthPixels = 4;
 };
 
-// Emits N particles at once; they drift, fade and are drawn as small sprites.
+// Emits N particles at once; they drift, fade and are drawn as small sprites. Inside a canvas
+// its units are logical pixels (y down) and it is drawn over the whole UI.
 class ParticleBurst : public Component {
 public:
     struct Particle {

@@ -49,7 +49,15 @@ RewardTables RewardTables::Load(const std::string& path) {
                                " is not a coin amount");
             t.wheelSegments.push_back(name);
         }
+    if (const auto& texts = j["texts"]; texts.is_object())
+        for (const auto& [key, value] : texts.items())
+            if (value.is_string()) t.texts[key] = value.get<std::string>();
     return t;
+}
+
+std::string RewardTables::Text(const std::string& key, const std::string& fallback) const {
+    auto it = texts.find(key);
+    return it == texts.end() ? fallback : it->second;
 }
 
 RewardTables RewardTables::LoadContent() { return Load(engine::SpriteLibrary::ContentDir() + "/rewards.json"); }

@@ -26,6 +26,7 @@
 #include "home/Keys.h"
 #include "home/TankList.h"
 #include "home/TankManager.h"
+#include "scenes/RewardPanels.h"
 #include "scenes/UiKit.h"
 #include "tank_screen/GridLayout.h"
 
@@ -388,6 +389,8 @@ void BuildHomeScene(engine::Runtime& rt) {
     Title(rt, "HomeTitle", canvas, {640, 58}, {600, 80}, set.Text("title"), 54).outline = true;
 
     m.TankParent = BuildList(rt, canvas);
+    // The daily bonus and the prize wheel: their buttons in the left column, their panels above.
+    AddRewardPanels(rt, canvas, {{75, 200}, {75, 320}, 92});
 
     // Panels over the list, in drawing order.
     Naming naming = BuildNamingPanel(rt, canvas, set, call(&TankManager::CloseAddPanel),
@@ -421,7 +424,7 @@ void BuildHomeScene(engine::Runtime& rt) {
     auto& handImg = hand.AddComponent<engine::Image>();
     handImg.sprite = engine::SpriteLibrary::Load("art/ui/hand.svg");
     handImg.raycastTarget = false;
-    hand.transform().SetLocalEulerAngles({0, 0, 90});
+    hand.transform().SetLocalEulerAngles({0, 0, -90});  // the UI's y runs down: -90 turns the finger left
     GameObject& g2 = GuideBubble(rt, canvas, "TankGuide2", {640, 560}, {520, 170}, set.Text("guide2"), -24);
     g2.GetComponent<engine::CanvasGroup>()->blocksRaycasts = true;
     Ref<GameObject> g2ref(g2);

@@ -32,6 +32,10 @@ double ScreenAngle(float worldDegrees) {
     return (a < 1e-3 || a > 360 - 1e-3) ? 0.0 : a;
 }
 
+// UI angles: the UI's y runs down, so a positive z turn already runs clockwise on screen, as the
+// transforms place the children of a turned element; SDL's sense is the same.
+double UiScreenAngle(float worldDegrees) { return ScreenAngle(-worldDegrees); }
+
 SDL_FRect ToFRect(const engine::Rect2& r) { return {r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y}; }
 
 bool OffScreen(const SDL_FRect& d) {
@@ -270,7 +274,8 @@ void Painter::DrawWorld(engine::Runtime& rt, const engine::Camera& cam) {
                           sr->transform().position().z, seq++, sr, nullptr});
     }
     for (engine::ParticleBurst* pb : rt.FindObjectsOfType<engine::ParticleBurst>()) {
-        if (!pb->enabled() || pb->particles().empty()) continue;
+        if (!pb->enabled() || pb->particles().empty() || pb->gameObject().GetComponentInParent<engine::Canvas>())
+            continue;
         world_.push_back({engine::SortingLayers::Index(pb->sortingLayerName), pb->sortingOrder,
                           pb->transform().position().z, seq++, nullptr, pb});
     }
@@ -285,7 +290,7 @@ void Painter::DrawWorld(engine::Runtime& rt, const engine::Camera& cam) {
         if (it.sprite)
             DrawSprite(*it.sprite, cam);
         else
-            DrawParticles(*it.burst, cam);
+            DrawParticles(*it.burst, &cam);
     }
 }
 
@@ -346,13 +351,14 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::Camera&
     Blit(tex, nullptr, picture, sr.color, alpha);
 }
 
-void Painter::DrawParticles(const engine::ParticleBurst& pb, const engine::Camera& cam) {
-    float ppu = cam.PixelsPerUnit();
+void Painter::DrawParticles(const engine::ParticleBurst& pb, const engine::Camera* cam) {
+    // Without a camera the burst belongs to the UI: its units are already logical pixels.
+    float ppu = cam ? cam->PixelsPerUnit() : 1.0f;
     SDL_Texture* dot = nullptr;
     for (const auto& p : pb.particles()) {
         float px = p.size * ppu;
         if (px < 0.5f) continue;
-        engine::Vec3 at = cam.WorldToScreen(p.position);
+        engine::Vec3 at = cam ? cam->WorldToScreen(p.position) : p.position;
         Quad q;
         q.dst = {at.x - px / 2, at.y - px / 2, px, px};
         if (OffScreen(q.dst)) continue;
@@ -393,6 +399,10 @@ void Painter::DrawUI(engine::Runtime& rt) {
             DrawText(*text, it);
     }
     if (clipping) SDL_RenderSetClipRect(renderer_, nullptr);
+    // Bursts inside a canvas (a prize's coins) fly over every panel.
+    for (engine::ParticleBurst* pb : rt.FindObjectsOfType<engine::ParticleBurst>())
+        if (pb->enabled() && !pb->particles().empty() && pb->gameObject().GetComponentInParent<engine::Canvas>())
+            DrawParticles(*pb, nullptr);
 }
 
 void Painter::DrawImage(const engine::Image& img, const engine::UIDrawItem& it) {
@@ -404,7 +414,7 @@ void Painter::DrawImage(const engine::Image& img, const engine::UIDrawItem& it) 
     }
     engine::Vec3 pos = img.transform().position();
     SDL_FPoint pivot{pos.x, pos.y};
-    double angle = ScreenAngle(img.transform().eulerAngles().z);
+    double angle = UiScreenAngle(img.transform().eulerAngles().z);
 
     if (img.sprite) {
         const engine::Sprite& s = *img.sprite;
@@ -525,7 +535,7 @@ void Painter::DrawText(const engine::Text& t, const engine::UIDrawItem& it) {
     q.dst = {std::round(x * density_) / density_, std::round(y * density_) / density_, w, h};
     engine::Vec3 pos = t.transform().position();
     q.pivot = {pos.x - q.dst.x, pos.y - q.dst.y};
-    q.angle = ScreenAngle(t.transform().eulerAngles().z);
+    q.angle = UiScreenAngle(t.transform().eulerAngles().z);
     Blit(label->texture, nullptr, q, Color::White(), it.alpha);
 }
 

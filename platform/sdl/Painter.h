@@ -84,7 +84,7 @@ private:
     // ---- world pass
     void DrawWorld(engine::Runtime& rt, const engine::Camera& cam);
     void DrawSprite(const engine::SpriteRenderer& sr, const engine::Camera& cam);
-    void DrawParticles(const engine::ParticleBurst& pb, const engine::Camera& cam);
+    void DrawParticles(const engine::ParticleBurst& pb, const engine::Camera* cam);
 
     // ---- UI pass
     void DrawUI(engine::Runtime& rt);

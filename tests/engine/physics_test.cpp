@@ -328,4 +328,28 @@ TEST_F(Lookup2D, ATriggerAreaHearsAStayEveryStep) {
     EXPECT_EQ(rec.stays, 5);
 }
 
+TEST_F(Lookup2D, AStayNeedsTheOutlinesToMeetNotJustTheirBoxes) {
+    // A wedge of a wheel (a quarter disc around its hub) and a small trigger in the box around
+    // it, but outside the wedge itself: only turning the wedge over the trigger makes them meet.
+    auto& area = Plant("needle", {0.9f, 0.9f}, {0.1f, 0.1f}, 0);
+    area.isTrigger = true;
+    auto& rec = area.gameObject().AddComponent<Recorder>();
+    GameObject& wheel = rt.CreateObject("wheel");
+    GameObject& wedge = rt.CreateObject("100", &wheel);
+    auto& poly = wedge.AddComponent<engine::PolygonCollider2D>();
+    poly.points = {{0, 0}};
+    for (int k = 0; k <= 8; ++k) {
+        float a = 3.14159265f / 2 * static_cast<float>(k) / 8;
+        poly.points.push_back({std::cos(a), std::sin(a)});
+    }
+    Steps(3);
+    EXPECT_EQ(rec.stays, 0) << "the corner of the box around the wedge is not the wedge";
+    area.transform().SetPosition({-0.3f, 0.5f, 0});  // at 121 degrees: outside until the wheel turns
+    Steps(3);
+    EXPECT_EQ(rec.stays, 0);
+    wheel.transform().SetLocalEulerAngles({0, 0, 60});  // the wedge now covers 60..150 degrees
+    Steps(3);
+    EXPECT_EQ(rec.stays, 3);
+}
+
 }  // namespace

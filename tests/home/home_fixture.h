@@ -15,6 +15,7 @@
 #include "home/Keys.h"
 #include "home/TankList.h"
 #include "home/TankManager.h"
+#include "rewards/DailyBonus.h"
 #include "scenes/HomeScene.h"
 #include "scenes/SoundSetup.h"
 #include "tests/tank_screen/tank_screen_fixture.h"
@@ -35,6 +36,12 @@ public:
     void OpenHome() {
         h.rt().LoadScene(scenes::kHomeScene);
         h.Frames(1);
+        LookPastTheBonus();
+    }
+    // The daily bonus opens over the list at a day's first visit (and at every visit of a day
+    // whose bonus is not claimed); these tests look past it.
+    void LookPastTheBonus() {
+        if (auto* bonus = h.rt().FindObjectOfType<DailyBonus>(); bonus && bonus->Panel) bonus->Panel->SetActive(false);
     }
     TankManager& List() { return *h.rt().FindObjectOfType<TankManager>(); }
     Keyboard& Board() { return *h.rt().FindObjectOfType<Keyboard>(true); }
@@ -57,6 +64,7 @@ public:
     // Opens the home screen when needed, then the naming panel and the keyboard, types `name` on the keys, and presses enter.
     void Name(const std::string& name) {
         if (h.rt().sceneName() != scenes::kHomeScene) OpenHome();
+        LookPastTheBonus();
         List().ClickAddButton();
         List().OnSelectTextField();
         h.Frames(1);  // the keys start

@@ -1,0 +1,145 @@
+// The daily bonus. Sections: reading the moment · the check · the claim · the panel
+#include "rewards/DailyBonus.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "core/CoinCounter.h"
+#include "core/SavedKeys.h"
+#include "engine/date_text.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/runtime.h"
+#include "shell/ExtensionMethods.h"
+#include "shell/GameSound.h"
+
+namespace {
+constexpr int64_t kTicksPerDay = 86'400 * engine::TickStamp::kTicksPerSecond;
+}  // namespace
+
+// ---- reading the moment ----------------------------------------------------------------------
+
+std::optional<engine::DateTime> DailyBonus::ReadMoment(const std::string& text,
+                                                       const engine::DateTimeFormat& current) {
+    if (auto dt = engine::DateText::Parse(text, current)) return dt;
+    return engine::DateText::Parse(text, engine::DateTimeFormat::UsGeneral());
+}
+
+int64_t DailyBonus::WholeDays(int64_t fromTicks, int64_t toTicks) { return (toTicks - fromTicks) / kTicksPerDay; }
+
+std::string DailyBonus::NowText() const {
+    const engine::WallClock& clock = runtime().wallClock();
+    return engine::DateText::Format(clock.NowLocal(), clock.regionalFormat);
+}
+
+// ---- the check -------------------------------------------------------------------------------
+
+void DailyBonus::SetLook(int index, const std::vector<engine::Ref<engine::GameObject>>& list, bool open) {
+    if (index < 0 || index >= static_cast<int>(list.size())) return;
+    engine::GameObject* o = list[static_cast<size_t>(index)].get();
+    if (!o) return;
+    ExtensionMethods::EnableDrag(*o, open);
+    size_t look = open ? 1 : 0;
+    if (look < ClaimSpr.size()) ExtensionMethods::SetSprite(*o, ClaimSpr[look], false);
+}
+
+void DailyBonus::CheckToday() {
+    for (int j = 0; j < static_cast<int>(DayIcons.size()); ++j) SetLook(j, ClaimBtn, false);
+    Daycheck();
+}
+
+void DailyBonus::OpenStep(int n) {
+    SetLook(n, DayIcons, true);
+    if (auto* p = Panel.get()) p->SetActive(true);
+}
+
+void DailyBonus::FreshShowing() {
+    auto& prefs = runtime().prefs();
+    prefs.SetString(Keys::kDayCheckBonus, NowText());
+    OpenStep(prefs.GetInt(Keys::kLastDayCount, 0));
+}
+
+void DailyBonus::Daycheck() {
+    auto& prefs = runtime().prefs();
+    const std::string saved = prefs.GetString(Keys::kDayCheckBonus);
+    if (!saved.empty()) {
+        const engine::WallClock& clock = runtime().wallClock();
+        std::optional<engine::DateTime> moment = ReadMoment(saved, clock.regionalFormat);
+        if (!moment) {
+            engine::Log::Line("Daily bonus: the saved moment \"" + saved +
+                              "\" is not a date and time; the streak starts afresh");
+            engine::Prefs::Batch batch(prefs);
+            prefs.DeleteKey(Keys::kDayCheckBonus);
+            prefs.DeleteKey(Keys::kLastDayCount);
+            prefs.DeleteKey(Keys::kDClaimed);
+            batch.Commit();
+        } else {
+            const int64_t d = WholeDays(engine::TickStamp::FromDateTime(*moment), clock.NowTicks());
+            if (d == 1) {
+                if (prefs.GetInt(Keys::kDClaimed, 0) == 1) {
+                    int n = prefs.GetInt(Keys::kLastDayCount, 0);
+                    if (n != 7) n = n + 1;
+                    ShowCount = n;
+                    OpenStep(n);
+                    return;
+                }
+                prefs.DeleteKey(Keys::kDayCheckBonus);
+            } else if (d >= 2) {
+                engine::Prefs::Batch batch(prefs);
+                prefs.DeleteKey(Keys::kDayCheckBonus);
+                prefs.DeleteKey(Keys::kLastDayCount);
+                prefs.DeleteKey(Keys::kDClaimed);
+                batch.Commit();
+            } else if (d < 0) {
+                return;
+            } else if (prefs.GetInt(Keys::kDClaimed, 0) != 0) {
+                return;  // today's step is already claimed
+            }
+        }
+    }
+    FreshShowing();
+}
+
+// ---- the claim -------------------------------------------------------------------------------
+
+void DailyBonus::ClickCollectBtn(int BtnId) {
+    if (BtnId < 0 || BtnId >= static_cast<int>(DayIcons.size()) ||
+        BtnId >= static_cast<int>(CollectRewardValue.size())) {
+        engine::Log::Line("Daily bonus: there is no step " + std::to_string(BtnId) + " to claim");
+        return;
+    }
+    SetLook(BtnId, DayIcons, false);
+    auto& prefs = runtime().prefs();
+    {
+        // One transaction: a claim is either paid and recorded, or neither.
+        engine::Prefs::Batch batch(prefs);
+        const int64_t sum = static_cast<int64_t>(prefs.GetInt(Keys::kCoins, Keys::kDefaultCoins)) +
+                            CollectRewardValue[static_cast<size_t>(BtnId)];
+        CoinCount = static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
+        prefs.SetInt(Keys::kCoins, CoinCount);
+        prefs.SetString(Keys::kDayCheckBonus, NowText());
+        prefs.SetInt(Keys::kLastDayCount, ShowCount);
+        prefs.SetInt(Keys::kDClaimed, 1);
+        batch.Commit();
+    }
+    if (auto* s = GameSound::instance.get()) {
+        s->PlayButtonClick();
+        s->StopSpinWheel();
+    }
+    RefreshAllCoins();
+    ClosePanel();
+}
+
+// ---- the panel -------------------------------------------------------------------------------
+
+void DailyBonus::OpenPanel() {
+    if (auto* p = Panel.get()) p->SetActive(true);
+    if (auto* s = GameSound::instance.get()) s->PlayButtonClick();
+}
+
+void DailyBonus::ClosePanel() {
+    if (auto* p = Panel.get()) p->SetActive(false);
+    if (auto* s = GameSound::instance.get()) s->PlayButtonClick();
+}
+
+void DailyBonus::RefreshAllCoins() { CoinCounter::RefreshAll(runtime()); }

@@ -1,0 +1,61 @@
+#pragma once
+// The daily bonus: a streak of eight steps (0 to 7), one claim per day, that pays more the
+// longer the player keeps coming back.
+//
+// - A day is a whole 24 hours counted from the saved moment "DAYCHECKBONUS" (the last claim, or
+//   the first showing of a fresh streak), written as text in the device's regional date-time
+//   format. A claim on the next day moves one step on; step 7 repeats; two days or more start
+//   the streak again at step 0. A clock that stands a day or more before the moment opens
+//   nothing until it no longer does.
+// - A moment that reads neither in the current regional format nor in the US-English one (the
+//   region changed, or the value is damaged) starts the streak afresh rather than stopping the
+//   bonus for good.
+// - A claim writes "COINS", "DAYCHECKBONUS", "LastDayCount" and "DCLAIMED" in one transaction.
+// - The check runs every time the component is enabled; when a step can be claimed it opens
+//   the panel with that step's button made active.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/object.h"
+#include "engine/render.h"
+
+class DailyBonus : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> Panel;
+    // Element n is the claim button of step n; it calls ClickCollectBtn(n).
+    std::vector<engine::Ref<engine::GameObject>> DayIcons;
+    // The step images reset to the closed look when the check starts (at least as many as DayIcons).
+    std::vector<engine::Ref<engine::GameObject>> ClaimBtn;
+    std::vector<int> CollectRewardValue{25, 50, 75, 100, 125, 150, 200, 250};
+    // 0: the closed look (claimed or not yet due); 1: the open look (claimable now).
+    std::vector<engine::SpriteRef> ClaimSpr;
+    int ShowCount = 0;  // the step that the next claim records in "LastDayCount"
+    int CoinCount = 0;  // the balance written by the last claim
+
+    void OnEnable() override { CheckToday(); }
+
+    // Resets every step to the closed look, then Daycheck().
+    void CheckToday();
+    // Decides what can be claimed now and opens the panel on it.
+    void Daycheck();
+    // Pays step BtnId, records the claim and closes the panel.
+    void ClickCollectBtn(int BtnId);
+    void OpenPanel();
+    void ClosePanel();
+    // Every coin display in the running scene re-reads the balance.
+    void RefreshAllCoins();
+
+    // The saved moment as a date and time: the current regional format first, then the
+    // US-English one; nullopt when neither reads it.
+    static std::optional<engine::DateTime> ReadMoment(const std::string& text, const engine::DateTimeFormat& current);
+    // Whole 24-hour days from `from` to `to`, truncated toward zero (-23 h is 0, -25 h is -1).
+    static int64_t WholeDays(int64_t fromTicks, int64_t toTicks);
+
+private:
+    void OpenStep(int n);
+    void FreshShowing();
+    std::string NowText() const;
+    void SetLook(int index, const std::vector<engine::Ref<engine::GameObject>>& list, bool open);
+};

@@ -1,0 +1,55 @@
+#pragma once
+// The prize wheel's panel, cool-down and payout. One spin every 24 hours of wall-clock time:
+// the moment of the last payout is saved under "SPINWHEEL" as a tick count, and every frame the
+// wheel is either ready (`button` usable, no countdown) or shows the time left in `timer`
+// (05:03:07). The cool-down holds across visits because the scene starts `button` not usable
+// and `timerBox` shown, and only a ready wheel turns them round.
+//
+// - "SPINWHEEL" absent, empty or not a number: ready.
+// - A clock set earlier than the last payout: the unsigned difference wraps round, so the wheel
+//   is ready at once.
+// - A spin that has not come to rest when the screen is left writes nothing.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/object.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+#include "rewards/spinner.h"
+
+class SpinWheel : public engine::Component {
+public:
+    engine::Ref<engine::Button> button;   // the way to the spin; usable only when ready
+    engine::Ref<engine::Button> SpinBtn;  // the spin button on the panel
+    engine::Ref<spinner> spin;
+    engine::Ref<engine::Text> timer;
+    engine::Ref<engine::GameObject> timerBox;
+    engine::Ref<engine::GameObject> Panel;
+    float msToWait = 86'400'000;  // 24 hours
+    uint64_t LastTime = 0;        // ticks of the last payout
+    float SecondRemaining = 0;
+    std::string RemainingTime;
+    engine::Ref<engine::ParticleBurst> CoinBurst;
+
+    void Start() override;
+    void Update() override;
+
+    // True once the cool-down has run out.
+    bool IsReady() const;
+    void OpenPanel();
+    void ClosePanel();
+    void Spin();
+    // Makes the spin button usable again (no caller in the game).
+    void ExtraSpin();
+    // Pays the prize, starts the cool-down and bursts coins.
+    void rewardCoins(int Coins);
+    void FinishedSpin();
+
+    // Seconds left of the cool-down, as IsReady computes them.
+    float RemainingSeconds() const;
+    // The countdown text for `seconds` left: hours, minutes, seconds, two digits each at least.
+    static std::string CountdownText(float seconds);
+    // A segment's object name read as a decimal whole number (an optional sign, then digits).
+    static std::optional<int> SegmentValue(const std::string& name);
+};

@@ -1,0 +1,154 @@
+// Crash test of the daily-bonus claim: a child process claims day after day (the wall clock
+// moved a day before each claim) and is killed with SIGKILL at random moments. After every kill
+// "COINS", "DAYCHECKBONUS", "LastDayCount" and "DCLAIMED" must tell one story: the state after
+// some claim k, never the coins of one claim with the record of another.
+//
+// Claim k (from 1) happens at kStart + (k - 1) days, records step min(k - 1, 7) and leaves
+// 100 + the amounts of steps 0 .. k - 1 (the top step repeating) in the wallet.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+#include "core/SavedKeys.h"
+#include "engine/date_text.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/runtime.h"
+#include "rewards/DailyBonus.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+constexpr int kKills = 40;
+constexpr int64_t kDay = 86'400 * engine::TickStamp::kTicksPerSecond;
+const engine::DateTime kStart{2026, 12, 24, 5, 35, 39};
+const int kAmounts[] = {25, 50, 75, 100, 125, 150, 200, 250};
+
+int CoinsAfter(int claims) {
+    int coins = Keys::kDefaultCoins;
+    for (int i = 0; i < claims; ++i) coins += kAmounts[std::min(i, 7)];
+    return coins;
+}
+
+std::optional<int64_t> MomentTicks(const std::string& text) {
+    auto dt = engine::DateText::Parse(text, engine::DateTimeFormat::UsGeneral());
+    if (!dt) return std::nullopt;
+    return engine::TickStamp::FromDateTime(*dt);
+}
+
+// The child: claims for ever, reporting each claim number once ClickCollectBtn has returned.
+[[noreturn]] void ClaimLoop(const std::string& path, int reportFd) {
+    try {
+        auto prefs = engine::Prefs::Open(path);
+        engine::Runtime::Options o;
+        o.prefs = prefs.get();
+        auto clock = std::make_unique<engine::ManualWallClock>(engine::TickStamp::FromDateTime(kStart));
+        engine::ManualWallClock& wall = *clock;
+        o.wallClock = std::move(clock);
+        engine::Runtime rt(std::move(o));
+
+        // Pick up where the killed writer left off: the next day after a claim, or the same
+        // moment when the streak was shown but not claimed.
+        const auto moment = MomentTicks(prefs->GetString(Keys::kDayCheckBonus));
+        const bool claimed = prefs->GetInt(Keys::kDClaimed, 0) == 1;
+        if (moment) wall.Set(*moment + (claimed ? kDay : 0));
+        int32_t k = claimed ? static_cast<int32_t>((*moment - engine::TickStamp::FromDateTime(kStart)) / kDay) + 1 : 0;
+
+        char ready = 'R';
+        if (write(reportFd, &ready, 1) != 1) _exit(2);
+        engine::GameObject& home = rt.CreateObject("Home");
+        engine::GameObject& panel = rt.CreateObject("Panel", &home);
+        DailyBonus& bonus = home.AddComponentWith<DailyBonus>([&](DailyBonus& b) {
+            b.Panel = panel;
+            for (int n = 0; n < 8; ++n) {
+                engine::GameObject& day = rt.CreateObject("DayIcons" + std::to_string(n), &panel);
+                b.DayIcons.emplace_back(day);
+                b.ClaimBtn.emplace_back(day);
+            }
+        });  // enabling it runs the check
+        for (;;) {
+            bonus.ClickCollectBtn(bonus.ShowCount);
+            ++k;
+            if (write(reportFd, &k, sizeof k) != sizeof k) _exit(2);
+            wall.Set(wall.NowTicks() + kDay);
+            bonus.CheckToday();
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "claim writer: %s\n", e.what());
+        _exit(3);
+    }
+}
+
+}  // namespace
+
+TEST(ClaimCrashTest, AKilledClaimLeavesTheFourKeysAllBeforeOrAllAfterIt) {
+    engine::Log::SetQuiet(true);
+    tk_test::TempDir dir;
+    const std::string path = dir.File("prefs.sqlite");
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> delayMs(1, 25);
+    const int64_t start = engine::TickStamp::FromDateTime(kStart);
+
+    int lastClaims = 0, killsMidRun = 0;
+    for (int round = 0; round < kKills; ++round) {
+        SCOPED_TRACE("kill " + std::to_string(round + 1));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            ClaimLoop(path, fds[1]);
+        }
+        close(fds[1]);
+        char ready = 0;
+        ssize_t got;
+        do got = read(fds[0], &ready, 1);
+        while (got < 0 && errno == EINTR);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        int32_t reported = 0, k;
+        while ((got = read(fds[0], &k, sizeof k)) == sizeof k) reported = k;
+        close(fds[0]);
+        ASSERT_EQ(ready, 'R') << "the writer could not open the store (status " << status << ")";
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped (status " << status << ")";
+
+        auto p = engine::Prefs::Open(path);
+        const std::string text = p->GetString(Keys::kDayCheckBonus);
+        if (!p->Has(Keys::kDClaimed)) {
+            // Before the first claim: at most the fresh showing's moment.
+            EXPECT_FALSE(p->Has(Keys::kCoins));
+            EXPECT_FALSE(p->Has(Keys::kLastDayCount));
+            if (!text.empty()) EXPECT_EQ(MomentTicks(text), start) << text;
+            EXPECT_EQ(reported, 0);
+            continue;
+        }
+        auto moment = MomentTicks(text);
+        ASSERT_TRUE(moment.has_value()) << "a claim without its moment: \"" << text << '"';
+        const int claims = static_cast<int>((*moment - start) / kDay) + 1;
+        EXPECT_EQ((*moment - start) % kDay, 0) << text;
+        EXPECT_EQ(p->GetInt(Keys::kDClaimed, 0), 1);
+        EXPECT_EQ(p->GetInt(Keys::kCoins, -1), CoinsAfter(claims)) << "coins and moment of different claims";
+        EXPECT_EQ(p->GetInt(Keys::kLastDayCount, -1), std::min(claims - 1, 7)) << "step and moment disagree";
+        EXPECT_GE(claims, lastClaims) << "claims went missing";
+        EXPECT_GE(claims, reported) << "a claim that had returned is missing";
+        if (claims > lastClaims) ++killsMidRun;
+        lastClaims = claims;
+        if (HasFailure()) break;
+    }
+    std::printf("[          ] %d kills, %d claims made, %d kills after progress\n", kKills, lastClaims, killsMidRun);
+    EXPECT_GE(killsMidRun, kKills / 2) << "most kills must hit a writer that was busy claiming";
+}

@@ -1,0 +1,41 @@
+// The home screen's rewards run as a player's process: two weeks of daily bonuses, a spin of the
+// prize wheel and its cool-down, moved along by the script's wall clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/SavedKeys.h"
+#include "engine/prefs.h"
+#include "rewards/RewardTables.h"
+#include "tests/app/run_binary.h"
+#include "tests/e2e/picture_check.h"
+#include "tests/support/harness.h"
+
+TEST(ScriptedRewards, TwoWeeksOfBonusesAndADaySpin) {
+    tk_test::TempDir dir;
+    const std::string store = dir.File("prefs.sqlite");
+    auto r = tk_test::RunTankful({"--headless", "--start-scene", "Home", "--prefs", store, "--script",
+                                  std::string(TANKFUL_SOURCE_DIR) + "/tests/rewards/rewards.script"},
+                                 dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    int shots = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().extension() == ".png") {
+            tk_test::ExpectRealPicture(e.path().string());
+            ++shots;
+        }
+    EXPECT_EQ(shots, 13);
+
+    auto p = engine::Prefs::Open(store);
+    // Nine days in a row (25 … 250, then 250 again), a fresh streak's 25, and one prize.
+    const int bonuses = 25 + 50 + 75 + 100 + 125 + 150 + 200 + 250 + 250 + 25;
+    const int prize = p->GetInt(Keys::kCoins, -1) - 100 - bonuses;
+    const auto segments = RewardTables::LoadContent().wheelSegments;
+    EXPECT_NE(std::find(segments.begin(), segments.end(), std::to_string(prize)), segments.end()) << prize;
+    EXPECT_EQ(p->GetInt(Keys::kLastDayCount, -1), 0);
+    EXPECT_EQ(p->GetInt(Keys::kDClaimed, -1), 1);
+    EXPECT_TRUE(p->Has(Keys::kSpinWheel));
+    ASSERT_NE(r.err.find("Reducer: "), std::string::npos);
+    EXPECT_EQ(r.err.find("Reducer: "), r.err.rfind("Reducer: ")) << "one spin, one line";
+}
