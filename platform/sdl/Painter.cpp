@@ -79,7 +79,11 @@ void Painter::UpdateDensity() {
     density_ = std::clamp(std::min(w / kRefWidth, h / kRefHeight), 0.25f, 4.0f);
 }
 
-void Painter::Draw(engine::Runtime& rt) {
+void Painter::Draw(engine::Runtime& rt) { DrawFrame(rt, true); }
+
+void Painter::DrawWorldOnly(engine::Runtime& rt) { DrawFrame(rt, false); }
+
+void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     UpdateDensity();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -93,7 +97,7 @@ void Painter::Draw(engine::Runtime& rt) {
     SDL_RenderFillRectF(renderer_, &all);
 
     if (cam) DrawWorld(rt, *cam);
-    DrawUI(rt);
+    if (ui) DrawUI(rt);
     EndFrame();
 }
 
