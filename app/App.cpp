@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -18,9 +20,12 @@
 #include "app/Args.h"
 #include "app/ContentLookup.h"
 #include "app/PrefsCommands.h"
+#include "app/StoreCommands.h"
 #include "app/Script.h"
 #include "engine/clock.h"
+#include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/prefs_backup.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
 #include "platform/sdl/RegionalFormat.h"
@@ -70,8 +75,35 @@ void SleepRest(engine::Platform& p, double frameStart) {
 
 // ---- the game run ----------------------------------------------------------------------------
 
+// With TANKFUL_FRAME_LOG set to a file, a window run appends "SECONDS FRAMES" to it once a
+// second (seconds since the first frame, frames shown since then), so a benchmark can read the
+// frame rate from outside.
+class FrameLog {
+public:
+    FrameLog() {
+        if (const char* path = std::getenv("TANKFUL_FRAME_LOG"); path && *path) file_ = std::fopen(path, "a");
+    }
+    ~FrameLog() {
+        if (file_) std::fclose(file_);
+    }
+    void Shown(double now) {
+        if (!file_) return;
+        if (frames_++ == 0) start_ = next_ = now;
+        if (now < next_) return;
+        std::fprintf(file_, "%.3f %lld\n", now - start_, static_cast<long long>(frames_ - 1));
+        std::fflush(file_);
+        next_ += 1.0;
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    int64_t frames_ = 0;
+    double start_ = 0, next_ = 0;
+};
+
 // The player's game: real frame times, until the window closes or the game quits.
 int WindowLoop(engine::Runtime& rt, platform::SdlPlatform& p) {
+    FrameLog log;
     double last = p.Now();
     while (p.PollEvents(rt.input) && !rt.input.quitRequested) {
         double start = p.Now();
@@ -79,6 +111,7 @@ int WindowLoop(engine::Runtime& rt, platform::SdlPlatform& p) {
         last = start;
         rt.Step(dt);
         p.Render(rt);
+        log.Shown(p.Now());
         if (rt.quitRequested) break;
         SleepRest(p, start);
     }
@@ -162,6 +195,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
 
     const std::string path = a.prefsFile ? *a.prefsFile : engine::Prefs::DefaultPath();
     std::unique_ptr<engine::Prefs> prefs = engine::Prefs::Open(path);
+    if (auto problem = engine::BackUpIfDue(path, std::chrono::system_clock::now())) engine::Log::Line(*problem);
 
     engine::Runtime::Options options;
     options.prefs = prefs.get();
@@ -226,6 +260,10 @@ int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
             case Args::Mode::PrefsDump: return PrefsDump(store(), out);
             case Args::Mode::PrefsGet: return PrefsGet(store(), a.key, out, err);
             case Args::Mode::PrefsSet: return PrefsSet(store(), a.key, a.type, a.value, err);
+            case Args::Mode::PrefsExport: return PrefsExport(store(), a.file, out, err);
+            case Args::Mode::PrefsImport: return PrefsImport(store(), a.file, out, err);
+            case Args::Mode::Backup: return BackupCommand(store(), a.file, out, err);
+            case Args::Mode::Restore: return RestoreCommand(store(), a.file, out, err);
             case Args::Mode::Game: return RunGame(a, out, err);
         }
     } catch (const engine::PrefsError& e) {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/input.h"
 #include "engine/render.h"
@@ -156,18 +158,74 @@ std::string KindOf(GameObject& obj) {
     return kind;
 }
 
-GameObject* FindVisible(engine::Runtime& rt, const std::string& name) {
+namespace {
+
+std::vector<std::string> SplitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at; (at = path.find('/', from)) != std::string::npos; from = at + 1) parts.push_back(path.substr(from, at - from));
+    parts.push_back(path.substr(from));
+    return parts;
+}
+
+// The last name is the object's; the others are found in order going up its ancestors (the
+// nearest ancestor with a name is as good as any further one).
+bool Matches(const GameObject& obj, const std::vector<std::string>& parts) {
+    if (parts.empty() || obj.name != parts.back()) return false;
+    const GameObject* at = obj.transform().parent();
+    for (size_t i = parts.size() - 1; i-- > 0;) {
+        while (at && at->name != parts[i]) at = at->transform().parent();
+        if (!at) return false;
+        at = at->transform().parent();
+    }
+    return true;
+}
+
+bool Live(const GameObject& o) { return !o.IsDestroying(); }
+
+}  // namespace
+
+bool MatchesPath(const GameObject& obj, const std::string& path) { return Matches(obj, SplitPath(path)); }
+
+std::string PathOf(engine::Runtime& rt, const GameObject& obj) {
+    const std::vector<GameObject*> all = rt.AllObjects();
+    std::vector<std::string> parts{obj.name};
+    for (const GameObject* up = obj.transform().parent();; up = up->transform().parent()) {
+        bool unique = true;
+        for (const GameObject* o : all)
+            if (o != &obj && Live(*o) && Matches(*o, parts)) unique = false;
+        if (unique || !up) break;
+        parts.insert(parts.begin(), up->name);
+    }
+    std::string path;
+    for (const auto& p : parts) path += (path.empty() ? "" : "/") + p;
+    return path;
+}
+
+GameObject* FindVisible(engine::Runtime& rt, const std::string& path) {
+    const auto parts = SplitPath(path);
     for (GameObject* o : rt.AllObjects())
-        if (o->name == name && IsVisible(rt, *o)) return o;
+        if (Matches(*o, parts) && IsVisible(rt, *o)) return o;
+    return nullptr;
+}
+
+GameObject* FindNamed(engine::Runtime& rt, const std::string& path, bool activeOnly) {
+    const auto parts = SplitPath(path);
+    for (GameObject* o : rt.AllObjects())
+        if (Matches(*o, parts) && Live(*o) && (!activeOnly || o->activeInHierarchy())) return o;
     return nullptr;
 }
 
 void DumpObjects(engine::Runtime& rt, std::ostream& out) {
     out << "# objects of scene " << rt.sceneName() << " at frame " << rt.time.frameCount
         << ": name, kind, x y w h, interactable\n";
-    for (GameObject* o : rt.AllObjects()) {
+    const std::vector<GameObject*> all = rt.AllObjects();
+    std::unordered_map<std::string, int> named;
+    for (const GameObject* o : all)
+        if (Live(*o)) ++named[o->name];
+    for (GameObject* o : all) {
         if (!IsVisible(rt, *o)) continue;
-        out << o->name << '\t' << KindOf(*o) << '\t';
+        out << (named[o->name] > 1 ? PathOf(rt, *o) : o->name) << '\t' << KindOf(*o) << '\t';
         if (auto r = ScreenRectOf(rt, *o))
             out << Num(r->min.x) << ' ' << Num(r->min.y) << ' ' << Num(r->max.x - r->min.x) << ' '
                 << Num(r->max.y - r->min.y);

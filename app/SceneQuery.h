@@ -30,11 +30,22 @@ bool IsInteractable(engine::GameObject& obj);
 // "ui", "sprite" or "object", then the names of its components (UIRect left out).
 std::string KindOf(engine::GameObject& obj);
 
-// The first visible object with this name, or nullptr.
-engine::GameObject* FindVisible(engine::Runtime& rt, const std::string& name);
+// Objects are named by a path: names separated by "/", each a descendant (not necessarily a
+// child) of the one before, the last the object itself: "AllTanksObj1/closeButton". A plain
+// name is a path of one.
+bool MatchesPath(const engine::GameObject& obj, const std::string& path);
+// The shortest path that names only this object among the live objects: its own name when that
+// is unique, else with as many of its ancestors' names in front as it takes.
+std::string PathOf(engine::Runtime& rt, const engine::GameObject& obj);
 
-// One line per visible object, in creation order: NAME<TAB>KIND<TAB>X Y W H<TAB>yes|no
+// The first visible object at this path, or nullptr.
+engine::GameObject* FindVisible(engine::Runtime& rt, const std::string& path);
+// The first live object at this path (active ones only when asked), or nullptr.
+engine::GameObject* FindNamed(engine::Runtime& rt, const std::string& path, bool activeOnly);
+
+// One line per visible object, in creation order: PATH<TAB>KIND<TAB>X Y W H<TAB>yes|no
 // ("-" for the rectangle of an object without one), after a header line starting with "#".
+// PATH is the object's name, or PathOf where the name is not unique in the scene.
 void DumpObjects(engine::Runtime& rt, std::ostream& out);
 
 // The part of a rectangle that lies on the 1280 x 720 screen; nullopt when none does.

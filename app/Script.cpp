@@ -117,7 +117,11 @@ std::string Check(const ScriptCommand& c) {
         if (c.rest.empty()) return "expect-text needs NAME and TEXT";
         return SplitNameText(c.rest) ? "" : "expect-text needs NAME (one word, or \"in quotes\") and TEXT";
     }
-    if (n == "key") return (argc == 1 && c.words[0] == "back") ? "" : "the only key is \"key back\"";
+    if (n == "key") {
+        const bool known = argc == 1 && (c.words[0] == "back" || c.words[0] == "enter" || c.words[0] == "backspace");
+        return known ? "" : "the keys are \"key back\", \"key enter\" and \"key backspace\"";
+    }
+    if (n == "type") return NameArg(c.rest).empty() ? "type needs the TEXT to type" : "";
     if (n == "clock") {
         if (argc == 2 && c.words[0] == "set") {
             return ParseClockSet(c.words[1]) ? "" : "clock set needs a date and time as YYYY-MM-DDTHH:MM:SS, not \"" +
@@ -237,15 +241,11 @@ std::string Shown(const std::string& s) {
     return out + "\"";
 }
 
-engine::GameObject* FindNamed(engine::Runtime& rt, const std::string& name, bool activeOnly) {
-    for (engine::GameObject* o : rt.AllObjects())
-        if (o->name == name && !o->IsDestroying() && (!activeOnly || o->activeInHierarchy())) return o;
-    return nullptr;
-}
-
 // Why an object of this name cannot be seen, for messages.
 std::string WhyNotVisible(engine::Runtime& rt, const std::string& name) {
-    if (!FindNamed(rt, name, false)) return "there is no object named \"" + name + "\"";
+    if (!FindNamed(rt, name, false))
+        return (name.find('/') == std::string::npos ? "there is no object named \"" : "there is no object at \"") +
+               name + "\"";
     if (!FindNamed(rt, name, true)) return "\"" + name + "\" is inactive (hidden)";
     return "\"" + name + "\" is not visible (off screen, transparent or not drawn)";
 }
@@ -370,8 +370,20 @@ std::optional<ScriptRunner::Flow> ScriptRunner::ExecuteInput(const ScriptCommand
         if (!seen) throw ScriptError("\"" + name + "\" is off screen");
         Tap((seen->min + seen->max) * 0.5f);
     } else if (n == "key") {
-        rt_.input.backDown = true;
+        if (w[0] == "back") rt_.input.backDown = true;
+        else if (w[0] == "enter") rt_.input.enterKey = true;
+        else rt_.input.backspace = true;
         Frame();
+    } else if (n == "type") {
+        // One character a frame, as a physical keyboard sends them.
+        const std::string text = NameArg(c.rest);
+        for (size_t i = 0; i < text.size();) {
+            size_t len = 1;
+            while (i + len < text.size() && (static_cast<unsigned char>(text[i + len]) & 0xC0) == 0x80) ++len;
+            rt_.input.textTyped = text.substr(i, len);
+            i += len;
+            if (!Frame()) return Flow::Stop;
+        }
     } else if (n == "quit") {
         return Flow::Stop;
     } else {
@@ -428,7 +440,7 @@ std::optional<ScriptRunner::Flow> ScriptRunner::ExecuteExpect(const ScriptComman
         const std::string want = UnescapeText(rawText);
         engine::Text* label = nullptr;
         for (engine::GameObject* o : rt_.AllObjects()) {
-            if (o->name != name || o->IsDestroying() || !o->activeInHierarchy()) continue;
+            if (!MatchesPath(*o, name) || o->IsDestroying() || !o->activeInHierarchy()) continue;
             if ((label = o->GetComponentInChildren<engine::Text>())) break;
         }
         if (!label) {

@@ -13,7 +13,8 @@
 //   drag X Y              move the held pointer to X Y in even steps over the next 10 frames
 //   release               release the pointer, one frame
 //   tap-object NAME       tap the centre of the visible object with that name
-//   key back              the back key, one frame
+//   key back              the back key, one frame (key enter, key backspace: those keys)
+//   type TEXT             TEXT as a physical keyboard sends it, one character a frame
 //   clock +D | clock -D   move the wall clock (D: 90s, 30m, 1.5h, 2d)
 //   clock set YYYY-MM-DDTHH:MM:SS
 //   scene NAME            load a scene (no frame is run)
@@ -24,7 +25,8 @@
 //   expect-text NAME TEXT the text label on NAME (or under it) reads TEXT exactly (\n: a line break)
 //   quit                  end the run (exit 0)
 // NAME is the rest of the line and may be put in double quotes; expect-text's NAME is one word
-// or quoted ("Main Camera").
+// or quoted ("Main Camera"). A NAME may be a path of names separated by "/", each a descendant
+// of the one before: "AllTanksObj1/closeButton". type's TEXT may be quoted to keep its spaces.
 // Other commands can be plugged in by name (RegisterScriptCommand), e.g. "ad fill".
 // Coordinates are logical pixels of the 1280 x 720 reference, origin top left.
 #include <cstdint>

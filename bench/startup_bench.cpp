@@ -1,9 +1,13 @@
-// Start-up to the first rendered frame, as a whole process: `tankful --headless --script S`
+// Start-up to the first rendered frame, as a whole process: `tankful [--headless] --script S`
 // with S holding `frames 1` and `quit`, started afresh every time (loading, the store, the
-// start scene, fonts and the first frame's pictures all count). Goal: median below 500 ms.
+// start scene, fonts and the first frame's pictures all count).
+//   BM_StartupToFirstFrame/headless:1/fish:0     a fresh store (the first run makes it)
+//   BM_StartupToFirstFrame/headless:1/fish:100   a tank of 100 fish, 13 plants, 13 decorations
+//   BM_StartupToFirstFrame/headless:0/fish:100   the same in a window (needs a display: run it
+//                                                under xvfb-run; skipped without one)
 //
 // The game binary is $TANKFUL_BINARY, else `tankful` beside this benchmark (both are built into
-// the same build folder).
+// the same build folder); the stores are written by `tankful_make_store` from the same folder.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,6 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,31 +28,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string GameBinary() {
-    if (const char* env = std::getenv("TANKFUL_BINARY"); env && *env) return env;
+fs::path BuildFolder() {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return (ec ? fs::path(".") : self.parent_path()) / "tankful";
+    return ec ? fs::path(".") : self.parent_path();
 }
 
-struct Workspace {
-    std::string dir, script, prefs;
-    Workspace() {
-        char tmpl[] = "/tmp/tankful-startup-XXXXXX";
-        dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-        script = dir + "/first_frame.txt";
-        prefs = dir + "/prefs.sqlite";
-        std::ofstream(script) << "frames 1\nquit\n";
-    }
-    ~Workspace() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
+std::string GameBinary() {
+    if (const char* env = std::getenv("TANKFUL_BINARY"); env && *env) return env;
+    return BuildFolder() / "tankful";
+}
 
-// Runs the game once; its exit status, or -1 when it could not be started or did not exit.
-int RunOnce(const std::string& bin, const Workspace& ws) {
-    std::vector<std::string> args{bin, "--headless", "--prefs", ws.prefs, "--script", ws.script};
+// Runs a program to its end, its output thrown away: its exit status, or -1 when it could not
+// be started or did not exit.
+int Spawn(std::vector<std::string> args) {
+    const std::string bin = args.front();
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -63,17 +59,63 @@ int RunOnce(const std::string& bin, const Workspace& ws) {
     return WEXITSTATUS(st);
 }
 
+struct Workspace {
+    std::string dir, script, prefs;
+    explicit Workspace(int fish) {
+        char tmpl[] = "/tmp/tankful-startup-XXXXXX";
+        dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+        script = dir + "/first_frame.txt";
+        prefs = dir + "/prefs.sqlite";
+        std::ofstream(script) << "frames 1\nquit\n";
+        if (fish > 0) {
+            std::string maker = BuildFolder() / "tankful_make_store";
+            std::string n = std::to_string(fish);
+            std::vector<std::string> args{maker, prefs, n, "13", "13"};
+            made = Spawn(args) == 0;
+        }
+    }
+    bool made = true;
+    int warmUp = -1;
+    ~Workspace() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+// Runs the game once to its first frame.
+int RunOnce(const std::string& bin, const Workspace& ws, bool headless) {
+    std::vector<std::string> args{bin, "--prefs", ws.prefs, "--script", ws.script};
+    if (headless) args.insert(args.begin() + 1, "--headless");
+    return Spawn(args);
+}
+
 void BM_StartupToFirstFrame(benchmark::State& state) {
-    static Workspace ws;
+    const bool headless = state.range(0) != 0;
+    const int fish = static_cast<int>(state.range(1));
+    if (!headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run for the window figure");
+        return;
+    }
+    // One store for each fish count; the first run opens it once (making what a first run
+    // makes), and the measured runs open it as a player's do.
+    static std::map<int, std::unique_ptr<Workspace>> stores;
+    auto& slot = stores[fish];
     const std::string bin = GameBinary();
-    // The first run makes the store; the measured runs open an existing one, as a player's do.
-    static const int warmUp = RunOnce(bin, ws);
-    if (int st = warmUp; st != 0) {
-        state.SkipWithError(("the game failed to run (status " + std::to_string(st) + "): " + bin).c_str());
+    if (!slot) {
+        slot = std::make_unique<Workspace>(fish);
+        if (!slot->made) {
+            state.SkipWithError("tankful_make_store could not write the store");
+            return;
+        }
+        slot->warmUp = RunOnce(bin, *slot, true);
+    }
+    const Workspace& ws = *slot;
+    if (ws.warmUp != 0) {
+        state.SkipWithError(("the game failed to run (status " + std::to_string(ws.warmUp) + "): " + bin).c_str());
         return;
     }
     for (auto _ : state) {
-        if (RunOnce(bin, ws) != 0) {
+        if (RunOnce(bin, ws, headless) != 0) {
             state.SkipWithError("a run failed");
             break;
         }
@@ -83,6 +125,10 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StartupToFirstFrame)
+    ->ArgNames({"headless", "fish"})
+    ->Args({1, 0})
+    ->Args({1, 100})
+    ->Args({0, 100})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)

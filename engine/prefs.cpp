@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "engine/log.h"
+#include "engine/prefs_backup.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -163,6 +164,8 @@ struct Prefs::Impl {
     std::vector<std::unordered_map<std::string, std::optional<Value>>> undo;
     // A write inside the current batch failed; the transaction was rolled back as a whole.
     bool failed = false;
+    std::string restoredFrom;  // the backup that replaced a damaged file at Open
+    uint64_t commits = 0;
     bool opening = false;  // inside TryOpen: failures get a diagnosis of the file's permissions
 
     ~Impl() { Close(); }
@@ -406,12 +409,32 @@ std::unique_ptr<Prefs> Prefs::Open(const std::string& path) {
         im.Close();
         im.mem.clear();
         const std::string aside = MoveAside(path, bad.reason);
-        Log::Line("Prefs: " + path + " is not a readable store (" + bad.reason + "); moved it to " +
-                  aside + " and started with an empty store");
+        if (auto backup = RestoreNewestBackup(path)) {
+            Log::Line("Prefs: " + path + " is not a readable store (" + bad.reason + "); moved it to " +
+                      aside + " and restored the backup of " + LocalDayAndTime(backup->taken) + " (" +
+                      backup->path + ")");
+            im.restoredFrom = backup->path;
+        } else {
+            Log::Line("Prefs: " + path + " is not a readable store (" + bad.reason + "); moved it to " +
+                      aside + " and started with an empty store");
+        }
         try {
             im.TryOpen();
         } catch (const NotAStore& again) {
-            throw PrefsError("Prefs: cannot create a new store at " + path + ": " + again.reason);
+            if (im.restoredFrom.empty())
+                throw PrefsError("Prefs: cannot create a new store at " + path + ": " + again.reason);
+            // The copy passed its check but will not open as a store: start empty after all.
+            im.Close();
+            im.mem.clear();
+            im.restoredFrom.clear();
+            const std::string second = MoveAside(path, again.reason);
+            Log::Line("Prefs: the restored backup at " + path + " is not a readable store either (" +
+                      again.reason + "); moved it to " + second + " and started with an empty store");
+            try {
+                im.TryOpen();
+            } catch (const NotAStore& last) {
+                throw PrefsError("Prefs: cannot create a new store at " + path + ": " + last.reason);
+            }
         }
     }
     return p;
@@ -444,6 +467,8 @@ std::string Prefs::DefaultPath() {
 }
 
 const std::string& Prefs::Path() const { return impl_->path; }
+const std::string& Prefs::RestoredFrom() const { return impl_->restoredFrom; }
+void Prefs::ForgetRestoredFrom() { impl_->restoredFrom.clear(); }
 
 int32_t Prefs::GetInt(const std::string& key, int32_t def) const {
     auto it = impl_->mem.find(key);
@@ -461,6 +486,23 @@ std::string Prefs::GetString(const std::string& key, const std::string& def) con
 }
 
 bool Prefs::Has(const std::string& key) const { return impl_->mem.count(key) != 0; }
+
+std::optional<Prefs::Type> Prefs::TypeOf(const std::string& key) const {
+    auto it = impl_->mem.find(key);
+    if (it == impl_->mem.end()) return std::nullopt;
+    return it->second.type;
+}
+
+uint64_t Prefs::DurableCommits() const { return impl_->commits; }
+
+size_t Prefs::KeyCount() const { return impl_->mem.size(); }
+
+std::vector<std::string> Prefs::KeysStartingWith(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const auto& [key, v] : impl_->mem)
+        if (key.compare(0, prefix.size(), prefix) == 0) out.push_back(key);
+    return out;
+}
 
 std::vector<std::pair<std::string, Prefs::Value>> Prefs::All() const {
     std::vector<std::pair<std::string, Value>> out(impl_->mem.begin(), impl_->mem.end());
@@ -528,6 +570,7 @@ void Prefs::Write(const std::string& key, const Value* v) {
                          "\" in " + im.path + ": " + why);
     }
 
+    if (!inBatch) ++im.commits;
     auto it = im.mem.find(key);
     if (inBatch) {
         auto& level = im.undo.back();
@@ -583,6 +626,7 @@ void Prefs::Batch::Commit() {
             throw PrefsError("Prefs: cannot commit a batch to " + im.path + ": " + why +
                              "; none of its writes were saved");
         }
+        ++im.commits;
         im.PopLevel();
         return;
     }

@@ -61,8 +61,12 @@ Prefs& Runtime::prefs() const {
 }
 
 Camera* Runtime::mainCamera() const {
-    for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->isMain && c->enabled()) return c;
+    const auto* list = ComponentsOf(std::type_index(typeid(Camera)));
+    if (!list) return nullptr;
+    for (Component* c : *list) {
+        auto* cam = static_cast<Camera*>(c);
+        if (!c->IsDestroying() && c->gameObject().activeInHierarchy() && cam->isMain && cam->enabled()) return cam;
+    }
     return nullptr;
 }
 

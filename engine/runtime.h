@@ -88,11 +88,11 @@ public:
     // Components of exactly type T on active objects, in creation order.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // The same into `out` (emptied first), which keeps its room: no allocation once it has grown.
     template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const {
-        auto v = FindObjectsOfType<T>(includeInactive);
-        return v.empty() ? nullptr : v.front();
-    }
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
     // The first active object with this name.
     GameObject* FindObject(const std::string& name, bool includeInactive = false) const;
     // Every live object, in creation order.
@@ -212,16 +212,31 @@ private:
 };
 
 template <class T>
-std::vector<T*> Runtime::FindObjectsOfType(bool includeInactive) const {
-    std::vector<T*> out;
+void Runtime::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
+    out.clear();
     const auto* list = ComponentsOf(std::type_index(typeid(T)));
-    if (!list) return out;
+    if (!list) return;
     for (Component* c : *list) {
         if (c->IsDestroying()) continue;
         if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
         out.push_back(static_cast<T*>(c));
     }
+}
+
+template <class T>
+std::vector<T*> Runtime::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    FindObjectsOfType(out, includeInactive);
     return out;
+}
+
+template <class T>
+T* Runtime::FindObjectOfType(bool includeInactive) const {
+    const auto* list = ComponentsOf(std::type_index(typeid(T)));
+    if (!list) return nullptr;
+    for (Component* c : *list)
+        if (!c->IsDestroying() && (includeInactive || c->gameObject().activeInHierarchy())) return static_cast<T*>(c);
+    return nullptr;
 }
 
 }  // namespace engine

@@ -31,6 +31,20 @@ void spinner::StartSpin() {
     Started = true;
 }
 
+namespace {
+bool Whirring(const spinner& s) { return s.Started && !s.isRewarded && !(s.isStoped && s.multiplier <= 0); }
+}  // namespace
+
+void spinner::OnDisable() {
+    if (!Whirring(*this)) return;
+    if (auto* s = GameSound::instance.get()) s->StopSpinWheel();
+}
+
+void spinner::OnEnable() {
+    if (!Whirring(*this)) return;
+    if (auto* s = GameSound::instance.get()) s->StartSpinwheel();
+}
+
 void spinner::FixedUpdate() {
     if (multiplier > 0) {
         engine::Transform& t = transform();

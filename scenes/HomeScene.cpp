@@ -27,8 +27,10 @@
 #include "home/TankList.h"
 #include "home/TankManager.h"
 #include "scenes/CareSetup.h"
+#include "scenes/NoticeSetup.h"
 #include "scenes/RewardPanels.h"
 #include "scenes/UiKit.h"
+#include "shell/StorePageButton.h"
 #include "tank_screen/GridLayout.h"
 
 namespace scenes {
@@ -65,6 +67,7 @@ const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
         {"exitQuit", "Quit"},
         {"moreGames", "More games"},
         {"rateUs", "Rate us"},
+        {"restoredFromBackup", "Your aquarium was restored from the backup of {when}."},
     };
     return t;
 }
@@ -361,6 +364,18 @@ GameObject& GuideBubble(engine::Runtime& rt, GameObject& canvas, const std::stri
     return guide;
 }
 
+// ---- the store-page buttons
+
+template <class B>
+void StoreButton(engine::Runtime& rt, GameObject& canvas, const std::string& name, Vec2 at, const std::string& icon,
+                 const std::string& caption, const std::string& address) {
+    GameObject& o = Ui(rt, name, canvas, at, {80, 80});
+    Face(o, RoundStyle(80));
+    o.AddComponent<B>().address = address;
+    Picture(rt, name + "Icon", o, {0, 0}, {50, 50}, icon);
+    Label(rt, name + "Caption", o, {0, 54}, {150, 26}, "<b>" + caption + "</b>", 18).outline = true;
+}
+
 }  // namespace
 
 // ---- assembling the scene
@@ -387,10 +402,13 @@ void BuildHomeScene(engine::Runtime& rt) {
     canvas.AddComponent<engine::Canvas>();
     GameObject& bg = Ui(rt, "HomeBG", canvas, {640, 360}, {1280, 720});
     Face(bg, Style(0x2A9CC4, 0x06324A, 0x06324A, 0, 0, false)).raycastTarget = false;
-    Picture(rt, "HomeBubbles", canvas, {1060, 560}, {60, 60}, "art/bg/bubble.svg");
     Title(rt, "HomeTitle", canvas, {640, 58}, {600, 80}, set.Text("title"), 54).outline = true;
 
     m.TankParent = BuildList(rt, canvas);
+    StoreButton<MoreGamesClick>(rt, canvas, "MoreGamesClick", {80, 630}, "art/ui/sparkle.svg", set.Text("moreGames"),
+                                set.moreGamesUrl);
+    StoreButton<RateUSManager>(rt, canvas, "RateUSManager", {1200, 630}, "art/ui/star.svg", set.Text("rateUs"),
+                               set.rateUsUrl);
     // The daily bonus and the prize wheel: their buttons in the left column, their panels above.
     AddRewardPanels(rt, canvas, {{75, 200}, {75, 320}, 92});
 
@@ -434,6 +452,8 @@ void BuildHomeScene(engine::Runtime& rt) {
         if (GameObject* g = g2ref.get()) g->SetActive(false);
     });
     m.Guides = {Ref<GameObject>(g1), Ref<GameObject>(g2)};
+
+    AddRestoredNotice(rt, canvas, set.Text("restoredFromBackup"));
 }
 
 }  // namespace scenes

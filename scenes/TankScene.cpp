@@ -30,6 +30,7 @@
 #include "scenes/UiKit.h"
 #include "shell/GameSound.h"
 #include "shell/SettingBtn.h"
+#include "shell/SwitchScene.h"
 #include "tank_screen/AccessList.h"
 #include "tank_screen/BarCoins.h"
 #include "tank_screen/BubbleStream.h"
@@ -313,7 +314,12 @@ void BuildButtonSet(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
     GameObject& dock = Ui(rt, "ButtonDock", bar, {822, 62}, {904, 118});
     Face(dock, Tinted(Color{0.02f, 0.16f, 0.24f, 0.38f}, 30)).raycastTarget = false;
 
-    RoundButton(rt, "Home", bar, {62, 56}, 80, "art/ui/home.svg", "Home", RoundStyle(80), call(&FishTankManager::Home));
+    // Back to the tank list: the click at once, the home screen 0.3 s later.
+    GameObject& home = RoundButton(rt, "Home", bar, {62, 56}, 80, "art/ui/home.svg", "Home", RoundStyle(80), nullptr);
+    engine::Ref<SwitchScene> toHome(home.AddComponent<SwitchScene>());
+    home.GetComponent<engine::Button>()->AddListener([toHome] {
+        if (toHome) toHome->LoadLevelWithoutAds("Home");
+    });
     GameObject& clean = RoundButton(rt, "CleanBtn", bar, {164, 56}, 80, "art/ui/clean.svg", "Clean", OrangeStyle(40),
                                     call(&FishTankManager::ToggleCleanMode));
     m.CleanBtn = clean;

@@ -22,6 +22,9 @@ constexpr uint64_t kShapeFrames = 600;    // a shape unused this long is freed
 constexpr size_t kShapeBudget = 64u << 20;
 constexpr uint64_t kScratchFrames = 120;
 constexpr int kMaxTexture = 4096;
+// Below this opacity a picture changes no pixel by more than a few levels in 255 (the dust on
+// a glass cleaned an hour ago): it is not drawn, which spares a whole-screen blend.
+constexpr float kUnseenAlpha = 0.02f;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -66,6 +69,7 @@ Painter::~Painter() {
         SDL_FreeSurface(e.masked);
     }
     if (dot_) SDL_DestroyTexture(dot_);
+    DropBackdrop();
 }
 
 // ---- frame -----------------------------------------------------------------------------------
@@ -90,13 +94,14 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bars
     SDL_RenderClear(renderer_);
 
-    engine::Camera* cam = rt.mainCamera();
-    Color bg = cam ? cam->background : Color::Hex(0x000000);
-    SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-    SDL_FRect all{0, 0, kRefWidth, kRefHeight};
-    SDL_RenderFillRectF(renderer_, &all);
-
-    if (cam) DrawWorld(rt, *cam);
+    backdropDrawn_ = 0;
+    if (engine::Camera* cam = rt.mainCamera()) {
+        DrawWorld(rt, *cam);
+    } else {
+        DropBackdrop();
+        SDL_FRect all{0, 0, kRefWidth, kRefHeight};
+        SDL_RenderFillRectF(renderer_, &all);  // black: nothing is looking at the world
+    }
     if (ui) DrawUI(rt);
     EndFrame();
 }
@@ -213,7 +218,7 @@ void Painter::EndFrame() {
 }
 
 void Painter::Blit(SDL_Texture* tex, const SDL_Rect* src, const Quad& q, Color tint, float alpha) {
-    if (!tex || alpha <= 0 || q.dst.w <= 0 || q.dst.h <= 0) return;
+    if (!tex || !(alpha >= (economies_ ? kUnseenAlpha : 1e-6f)) || q.dst.w <= 0 || q.dst.h <= 0) return;
     SDL_SetTextureColorMod(tex, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(tex, Byte(alpha));
     SDL_FRect dst = q.dst;
@@ -272,16 +277,18 @@ void Painter::BlitTurned(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect&
 void Painter::DrawWorld(engine::Runtime& rt, const engine::Camera& cam) {
     world_.clear();
     int seq = 0;
-    for (engine::SpriteRenderer* sr : rt.FindObjectsOfType<engine::SpriteRenderer>()) {
+    rt.FindObjectsOfType(renderers_);
+    for (engine::SpriteRenderer* sr : renderers_) {
         if (!sr->enabled() || !sr->visible || !sr->sprite) continue;
         world_.push_back({engine::SortingLayers::Index(sr->sortingLayerName), sr->sortingOrder,
-                          sr->transform().position().z, seq++, sr, nullptr});
+                          sr->transform().position().z, seq++, sr, nullptr, engine::SpritePlacement::Of(*sr, cam)});
     }
-    for (engine::ParticleBurst* pb : rt.FindObjectsOfType<engine::ParticleBurst>()) {
+    rt.FindObjectsOfType(bursts_);
+    for (engine::ParticleBurst* pb : bursts_) {
         if (!pb->enabled() || pb->particles().empty() || pb->gameObject().GetComponentInParent<engine::Canvas>())
             continue;
         world_.push_back({engine::SortingLayers::Index(pb->sortingLayerName), pb->sortingOrder,
-                          pb->transform().position().z, seq++, nullptr, pb});
+                          pb->transform().position().z, seq++, nullptr, pb, {}});
     }
     // Back to front: layer, order in layer, then the farther (larger z, the camera looks along +z).
     std::sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
@@ -290,18 +297,117 @@ void Painter::DrawWorld(engine::Runtime& rt, const engine::Camera& cam) {
         if (a.z != b.z) return a.z > b.z;
         return a.seq < b.seq;
     });
-    for (const WorldItem& it : world_) {
+    for (size_t i = DrawBackdrop(cam.background); i < world_.size(); ++i) {
+        const WorldItem& it = world_[i];
         if (it.sprite)
-            DrawSprite(*it.sprite, cam);
+            DrawSprite(*it.sprite, it.placement);
         else
             DrawParticles(*it.burst, &cam);
     }
 }
 
-void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::Camera& cam) {
+// ---- the still backdrop
+
+namespace {
+// Frames a leading sprite must stay unchanged before it goes into the backdrop: a decoration
+// being dragged or a sand being chosen does not make a new backdrop every frame.
+constexpr uint32_t kSettleFrames = 10;
+// Only the first few items are looked at; the backdrop is the water and the sand, not the fish.
+constexpr size_t kMaxBackdropItems = 32;
+}  // namespace
+
+size_t Painter::DrawBackdrop(Color background) {
+    // How long each of the leading sprites has been drawn unchanged, in order: a run broken by
+    // the first that moved, a particle burst, or an outline (a picked decoration).
+    size_t n = std::min(world_.size(), kMaxBackdropItems);
+    size_t settled = 0;
+    bool unbroken = true;
+    stillKeys_.resize(kMaxBackdropItems);
+    stillFrames_.resize(kMaxBackdropItems, 0);
+    for (size_t i = 0; i < kMaxBackdropItems; ++i) {
+        StillKey key;
+        const WorldItem* it = i < n ? &world_[i] : nullptr;
+        bool candidate = it && it->sprite && !it->sprite->GetComponent<engine::SpriteOutline>();
+        if (candidate) {
+            const engine::SpritePlacement& pl = it->placement;
+            const Color& c = it->sprite->color;
+            key = {it->sprite->sprite.get(), pl.at.x, pl.at.y, pl.w, pl.h, pl.fullW, pl.pivot.x, pl.pivot.y,
+                   pl.angle, c.r, c.g, c.b, c.a, pl.flipX, pl.flipY};
+        }
+        unbroken = unbroken && candidate && key == stillKeys_[i];
+        stillFrames_[i] = unbroken ? stillFrames_[i] + (stillFrames_[i] < kSettleFrames) : 0;
+        stillKeys_[i] = key;
+        if (unbroken && stillFrames_[i] >= kSettleFrames) settled = i + 1;
+    }
+    if (!economies_) settled = 0;
+
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    // Still right: drawn at this size and scale over this background, from items that are all
+    // still where they were (the first `keys.size()` keys equal the settled ones).
+    Backdrop& b = backdrop_;
+    bool valid = b.texture && b.w == ow && b.h == oh && b.scaleX == sx && b.scaleY == sy && b.background == background &&
+                 b.keys.size() <= settled && std::equal(b.keys.begin(), b.keys.end(), stillKeys_.begin());
+    if (!valid || b.keys.size() < settled) {
+        if (settled == 0 || !ComposeBackdrop(settled, background)) DropBackdrop();
+    }
+    if (!b.texture) {
+        SDL_SetRenderDrawColor(renderer_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
+        SDL_FRect all{0, 0, kRefWidth, kRefHeight};
+        SDL_RenderFillRectF(renderer_, &all);
+        return 0;
+    }
+    // One output pixel for each of the texture's, placed as the view places everything else.
+    SDL_FRect dst{0, 0, b.w / b.scaleX, b.h / b.scaleY};
+    SDL_RenderCopyF(renderer_, b.texture, nullptr, &dst);
+    backdropDrawn_ = b.keys.size();
+    return b.keys.size();
+}
+
+bool Painter::ComposeBackdrop(size_t count, Color background) {
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0 || sx <= 0 || sy <= 0) return false;
+    Backdrop& b = backdrop_;
+    if (b.texture && (b.w != ow || b.h != oh)) {
+        SDL_DestroyTexture(b.texture);
+        b.texture = nullptr;
+    }
+    if (!b.texture) {
+        b.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
+        if (!b.texture) return false;
+        // Copied whole and opaque, pixel for pixel: no blending and no filtering to pay for.
+        SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(b.texture, SDL_ScaleModeNearest);
+        b.w = ow, b.h = oh;
+    }
+    if (SDL_SetRenderTarget(renderer_, b.texture) != 0) return false;
+    // The target starts at the view's origin with the view's scale, so every sprite lands on
+    // the same output pixels as it would in the frame.
+    SDL_RenderSetScale(renderer_, sx, sy);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
+    SDL_RenderClear(renderer_);
+    for (size_t i = 0; i < count; ++i) DrawSprite(*world_[i].sprite, world_[i].placement);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    b.scaleX = sx, b.scaleY = sy;
+    b.background = background;
+    b.keys.assign(stillKeys_.begin(), stillKeys_.begin() + static_cast<std::ptrdiff_t>(count));
+    ++backdropsMade_;
+    return true;
+}
+
+void Painter::DropBackdrop() {
+    if (backdrop_.texture) SDL_DestroyTexture(backdrop_.texture);
+    backdrop_.texture = nullptr;
+    backdrop_.keys.clear();
+}
+
+void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpritePlacement& pl) {
     const engine::Sprite& s = *sr.sprite;
-    const engine::Transform& t = sr.transform();
-    const auto pl = engine::SpritePlacement::Of(sr, cam);
     const engine::Vec2 at = pl.at;
     const float w = pl.w, h = pl.h, fullW = pl.fullW, px = pl.pivot.x, py = pl.pivot.y;
     const bool flipX = pl.flipX, flipY = pl.flipY;
@@ -311,7 +417,7 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::Camera&
     q.dst = {at.x - px, at.y - py, w, h};
     if (OffScreen(q.dst)) return;
     q.pivot = {px, py};
-    q.angle = ScreenAngle(t.eulerAngles().z + sr.extraRotation);
+    q.angle = ScreenAngle(-pl.angle);
     q.flip = static_cast<SDL_RendererFlip>((flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0));
 
     // Rasterized for the unturned width, so a fish turning round reuses one picture.
@@ -385,7 +491,7 @@ void Painter::DrawUI(engine::Runtime& rt) {
     rt.events().CollectDrawList(ui_);
     bool clipping = false;
     for (const engine::UIDrawItem& it : ui_) {
-        if (!it.hasRect || !it.graphic || it.alpha <= 0) continue;
+        if (!it.hasRect || !it.graphic || !(it.alpha >= (economies_ ? kUnseenAlpha : 1e-6f))) continue;
         if (it.clipped) {
             SDL_Rect clip{static_cast<int>(std::floor(it.clip.min.x)), static_cast<int>(std::floor(it.clip.min.y)), 0, 0};
             clip.w = static_cast<int>(std::ceil(it.clip.max.x)) - clip.x;
@@ -404,7 +510,8 @@ void Painter::DrawUI(engine::Runtime& rt) {
     }
     if (clipping) SDL_RenderSetClipRect(renderer_, nullptr);
     // Bursts inside a canvas (a prize's coins) fly over every panel.
-    for (engine::ParticleBurst* pb : rt.FindObjectsOfType<engine::ParticleBurst>())
+    rt.FindObjectsOfType(bursts_);
+    for (engine::ParticleBurst* pb : bursts_)
         if (pb->enabled() && !pb->particles().empty() && pb->gameObject().GetComponentInParent<engine::Canvas>())
             DrawParticles(*pb, nullptr);
 }

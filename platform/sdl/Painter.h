@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/math.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
@@ -23,6 +24,8 @@ namespace platform {
 
 class Painter {
 public:
+    using Color = engine::Color;
+
     explicit Painter(SDL_Renderer* renderer);  // not owned; must outlive the painter
     // `exact`: draw pictures at their own pixel size wherever possible (the default for
     // software renderers, where scaled and turned copies are slow).
@@ -42,6 +45,17 @@ public:
     // over again every half second of frames and whenever another scene is loaded.
     void Warm(engine::Runtime& rt, double budgetMs = 2.0);
 
+    // The ways the painter draws less than the plain way (the still backdrop, skipping what
+    // cannot be seen, shared turned copies) are on by default. Off, every picture is drawn as it
+    // is, every frame: the reference a frame drawn with them must match.
+    void SetEconomies(bool on) { economies_ = on; }
+
+    // The renderer lost its render targets (Direct3D on a device change): the backdrop is made again.
+    void TargetsLost() { DropBackdrop(); }
+    // World items the last frame took from the still backdrop (0: none), and backdrops made so far.
+    size_t backdropItems() const { return backdropDrawn_; }
+    int backdropsMade() const { return backdropsMade_; }
+
     // Output pixels per logical pixel (2 on a 2560 x 1440 window): pictures are rasterized at
     // this density so they stay sharp.
     float density() const { return density_; }
@@ -55,6 +69,24 @@ private:
         int seq;
         const engine::SpriteRenderer* sprite;
         const engine::ParticleBurst* burst;
+        engine::SpritePlacement placement;  // sprites only
+    };
+    // Everything a world sprite's pixels depend on: equal keys draw equal pixels.
+    struct StillKey {
+        const engine::Sprite* sprite = nullptr;
+        float x = 0, y = 0, w = 0, h = 0, fullW = 0, px = 0, py = 0, angle = 0;
+        float r = 0, g = 0, b = 0, a = 0;
+        bool flipX = false, flipY = false;
+        bool operator==(const StillKey&) const = default;
+    };
+    // The world's backmost sprites that stay still (water, sand), drawn once into a texture of
+    // the output's size over the camera's background, and copied whole each frame instead.
+    struct Backdrop {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;            // output pixels
+        float scaleX = 0, scaleY = 0;  // the renderer's logical-to-output scale it was drawn at
+        Color background;
+        std::vector<StillKey> keys;  // the leading world items it holds, back to front
     };
     struct Quad {
         SDL_FRect dst;          // logical pixels, before rotation
@@ -86,7 +118,12 @@ private:
     // ---- world pass
     void DrawFrame(engine::Runtime& rt, bool ui);
     void DrawWorld(engine::Runtime& rt, const engine::Camera& cam);
-    void DrawSprite(const engine::SpriteRenderer& sr, const engine::Camera& cam);
+    void DrawSprite(const engine::SpriteRenderer& sr, const engine::SpritePlacement& pl);
+    // Counts how long each leading world item has been still, (re)composes the backdrop when
+    // that changed, and draws it (or just the background colour). The items it drew: [0, n).
+    size_t DrawBackdrop(Color background);
+    bool ComposeBackdrop(size_t count, Color background);
+    void DropBackdrop();
     void DrawParticles(const engine::ParticleBurst& pb, const engine::Camera* cam);
 
     // ---- UI pass
@@ -114,6 +151,7 @@ private:
 
     SDL_Renderer* renderer_;
     bool exact_;  // a software renderer: draw textures at their own size wherever possible
+    bool economies_ = true;
     float density_ = 1;
     uint64_t frame_ = 0;
     SvgCache sprites_;
@@ -122,7 +160,14 @@ private:
     size_t shapeBytes_ = 0;
     std::unordered_map<const engine::ScratchOff*, Scratch> scratches_;
     SDL_Texture* dot_ = nullptr;
-    std::vector<WorldItem> world_;          // reused every frame
+    std::vector<engine::SpriteRenderer*> renderers_;  // reused every frame
+    std::vector<engine::ParticleBurst*> bursts_;
+    std::vector<WorldItem> world_;
+    std::vector<StillKey> stillKeys_;       // last frame's leading world items
+    std::vector<uint32_t> stillFrames_;     // frames each of them has been drawn unchanged
+    Backdrop backdrop_;
+    size_t backdropDrawn_ = 0;
+    int backdropsMade_ = 0;
     std::vector<engine::UIDrawItem> ui_;    // reused every frame
     std::vector<SvgCache::WarmRequest> warmRequests_;
     std::string warmScene_;

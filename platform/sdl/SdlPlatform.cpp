@@ -138,6 +138,10 @@ bool SdlPlatform::PollEvents(engine::Input& input) {
             painter_ = std::make_unique<Painter>(renderer_);
             continue;
         }
+        if (e.type == SDL_RENDER_TARGETS_RESET) {
+            if (painter_) painter_->TargetsLost();
+            continue;
+        }
         if (!pointer_->Handle(e, input)) running = false;
     }
     return running;

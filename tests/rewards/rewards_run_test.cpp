@@ -15,6 +15,12 @@
 TEST(ScriptedRewards, TwoWeeksOfBonusesAndADaySpin) {
     tk_test::TempDir dir;
     const std::string store = dir.File("prefs.sqlite");
+    {
+        // A player who has made the consent choice and seen the guide: only the rewards show.
+        auto p = engine::Prefs::Open(store);
+        p->SetInt(Keys::kAdSettingFirst, 1);
+        p->SetInt(Keys::kMainGuide, 1);
+    }
     auto r = tk_test::RunTankful({"--headless", "--start-scene", "Home", "--prefs", store, "--script",
                                   std::string(TANKFUL_SOURCE_DIR) + "/tests/rewards/rewards.script"},
                                  dir.path());

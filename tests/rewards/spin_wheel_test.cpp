@@ -277,3 +277,31 @@ TEST(SpinWheelSegments, NamesReadAsWholeNumbersOrNothing) {
     for (const char* bad : {"", "Jackpot", "10x", "1.5", " 10", "+", "+-5", "99999999999"})
         EXPECT_FALSE(SpinWheel::SegmentValue(bad).has_value()) << '"' << bad << '"';
 }
+
+TEST_F(SpinWheelTest, AWheelClosedOrLeftInMidSpinFallsSilentAndGoesOnWhenShownAgain) {
+    s.Enter();
+    OpenAndSettle();
+    s.TapObject("SpinBtn");
+    h.Frames(100, kStep);
+    ASSERT_TRUE(s.Sound().wheelSrc->isPlaying());
+    s.TapObject("CloseWheelPanel");
+    EXPECT_FALSE(s.Sound().wheelSrc->isPlaying()) << "a wheel that stands makes no sound";
+    const float speed = Spin().multiplier;
+    h.Frames(50, kStep);
+    EXPECT_EQ(Spin().multiplier, speed);
+    s.TapObject("OpenWheelPanel");
+    EXPECT_TRUE(s.Sound().wheelSrc->isPlaying());
+    h.Frames(400, kStep);
+    EXPECT_TRUE(Spin().isRewarded);
+    EXPECT_FALSE(s.Sound().wheelSrc->isPlaying());
+    EXPECT_GT(s.Coins(), 100);
+
+    // Leaving the screen in mid-spin: no whirr goes on into the next scene.
+    s.VisitAfter(25);
+    OpenAndSettle();
+    s.TapObject("SpinBtn");
+    h.Frames(100, kStep);
+    h.rt().LoadScene("Home");
+    h.Frames(1);
+    EXPECT_FALSE(s.Sound().wheelSrc->isPlaying());
+}

@@ -5,9 +5,12 @@
 #include "engine/runtime.h"
 #include "engine/tween.h"
 #include "scenes/AllScenes.h"
+#include "engine/ui.h"
+#include "shell/AnimSpeed.h"
 #include "shell/DND.h"
 #include "shell/ExitPanel.h"
 #include "shell/GameSound.h"
+#include "shell/StorePageButton.h"
 #include "shell/SwitchScene.h"
 #include "tests/support/harness.h"
 
@@ -116,6 +119,41 @@ TEST_F(SceneFlow, ASceneButtonClicksAtOnceAndLoadsThreeTenthsOfASecondLater) {
     EXPECT_EQ(h.rt().sceneName(), "Home");
     h.Seconds(0.1f);
     EXPECT_EQ(h.rt().sceneName(), "Tank");
+}
+
+TEST_F(SceneFlow, TheStorePageButtonsRunTheirListenersAndOpenTheirAddressFromTheSettings) {
+    scenes::StartIn(h.rt(), "Home");
+    h.Frames(1);
+    std::vector<std::string> opened;
+    h.rt().openURL = [&](const std::string& url) {
+        opened.push_back(url);
+        return false;  // nothing could open it: the game carries on
+    };
+    auto* more = h.rt().FindObjectOfType<MoreGamesClick>();
+    auto* rate = h.rt().FindObjectOfType<RateUSManager>();
+    ASSERT_TRUE(more && rate);
+    int ran = 0;
+    more->AddListener([&] { ++ran; });
+    const int clicks = GameSound::instance->ButtonClick->playCount;
+    more->Click();
+    rate->Click();
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(GameSound::instance->ButtonClick->playCount, clicks + 2);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_NE(opened[0], opened[1]);
+    EXPECT_EQ(opened[1].rfind("https://", 0), 0u) << opened[1];
+    EXPECT_EQ(h.rt().sceneName(), "Home");
+
+    h.rt().openURL = nullptr;  // a platform that cannot open addresses at all
+    rate->Click();
+    EXPECT_EQ(h.rt().sceneName(), "Home");
+}
+
+TEST_F(SceneFlow, AnimSpeedSetsTheAnimatorsSpeedWhenCreated) {
+    engine::GameObject& o = h.rt().CreateObject("Animated");
+    auto& anim = o.AddComponent<engine::Animator>();
+    o.AddComponentWith<AnimSpeed>([](AnimSpeed& a) { a.Speed = 0.25f; });
+    EXPECT_FLOAT_EQ(anim.speed, 0.25f);
 }
 
 }  // namespace

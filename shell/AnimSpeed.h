@@ -1,0 +1,9 @@
+#pragma once
+// Sets the playback speed of the animator on its own object when it is created.
+#include "engine/object.h"
+
+class AnimSpeed : public engine::Component {
+public:
+    float Speed = 0;
+    void Awake() override;
+};

@@ -1,0 +1,160 @@
+// The painter's economies (the still backdrop, skipping what cannot be seen, shared turned
+// copies) change nothing a player can see: the real tank screen drawn with them and drawn the
+// plain way match within a couple of levels per channel, frame after frame, also right after the
+// sand is changed or a decoration moved, on a 16:9 target and on a letterboxed one of another
+// shape, with exact-size pictures (software) and with pictures scaled by the renderer.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/sdl/Painter.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "tests/tank_screen/tank_screen_fixture.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+using tank_test::TankScreen;
+
+// A software target drawn by one painter.
+struct Target {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<platform::Painter> painter;
+    Target(int w, int h, bool exact, bool economies) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        SDL_RenderSetLogicalSize(renderer, 1280, 720);
+        painter = std::make_unique<platform::Painter>(renderer, exact);
+        painter->SetEconomies(economies);
+    }
+    ~Target() {
+        painter.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+};
+
+struct Difference {
+    int largest = 0;        // the largest difference of one channel, in levels of 255
+    double offShare = 0;    // share of pixels with a channel more than 2 levels off
+};
+
+Difference Compare(const SDL_Surface* a, const SDL_Surface* b) {
+    Difference d;
+    long off = 0;
+    for (int y = 0; y < a->h; ++y) {
+        auto* ra = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(a->pixels) + y * a->pitch);
+        auto* rb = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(b->pixels) + y * b->pitch);
+        for (int x = 0; x < a->w; ++x) {
+            int most = 0;
+            for (int shift : {0, 8, 16})
+                most = std::max(most, std::abs(static_cast<int>((ra[x] >> shift) & 255) -
+                                               static_cast<int>((rb[x] >> shift) & 255)));
+            d.largest = std::max(d.largest, most);
+            off += most > 2;
+        }
+    }
+    d.offShare = static_cast<double>(off) / (static_cast<double>(a->w) * a->h);
+    return d;
+}
+
+struct Shape {
+    const char* name;
+    int w, h;
+    bool exact;
+};
+
+const Shape kShapes[] = {
+    {"ExactPictures16x9", 1280, 720, true},
+    {"ScaledPictures16x9", 1280, 720, false},
+    {"ExactPicturesLetterboxed", 1000, 700, true},
+};
+
+class EconomicalPainter : public TankScreen, public ::testing::WithParamInterface<Shape> {
+protected:
+    std::unique_ptr<platform::SdlPlatform> sdl = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Offscreen);
+    std::unique_ptr<Target> plain, economical;
+
+    void SetUp() override {
+        ASSERT_TRUE(sdl);
+        const Shape& s = GetParam();
+        plain = std::make_unique<Target>(s.w, s.h, s.exact, false);
+        economical = std::make_unique<Target>(s.w, s.h, s.exact, true);
+        h.rt().Step(0);
+    }
+
+    // A tank of every kind of fish, a few plants and decorations, settled after its pop-ups.
+    void OpenFullTank() {
+        Open();
+        for (int i = 0; i < 12; ++i) Tank().CreateFish(i);
+        for (int i = 0; i < 4; ++i) Plant(i * 3, -6.0f + i * 4.0f);
+        for (int i = 0; i < 4; ++i) Accessory(i * 3, -4.0f + i * 3.5f);
+        h.Seconds(1);
+    }
+
+    // Steps and draws `frames` frames with both painters and compares every one of them.
+    void ExpectSameFrames(int frames, const char* when) {
+        for (int i = 0; i < frames; ++i) {
+            h.Frames(1);
+            plain->painter->Draw(h.rt());
+            economical->painter->Draw(h.rt());
+            Difference d = Compare(plain->surface, economical->surface);
+            ASSERT_LE(d.largest, 8) << when << ", frame " << i;
+            ASSERT_LE(d.offShare, 0.001) << when << ", frame " << i;
+        }
+    }
+};
+
+TEST_P(EconomicalPainter, TheTankLooksTheSameAndItsWaterAndSandComeFromOneBackdrop) {
+    OpenFullTank();
+    ExpectSameFrames(14, "the tank");
+    EXPECT_GE(economical->painter->backdropItems(), 2u);  // the water and the sand at least
+    EXPECT_EQ(plain->painter->backdropItems(), 0u);
+}
+
+TEST_P(EconomicalPainter, ANewSandOrAMovedDecorationShowsInTheVeryNextFrame) {
+    OpenFullTank();
+    ExpectSameFrames(12, "before the change");
+    h.prefs().SetInt(Keys::SandLock(5), 1);
+    auto before = M().SandImg->sprite;
+    M().ChangeSand(5);
+    ASSERT_NE(M().SandImg->sprite, before);
+    ExpectSameFrames(12, "after the sand changed");
+    GameObject& castle = Accessory(10, 0);
+    ExpectSameFrames(12, "with a new decoration");
+    castle.transform().SetPosition(castle.transform().position() + Vec3(2.5f, 0, 0));
+    ExpectSameFrames(3, "after the decoration moved");
+}
+
+TEST_P(EconomicalPainter, AnOpenShopLooksTheSame) {
+    OpenFullTank();
+    M().OpenFishPanel();
+    h.Seconds(1);
+    ExpectSameFrames(12, "the fish shop");
+}
+
+TEST_P(EconomicalPainter, DustyGlassHalfScratchedLooksTheSame) {
+    h.prefs().SetString(Keys::DustTime("Tank02"),
+                        engine::TickStamp::ToText(h.clock().NowTicks() - 30 * 3600 * engine::TickStamp::kTicksPerSecond));
+    OpenFullTank();
+    engine::ScratchOff& scratch = *Obj("Fungus").GetComponent<engine::ScratchOff>();
+    scratch.EraseCells(0, 0, scratch.width() / 2, scratch.height());
+    ExpectSameFrames(12, "the dusty glass");
+}
+
+TEST_P(EconomicalPainter, GlassCleanedAMomentAgoLooksTheSameWithoutItsDust) {
+    OpenFullTank();
+    ASSERT_LT(Obj("Fungus").GetComponent<engine::CanvasGroup>()->alpha, 0.02f);
+    ExpectSameFrames(3, "the clean glass");
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, EconomicalPainter, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<Shape>& i) { return std::string(i.param.name); });
+
+}  // namespace
