@@ -44,6 +44,11 @@ BrowserGame* gGame = nullptr;
 
 void Stop(const std::string& why) {
     emscripten_cancel_main_loop();
+    try {
+        gGame->rt->LeaveScene();  // what a screen does when it goes also happens on quitting
+    } catch (const std::exception& e) {
+        engine::Log::Line(std::string("Leaving the screen failed: ") + e.what());
+    }
     delete gGame;
     gGame = nullptr;
     if (!why.empty()) engine::Log::Line(why);

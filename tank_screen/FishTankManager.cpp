@@ -393,7 +393,9 @@ void FishTankManager::FeedFishOnTouch() {
             float dx = rt.random.Range(-70.0f, 70.0f);
             float dy = rt.random.Range(-30.0f, 30.0f);
             float depth = tank->GetPoints().z + kCameraDepth;
-            pellet.transform().SetPosition(cam->ScreenToWorld(Vec3(at.x + dx, at.y + dy, depth)));
+            // A finger on the water around the tank (a wide or tall screen) feeds at the tank's
+            // nearest side, where the fish can reach.
+            pellet.transform().SetPosition(DecorPlace::InsideTank(cam->ScreenToWorld(Vec3(at.x + dx, at.y + dy, depth))));
             if (auto* floating = pellet.GetComponent<Floating>()) floating->SetEnabled(true);
             pellet.transform().SetLocalEulerAngles(Vec3(0, 0, static_cast<float>(rt.random.Range(0, 360))));
         }
@@ -502,7 +504,12 @@ void FishTankManager::ShowSand(int id) {
                           std::to_string(SandImgSpr.size()) + " sands; showing sand 0");
         id = 0;
     }
-    if (!SandImgSpr.empty()) sand->sprite = SandImgSpr[static_cast<size_t>(id)];
+    if (!SandImgSpr.empty()) {
+        sand->sprite = SandImgSpr[static_cast<size_t>(id)];
+        // The same sand deeper down, under the picture, where a tall screen looks.
+        for (auto* deeper : sand->gameObject().GetComponentsInChildren<engine::SpriteRenderer>(true))
+            deeper->sprite = sand->sprite;
+    }
     MarkCurrentSand(id);
 }
 

@@ -74,6 +74,22 @@ TEST(SdlPointer, TheMouseDrivesThePointerButItsCopiesOfTouchesDoNot) {
     EXPECT_EQ(in.pointer, Vec2(160, 220));
 }
 
+// A finger's place is a share of the whole window, which the logical screen fills on any shape.
+TEST(SdlPointer, FingersMapOntoTheWholeScreenOfAnyShape) {
+    struct Case {
+        float w, h;      // pixels
+        Vec2 expected;   // the logical point at 0.25, 0.75 of the window
+    };
+    for (Case c : {Case{2400, 1080, {400, 540}}, Case{1024, 768, {320, 720}}, Case{1280, 720, {320, 540}}}) {
+        platform::PointerInput pi;
+        Input in;
+        in.screen = engine::ScreenFit(c.w, c.h);
+        pi.Handle(Finger(SDL_FINGERDOWN, 1, 0.25f, 0.75f), in);
+        EXPECT_NEAR(in.pointer.x, c.expected.x, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(in.pointer.y, c.expected.y, 0.01f) << c.w << "x" << c.h;
+    }
+}
+
 TEST(SdlPointer, TheFirstFingerIsThePointerInLogicalPixels) {
     platform::PointerInput pi;
     Input in;
@@ -393,6 +409,35 @@ TEST(SdlWindow, OpensDrawsAndClosesWhereThereIsADisplay) {
     EXPECT_FALSE(p->PollEvents(h.rt().input));
 }
 
+// A 4:3 window is 1280 x 960 logical pixels with no bars, and the mouse lands on them exactly.
+TEST(SdlWindow, AWindowOfAnotherShapeIsFilledAndTheMouseMapsOntoIt) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    tk_test::Harness h;
+    auto p = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Window, 1000, 750);
+    ASSERT_TRUE(p);
+    Input& in = h.rt().input;
+    EXPECT_TRUE(p->PollEvents(in));
+    int w = 0, hgt = 0;
+    SDL_Window* win = nullptr;  // the one window there is
+    for (Uint32 id = 1; id < 256 && !win; ++id) win = SDL_GetWindowFromID(id);
+    ASSERT_TRUE(win);
+    SDL_GetWindowSize(win, &w, &hgt);
+    if (w != 1000 || hgt != 750) GTEST_SKIP() << "the display gave a " << w << "x" << hgt << " window";
+    EXPECT_EQ(in.screen, Vec2(1280, 960));
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(win);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = 250;  // a quarter across, near the bottom
+    e.button.y = 700;
+    SDL_PushEvent(&e);
+    EXPECT_TRUE(p->PollEvents(in));
+    EXPECT_TRUE(in.pointerDown);
+    EXPECT_NEAR(in.pointer.x, 320, 1.5f);
+    EXPECT_NEAR(in.pointer.y, 896, 1.5f);
+}
+
 TEST(SdlWindow, WithoutADisplayRefusesWithAClearMessage) {
     if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER"))
         GTEST_SKIP() << "a display is there";
@@ -413,6 +458,20 @@ TEST(SdlOffscreen, HasNoWindowTakesNoEventsAndLaunchesNothing) {
     EXPECT_TRUE(p->OpenURL("https://example.org/privacy"));
     EXPECT_EQ(p->lastURL(), "https://example.org/privacy");
     EXPECT_TRUE(log.Contains("https://example.org/privacy"));
+}
+
+// --headless --window 2400x1080: pictures of that size, a 1600 x 720 logical screen.
+TEST(SdlOffscreen, TakesTheSizeItIsGiven) {
+    tk_test::Harness h;
+    auto p = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Offscreen, 2400, 1080);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->PollEvents(h.rt().input));
+    EXPECT_EQ(h.rt().input.screen, Vec2(1600, 720));
+    h.rt().CreateObject("Main Camera").AddComponent<engine::Camera>();
+    SDL_Surface* s = p->DrawOffscreen(h.rt());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->w, 2400);
+    EXPECT_EQ(s->h, 1080);
 }
 
 // ---- headless --------------------------------------------------------------------------------
