@@ -101,15 +101,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* tankful_saved_state() {
     return c;
 }
 
-// Where the middle of the first visible object of that name is drawn: "x y" in logical pixels of
-// the 1280 x 720 view (origin top left) (the page scales them to the canvas), or "" when none is shown. The caller
+// Where the middle of the first visible object of that name is drawn: "x y" as parts of the
+// screen's width and height (origin top left; the game's logical screen fills the canvas) (the page scales them to the canvas), or "" when none is shown. The caller
 // frees it.
 extern "C" EMSCRIPTEN_KEEPALIVE char* tankful_locate(const char* name) {
     std::string text;
     if (app::gGame && name) {
         if (engine::GameObject* o = app::FindVisible(*app::gGame->rt, name))
             if (auto r = app::ScreenRectOf(*app::gGame->rt, *o))
-                text = std::to_string((r->min.x + r->max.x) / 2) + ' ' + std::to_string((r->min.y + r->max.y) / 2);
+                text = std::to_string((r->min.x + r->max.x) / 2 / app::gGame->rt->input.screen.x) + ' ' +
+                       std::to_string((r->min.y + r->max.y) / 2 / app::gGame->rt->input.screen.y);
     }
     char* c = static_cast<char*>(std::malloc(text.size() + 1));
     if (c) std::memcpy(c, text.c_str(), text.size() + 1);

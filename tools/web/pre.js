@@ -161,9 +161,7 @@
     if (!s) return null;
     var r = s.split(' ').map(Number);
     var box = Module.canvas.getBoundingClientRect();
-    var k = Math.min(box.width / 1280, box.height / 720);  // the game letterboxes its 1280 x 720 view
-    var ox = box.left + (box.width - 1280 * k) / 2, oy = box.top + (box.height - 720 * k) / 2;
-    return { x: ox + r[0] * k, y: oy + r[1] * k };
+    return { x: box.left + r[0] * box.width, y: box.top + r[1] * box.height };
   };
 
   function leaving() { if (dirty) flush(); }
