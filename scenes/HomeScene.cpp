@@ -202,7 +202,7 @@ engine::PrefabRef UnlockTemplate(const std::string& caption) {
 GameObject& BuildList(engine::Runtime& rt, GameObject& canvas) {
     const float top = 120, height = 590;
     GameObject& view = Ui(rt, "TankListView", canvas, {640, top}, {960, height}, {0.5f, 0});
-    Face(view, Tinted(Color{0, 0, 0, 0}, 0));  // catches drags between the entries
+    view.AddComponent<engine::Image>().drawShape = false;  // catches drags between the entries
     auto& scroll = view.AddComponent<engine::ScrollRect>();
     GameObject& content = Ui(rt, "TankParent", view, {0, 0}, {960, height}, {0.5f, 0});
     scroll.content = content;
@@ -251,7 +251,7 @@ Naming BuildNamingPanel(engine::Runtime& rt, GameObject& canvas, const HomeSetti
                         const std::function<void()>& close, const std::function<void()>& select) {
     Naming n;
     GameObject& panel = Backdrop(rt, "AddPanel", canvas, 0.5f);
-    GameObject& card = Ui(rt, "AddPanelCard", panel, {0, -210}, {720, 240});
+    GameObject& card = Ui(rt, "AddPanelCard", panel, {0, -206}, {720, 248});
     Face(card, PanelStyle(30));
     Title(rt, "AddPanelTitle", card, {0, -82}, {500, 56}, set.Text("namingTitle"), 38);
     RoundButton(rt, "CloseAddPanel", card, {318, -78}, 64, "art/ui/close.svg", "", RedStyle(32), close);
@@ -398,10 +398,15 @@ void BuildHomeScene(engine::Runtime& rt) {
     m.TakenNameText = set.Text("takenName");
     m.CollidingNameText = set.Text("collidingName");
 
+    // The sea behind the list is the camera's clear colour with one soft band of light at the top:
+    // a whole-screen gradient would cost a large picture to draw on the first frame.
+    rt.CreateObject("Main Camera").AddComponent<engine::Camera>().background = Color::Hex(0x0E5A7E);
     GameObject& canvas = rt.CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
-    GameObject& bg = Ui(rt, "HomeBG", canvas, {640, 360}, {1280, 720});
-    Face(bg, Style(0x2A9CC4, 0x06324A, 0x06324A, 0, 0, false)).raycastTarget = false;
+    GameObject& bg = Ui(rt, "HomeBG", canvas, {640, 80}, {1280, 160});
+    ShapeStyle light = Style(0x2A9CC4, 0x2A9CC4, 0x2A9CC4, 0, 0, false);
+    light.bottom.a = 0;  // fades into the clear colour, no edge
+    Face(bg, light).raycastTarget = false;
     Title(rt, "HomeTitle", canvas, {640, 58}, {600, 80}, set.Text("title"), 54).outline = true;
 
     m.TankParent = BuildList(rt, canvas);
