@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -166,6 +167,7 @@ struct Prefs::Impl {
     bool failed = false;
     std::string restoredFrom;  // the backup that replaced a damaged file at Open
     uint64_t commits = 0;
+    bool readOnly = false;  // opened by OpenReadOnly: no statement that writes is prepared
     bool opening = false;  // inside TryOpen: failures get a diagnosis of the file's permissions
 
     ~Impl() { Close(); }
@@ -296,6 +298,58 @@ struct Prefs::Impl {
         Prepare(savepoint, "SAVEPOINT batch");
         Prepare(release, "RELEASE batch");
         Prepare(rollbackTo, "ROLLBACK TO batch");
+    }
+
+    // Opens for reading only (never creates, never writes, never moves). A WAL store needs its
+    // shared-memory file; where it cannot be made (a read-only folder) no game can be writing
+    // either, so the file is read as it stands.
+    void TryOpenReadOnly() {
+        readOnly = true;
+        int rc = SQLITE_OK;
+        for (const char* mode : {"ro", "ro&immutable=1"}) {
+            if (db) sqlite3_close_v2(db), db = nullptr;
+            std::string uri = "file:" + UriPath(path) + "?mode=" + mode;
+            rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+            if (rc != SQLITE_OK) continue;
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, 1000);
+            Stmt check;
+            rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, check.Out(), nullptr);
+            if (rc == SQLITE_OK) rc = sqlite3_step(check.get());
+            if (rc == SQLITE_ROW) {
+                const char* first = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+                std::string result = first ? first : "";
+                if (result != "ok") throw NotAStore{"integrity check failed: " + result};
+                break;
+            }
+            if (IsNotAStore(rc)) throw NotAStore{Describe(db, rc)};
+            const int primary = rc & 0xff;
+            if (primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY) break;
+        }
+        if (rc != SQLITE_ROW) Fail("cannot read", rc);
+        Stmt info;
+        Prepare(info, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid");
+        std::vector<std::string> cols;
+        while ((rc = sqlite3_step(info.get())) == SQLITE_ROW)
+            cols.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
+        if (rc != SQLITE_DONE) Fail("cannot read", rc);
+        if (cols.empty()) return;  // an empty database is an empty store
+        if (cols != std::vector<std::string>{"key", "type", "value"}) throw NotAStore{"its prefs table has other columns"};
+        Load();
+    }
+
+    static std::string UriPath(const std::string& p) {
+        std::string out;
+        for (char c : p) {
+            if (c == '%' || c == '?' || c == '#') {
+                char buf[4];
+                std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+                out += buf;
+            } else {
+                out += c;
+            }
+        }
+        return out;
     }
 
     void Load() {
@@ -440,6 +494,24 @@ std::unique_ptr<Prefs> Prefs::Open(const std::string& path) {
     return p;
 }
 
+std::unique_ptr<Prefs> Prefs::OpenReadOnly(const std::string& path) {
+    if (path.empty()) throw PrefsError("Prefs: no file name given for the store");
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        throw PrefsError("Prefs: cannot open " + path + ": it is a folder, not a file");
+    if (!fs::exists(path, ec)) throw PrefsError("Prefs: there is no store at " + path);
+    std::unique_ptr<Prefs> p(new Prefs());
+    Impl& im = *p->impl_;
+    im.path = path;
+    try {
+        if (auto bad = NotSqliteHeader(path)) throw NotAStore{*bad};
+        im.TryOpenReadOnly();
+    } catch (const NotAStore& bad) {
+        throw PrefsError("Prefs: " + path + " is not a readable store (" + bad.reason + "); it was left as it is");
+    }
+    return p;
+}
+
 std::string Prefs::DefaultPath() {
     fs::path base;
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -538,6 +610,7 @@ void Prefs::DeleteKey(const std::string& key) {
 
 void Prefs::Write(const std::string& key, const Value* v) {
     Impl& im = *impl_;
+    if (im.readOnly) throw PrefsError("Prefs: cannot write \"" + key + "\" to " + im.path + ": it was opened read-only");
     const bool inBatch = !im.undo.empty();
     if (inBatch && im.failed)
         throw PrefsError("Prefs: cannot write \"" + key + "\" to " + im.path +
@@ -589,6 +662,7 @@ void Prefs::Write(const std::string& key, const Value* v) {
 
 Prefs::Batch::Batch(Prefs& p) : prefs_(p) {
     Impl& im = *p.impl_;
+    if (im.readOnly) throw PrefsError("Prefs: cannot write to " + im.path + ": it was opened read-only");
     if (im.undo.empty()) {
         int rc = im.Run(im.begin);
         if (rc != SQLITE_DONE) im.Fail("cannot start a transaction on", rc);

@@ -8,7 +8,8 @@
 // - A Batch makes every write made while it lives one atomic, durable transaction.
 // - A file that is not a readable store is moved aside (never overwritten); the newest healthy
 //   backup takes its place (engine/prefs_backup.h), else an empty store starts; a log line says
-//   which and names the moved file.
+//   which and names the moved file. OpenReadOnly only reads: it reports such a file and moves
+//   nothing.
 // - A store that cannot be opened or written throws PrefsError (Open, writes, Batch, Commit).
 //   A write that throws leaves the in-memory copy as it was before the write.
 //
@@ -43,6 +44,10 @@ public:
     // aside (log line says where) and an empty store starts. Throws PrefsError when the file
     // cannot be opened or created at all.
     static std::unique_ptr<Prefs> Open(const std::string& path);
+    // Opens an existing store for reading only, beside a running game or on a read-only file:
+    // nothing on disk is created, changed or moved. A file that is not a readable store throws
+    // PrefsError (and stays where it is); so does every write to the returned store.
+    static std::unique_ptr<Prefs> OpenReadOnly(const std::string& path);
     // XDG data home ($XDG_DATA_HOME, or ~/.local/share) + "/Tankful/prefs.sqlite"; creates the
     // folder. Throws PrefsError when the folder cannot be found or created.
     static std::string DefaultPath();

@@ -242,6 +242,8 @@ TEST(StoreToolBinary, ADamagedStoreIsRestoredAtStartUpAndHomeSaysSo) {
         return tk_test::RunTankful(args, dir.path());
     };
     ASSERT_EQ(run({"prefs", "set", "COINS", "int", "555"}).status, 0);
+    // A player past the first visit's ad choice, which would cover the home screen.
+    ASSERT_EQ(run({"prefs", "set", "ADSETTINGFIRST", "int", "1"}).status, 0);
     tk_test::WriteFile(dir.File("first.script"), "wait 0.5\nquit\n");
     auto first = run({"--headless", "--script", dir.File("first.script")});
     ASSERT_EQ(first.status, 0) << first.err;
