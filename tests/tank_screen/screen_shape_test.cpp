@@ -148,6 +148,20 @@ TEST_P(ScreenShapes, TouchOnTheWorldMapsExactlyAndTheDragStaysInTheTank) {
     EXPECT_FLOAT_EQ(fish.GetComponent<Fish>()->Speed, 4 * fish.GetComponent<Fish>()->maxSpeed);
 }
 
+// Food dropped on the water around the tank lands at the tank's nearest side, where fish swim.
+TEST_P(ScreenShapes, FoodDroppedBesideTheTankLandsInsideIt) {
+    M().ToggleFeedTime();
+    for (Vec2 at : {Vec2(2, screen.y / 2), Vec2(screen.x - 2, 4), Vec2(screen.x / 2, screen.y - 2)}) {
+        h.Tap(at);
+        for (Floating* f : h.rt().FindObjectsOfType<Floating>()) {
+            Vec3 p = f->transform().position();
+            EXPECT_LE(std::abs(p.x), DecorPlace::kTankHalfWidth + 1e-4f) << at.x << "," << at.y;
+            EXPECT_LE(std::abs(p.y), DecorPlace::kTankHalfHeight + 1e-4f) << at.x << "," << at.y;
+        }
+    }
+    EXPECT_EQ(Pellets(), 9);
+}
+
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenShapes,
                          ::testing::Values(Shape{"Wide2400x1080", 2400, 1080}, Shape{"Tablet1024x768", 1024, 768},
                                            Shape{"Reference1280x720", 1280, 720}),
