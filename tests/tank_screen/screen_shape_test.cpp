@@ -54,7 +54,6 @@ TEST_P(ScreenShapes, TheWholeTankIsInViewAndTheWorldAndTheDustReachEveryEdge) {
     EXPECT_TRUE(screen.x == engine::kRefWidth || screen.y == engine::kRefHeight) << "grown on one side only";
 
     // Water, sand and the sand below it cover what the screen shows.
-    const engine::Rect2 view = cam.VisibleWorld();
     auto covers = [&](const std::string& name, bool up, bool down) {
         auto* sr = Obj(name).GetComponent<engine::SpriteRenderer>();
         engine::SpritePlacement pl = engine::SpritePlacement::Of(*sr, cam);
@@ -76,8 +75,10 @@ TEST_P(ScreenShapes, TheWholeTankIsInViewAndTheWorldAndTheDustReachEveryEdge) {
         EXPECT_GE(std::max(bottomOf("SandImg"), bottomOf("SandDeep")), screen.y);
         EXPECT_EQ(Obj("SandDeep").GetComponent<engine::SpriteRenderer>()->sprite,
                   Obj("SandImg").GetComponent<engine::SpriteRenderer>()->sprite);
+        M().ChangeSand(1);  // another sand: the deeper picture follows it
+        EXPECT_EQ(Obj("SandImg").GetComponent<engine::SpriteRenderer>()->sprite, M().SandImgSpr[1]);
+        EXPECT_EQ(Obj("SandDeep").GetComponent<engine::SpriteRenderer>()->sprite, M().SandImgSpr[1]);
     }
-    (void)view;
 
     // The dust covers the whole glass, and the stats panel's backdrop the whole screen.
     for (const char* full : {"Fungus", "StatsPanel"}) {
