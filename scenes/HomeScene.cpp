@@ -22,6 +22,7 @@
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "home/FieldLook.h"
+#include "home/FitLabel.h"
 #include "home/Keyboard.h"
 #include "home/Keys.h"
 #include "home/TankList.h"
@@ -150,6 +151,7 @@ void EntryFace(engine::Runtime& rt, GameObject& root, TankList& entry, const Sha
     name.outline = true;
     entry.TankDisplayName = &name;
     if (!caption.empty()) name.text = caption;
+    else name.gameObject().AddComponent<FitLabel>();  // a tank's name, up to 16 wide letters
 }
 
 engine::PrefabRef TankTemplate() {
