@@ -236,6 +236,7 @@ engine::InputField& Field(engine::Runtime& rt, const std::string& name, GameObje
     auto& field = o.AddComponent<engine::InputField>();
     field.characterLimit = TankManager::kNameLimit;
     field.interactable = !clickable;
+    field.systemKeyboard = false;  // the game's keyboard types here
     engine::Text& label = Label(rt, name + "Text", o, {10, 0}, {size.x - 40, size.y}, "", size.y * 0.5f,
                                 engine::Text::Font::Title, Palette::kDarkText, engine::Text::Align::Left);
     label.wrap = false;
