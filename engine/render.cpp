@@ -219,13 +219,55 @@ int SortingLayers::Index(const std::string& name) {
     return fallback;
 }
 
+// ---- CoverView
+
+void CoverView::Fit() {
+    auto* sr = GetComponent<SpriteRenderer>();
+    Camera* cam = gameObject().runtime().mainCamera();
+    if (!sr || !cam) return;
+    if (!based_) {
+        base_ = sr->size;
+        based_ = true;
+    }
+    Rect2 view = cam->VisibleWorld();
+    Vec3 at = transform().position();
+    Vec3 scale = transform().lossyScale();
+    Vec2 pivot = sr->sprite ? sr->sprite->pivot : Vec2(0.5f, 0.5f);
+    Vec2 size = base_;
+    // The pivot stays where it is; each side must reach the view's edge on that side.
+    auto need = [&](float lo, float hi, float c, float p, float s) {
+        float k = std::max(std::fabs(s), 1e-4f);
+        float before = (c - lo + margin) / std::max(p, 1e-3f);
+        float after = (hi - c + margin) / std::max(1 - p, 1e-3f);
+        return std::max(before, after) / k;
+    };
+    if (width) size.x = std::max(base_.x, need(view.min.x, view.max.x, at.x, pivot.x, scale.x));
+    // y up in the world, y down in the picture: the pivot's share below is p, above 1 - p.
+    if (height) size.y = std::max(base_.y, need(view.min.y, view.max.y, at.y, 1 - pivot.y, scale.y));
+    sr->size = size;
+}
+
 // ---- Camera
 
 namespace {
 constexpr float kMinSize = 1e-4f;
 }
 
+// The camera frames the reference; on a screen of another shape the reference lies in the
+// middle, and screen points around it see the world around the framed part.
+Vec2 Camera::ReferenceOnScreen() const { return ReferenceOrigin(gameObject().runtime().input.screen); }
+
+Rect2 Camera::VisibleWorld() const {
+    Vec2 screen = gameObject().runtime().input.screen;
+    Vec3 a = ScreenToWorld(Vec3(0, screen.y, 0));
+    Vec3 b = ScreenToWorld(Vec3(screen.x, 0, 0));
+    return {Vec2(a.x, a.y), Vec2(b.x, b.y)};
+}
+
 Vec3 Camera::ScreenToWorld(Vec3 s) const {
+    Vec2 o = ReferenceOnScreen();
+    s.x -= o.x;
+    s.y -= o.y;
     Vec3 c = transform().position();
     float half = std::max(orthographicSize, kMinSize);
     return Vec3(c.x + (s.x / kRefWidth - 0.5f) * 2.0f * half * aspect, c.y + (0.5f - s.y / kRefHeight) * 2.0f * half,
@@ -236,8 +278,9 @@ Vec3 Camera::WorldToScreen(Vec3 w) const {
     Vec3 c = transform().position();
     float half = std::max(orthographicSize, kMinSize);
     float a = std::fabs(aspect) > kMinSize ? aspect : kMinSize;
-    return Vec3(((w.x - c.x) / (2.0f * half * a) + 0.5f) * kRefWidth, (0.5f - (w.y - c.y) / (2.0f * half)) * kRefHeight,
-                w.z - c.z);
+    Vec2 o = ReferenceOnScreen();
+    return Vec3(((w.x - c.x) / (2.0f * half * a) + 0.5f) * kRefWidth + o.x,
+                (0.5f - (w.y - c.y) / (2.0f * half)) * kRefHeight + o.y, w.z - c.z);
 }
 
 float Camera::PixelsPerUnit() const { return kRefHeight / (2.0f * std::max(orthographicSize, kMinSize)); }

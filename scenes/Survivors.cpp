@@ -39,6 +39,7 @@ void AddExitPanel(engine::Runtime& rt) {
     block.SetActive(false);
 
     GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {620, 320});
+    Anchor(panel, Edge::kBottom);  // it slides in from below the real screen, on any screen shape
     panel.transform().SetPosition(pos0.transform().position());
     Face(panel, PanelStyle(34));
     Title(rt, "ExitTitle", panel, {0, -96}, {560, 60}, set.Text("exitTitle"), 40);

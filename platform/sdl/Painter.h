@@ -150,6 +150,7 @@ private:
     bool exact_;  // a software renderer: draw textures at their own size wherever possible
     bool economies_ = true;
     float density_ = 1;
+    engine::Vec2 screen_{engine::kRefWidth, engine::kRefHeight};  // logical size drawn in, per frame
     uint64_t frame_ = 0;
     SvgCache sprites_;
     TextCache text_;

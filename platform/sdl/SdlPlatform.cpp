@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,8 @@ namespace platform {
 namespace {
 constexpr int kWidth = static_cast<int>(engine::kRefWidth);
 constexpr int kHeight = static_cast<int>(engine::kRefHeight);
+
+int Round(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
 
 // The default window, shrunk (keeping 16:9) where the desktop is smaller than the reference.
 void WindowSize(int& w, int& h) {
@@ -40,8 +43,12 @@ SdlPlatform::SdlPlatform(Mode mode)
     frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-std::unique_ptr<SdlPlatform> SdlPlatform::Create(Mode mode) {
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(Mode mode, int width, int height) {
     std::unique_ptr<SdlPlatform> p(new SdlPlatform(mode));
+    if (width > 0 && height > 0) {
+        p->width_ = width;
+        p->height_ = height;
+    }
     bool ok = mode == Mode::Window ? p->InitWindow() : p->InitOffscreen();
     if (!ok) return nullptr;
     // PNG writing may need its library loaded; SVG needs no initialisation.
@@ -69,6 +76,7 @@ bool SdlPlatform::InitWindow() {
     }
     int w, h;
     WindowSize(w, h);
+    if (width_ > 0) w = width_, h = height_;
     window_ = SDL_CreateWindow("Tankful", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -85,8 +93,8 @@ bool SdlPlatform::InitWindow() {
         engine::Log::Line(std::string("Cannot draw in the window: ") + SDL_GetError());
         return false;
     }
-    // Letterboxing, and mouse and touch coordinates in logical pixels, come from this.
-    SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight);
+    // Mouse coordinates in logical pixels come from the logical size; it fills the window.
+    FollowWindowSize();
     painter_ = std::make_unique<Painter>(renderer_);
     SDL_StopTextInput();  // until an input field takes the focus (see Render)
     typing_ = false;
@@ -105,14 +113,52 @@ bool SdlPlatform::InitOffscreen() {
     return true;
 }
 
+void SdlPlatform::PixelSize(int& w, int& h) const {
+    w = width_ > 0 ? width_ : kWidth;
+    h = height_ > 0 ? height_ : kHeight;
+    int ow = 0, oh = 0;
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow > 0 && oh > 0) w = ow, h = oh;
+}
+
+engine::Vec2 SdlPlatform::ScreenSize() const {
+    if (mode_ == Mode::Window && logicalW_ > 0) return {static_cast<float>(logicalW_), static_cast<float>(logicalH_)};
+    int w, h;
+    PixelSize(w, h);
+    engine::Vec2 fit = engine::ScreenFit(static_cast<float>(w), static_cast<float>(h));
+    return {static_cast<float>(Round(fit.x)), static_cast<float>(Round(fit.y))};
+}
+
+void SdlPlatform::FollowWindowSize() {
+    if (!renderer_) return;
+    int w, h;
+    PixelSize(w, h);
+    engine::Vec2 fit = engine::ScreenFit(static_cast<float>(w), static_cast<float>(h));
+    int lw = Round(fit.x), lh = Round(fit.y);
+    if (lw == logicalW_ && lh == logicalH_) return;
+    logicalW_ = lw;
+    logicalH_ = lh;
+    SDL_RenderSetLogicalSize(renderer_, lw, lh);
+}
+
 bool SdlPlatform::DrawOffscreenReady() {
-    if (shotPainter_) return true;
-    shotSurface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The picture has the screen's pixel size (a window's may change), in its logical size.
+    int w, h;
+    PixelSize(w, h);
+    if (shotPainter_ && w == shotW_ && h == shotH_) return true;
+    shotPainter_.reset();
+    if (shotRenderer_) SDL_DestroyRenderer(shotRenderer_);
+    if (shotSurface_) SDL_FreeSurface(shotSurface_);
+    shotRenderer_ = nullptr;
+    shotSurface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (shotSurface_) shotRenderer_ = SDL_CreateSoftwareRenderer(shotSurface_);
     if (!shotRenderer_) {
         engine::Log::Line(std::string("Cannot make the offscreen picture: ") + SDL_GetError());
         return false;
     }
+    shotW_ = w;
+    shotH_ = h;
+    engine::Vec2 fit = engine::ScreenFit(static_cast<float>(w), static_cast<float>(h));
+    SDL_RenderSetLogicalSize(shotRenderer_, Round(fit.x), Round(fit.y));
     shotPainter_ = std::make_unique<Painter>(shotRenderer_);
     return true;
 }
@@ -129,7 +175,12 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::PollEvents(engine::Input& input) {
-    if (mode_ == Mode::Offscreen) return true;
+    if (mode_ == Mode::Offscreen) {
+        input.screen = ScreenSize();
+        return true;
+    }
+    FollowWindowSize();
+    input.screen = ScreenSize();
     bool running = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -144,6 +195,9 @@ bool SdlPlatform::PollEvents(engine::Input& input) {
         }
         if (!pointer_->Handle(e, input)) running = false;
     }
+    // A resized window is followed at once, so this frame's touches map onto the new shape.
+    FollowWindowSize();
+    input.screen = ScreenSize();
     return running;
 }
 
