@@ -1,6 +1,7 @@
 // The render model: sprite records read from the SVG headers, sorting layers, the orthographic
 // camera's screen <-> world mapping and particle bursts. The platform draws from these.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -150,6 +151,80 @@ SpriteCache& Cache() {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t Crc32(const unsigned char* p, size_t n, uint32_t crc = 0) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+uint32_t Be32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// A whole PNG file, checked chunk by chunk (lengths, checksums, IHDR first, IEND last), so a
+// damaged or cut-off picture is refused here instead of failing when it is drawn.
+bool ReadPng(const std::string& data, float& w, float& h, std::string& why) {
+    static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto* d = reinterpret_cast<const unsigned char*>(data.data());
+    const size_t n = data.size();
+    if (n < 8 || std::memcmp(d, kSig, 8) != 0) return why = "no PNG signature", false;
+    size_t at = 8;
+    bool first = true;
+    while (at + 12 <= n) {
+        const uint32_t len = Be32(d + at);
+        if (len > n - at - 12) return why = "a chunk runs past the end of the file", false;
+        const unsigned char* type = d + at + 4;
+        if (Crc32(type, 4 + len) != Be32(d + at + 8 + len)) return why = "a chunk's checksum is wrong", false;
+        if (first) {
+            if (std::memcmp(type, "IHDR", 4) != 0 || len < 8) return why = "the first chunk is not IHDR", false;
+            w = static_cast<float>(Be32(type + 4));
+            h = static_cast<float>(Be32(type + 8));
+            if (w <= 0 || h <= 0) return why = "its size is zero", false;
+            first = false;
+        }
+        at += 12 + len;
+        if (std::memcmp(type, "IEND", 4) == 0) return true;
+    }
+    return why = "it ends before its IEND chunk", false;
+}
+
+}  // namespace
+
+SpriteRef SpriteLibrary::LoadPicture(const std::string& file, Vec2 pivot) {
+    auto fail = [&](const std::string& why) -> SpriteRef {
+        Log::Line("Picture \"" + file + "\" cannot be shown: " + why);
+        return nullptr;
+    };
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fail("the file is missing or unreadable");
+    constexpr std::streamsize kLimit = 16 << 20;
+    std::string data;
+    data.resize(static_cast<size_t>(kLimit) + 1);
+    in.read(data.data(), kLimit + 1);
+    data.resize(static_cast<size_t>(in.gcount()));
+    if (data.size() > static_cast<size_t>(kLimit)) return fail("it is larger than 16 MB");
+    float w = 0, h = 0;
+    std::string why;
+    if (!ReadPng(data, w, h, why)) return fail("it is not a whole PNG picture (" + why + ")");
+    auto s = std::make_shared<Sprite>();
+    s->path = file;
+    s->width = w;
+    s->height = h;
+    s->pivot = pivot;
+    return s;
+}
 
 SpriteRef SpriteLibrary::Load(const std::string& path, Vec2 pivot) {
     std::string full = (!path.empty() && path.front() == '/') ? path : ContentDir() + "/" + path;

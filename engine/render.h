@@ -11,7 +11,8 @@
 
 namespace engine {
 
-// A picture: an SVG file under the content folder, with its natural size in pixels.
+// A picture: an SVG file under the content folder (or a PNG at an absolute path), with its
+// natural size in pixels.
 struct Sprite {
     std::string path;       // relative to the content folder, e.g. "art/fish/koi.svg"
     float width = 0;        // natural size (the SVG's width and height)
@@ -31,6 +32,10 @@ public:
     static void SetContentDir(std::string dir);
     // nullptr (with a log line naming the file) when the file is missing or not a readable SVG.
     static SpriteRef Load(const std::string& path, Vec2 pivot = {0.5f, 0.5f});
+    // A PNG picture at an absolute path (a tank's thumbnail), checked whole; nullptr (with a log
+    // line) when it is missing or damaged. Not kept: each call reads the file again, so a
+    // picture written anew under a new name is never mistaken for an older one.
+    static SpriteRef LoadPicture(const std::string& file, Vec2 pivot = {0.5f, 0.5f});
 };
 
 // Sorting layers, back to front. Unknown names sort with "Default".

@@ -27,6 +27,7 @@
 #include "home/Keys.h"
 #include "home/TankList.h"
 #include "home/TankManager.h"
+#include "scenes/CareSetup.h"
 #include "scenes/HomeHubPanels.h"
 #include "scenes/NoticeSetup.h"
 #include "scenes/RewardPanels.h"
@@ -154,10 +155,10 @@ void EntryFace(engine::Runtime& rt, GameObject& root, TankList& entry, const Sha
     else name.gameObject().AddComponent<FitLabel>();  // a tank's name, up to 16 wide letters
 }
 
-engine::PrefabRef TankTemplate() {
+engine::PrefabRef TankTemplate(const TankSummary::Rules& care) {
     auto p = std::make_shared<engine::Prefab>();
     p->name = "AllTanksObj";
-    p->build = [](GameObject& root) {
+    p->build = [care](GameObject& root) {
         engine::Runtime& rt = root.runtime();
         root.AddComponent<engine::UIRect>().size = kCell;
         auto& entry = root.AddComponent<TankList>();
@@ -166,6 +167,7 @@ engine::PrefabRef TankTemplate() {
         GameObject& close = RoundButton(rt, "closeButton", root, {kCell.x / 2 - 30, -kCell.y / 2 + 30}, 64,
                                         "art/ui/trash.svg", "", RedStyle(32), nullptr);
         entry.closeButton = close.GetComponent<engine::Button>();
+        AddTankCare(root, care);
     };
     return p;
 }
@@ -394,7 +396,7 @@ void BuildHomeScene(engine::Runtime& rt) {
             if (TankManager* p = mref.get()) (p->*op)();
         };
     };
-    m.TankPrefab = TankTemplate();
+    m.TankPrefab = TankTemplate(CareRules());
     m.AddPrefab = AddTemplate(set.Text("addEntry"));
     m.UnlockPrefab = UnlockTemplate(set.Text("unlockEntry"));
     m.EmptyNameText = set.Text("emptyName");

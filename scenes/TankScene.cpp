@@ -44,6 +44,7 @@
 #include "tank_screen/PlantList.h"
 #include "tank_screen/SliderLook.h"
 #include "tank_screen/TankStats.h"
+#include "tank_screen/TankThumbnail.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -854,6 +855,8 @@ void BuildTankScene(engine::Runtime& rt) {
     });
     bubble.SetActive(false);
     m.FishInfo = bubble;
+
+    rt.CreateObject("TankThumbnail").AddComponent<TankThumbnail>();
 
     GameObject& statsObj = rt.CreateObject("TankStats");
     TankStats& stats = statsObj.AddComponent<TankStats>();

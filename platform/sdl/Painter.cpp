@@ -92,7 +92,11 @@ void Painter::UpdateDensity() {
     density_ = std::clamp(std::min(w / screen_.x, h / screen_.y), 0.25f, 4.0f);
 }
 
-void Painter::Draw(engine::Runtime& rt) {
+void Painter::Draw(engine::Runtime& rt) { DrawFrame(rt, true); }
+
+void Painter::DrawWorldOnly(engine::Runtime& rt) { DrawFrame(rt, false); }
+
+void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     UpdateDensity();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -107,7 +111,7 @@ void Painter::Draw(engine::Runtime& rt) {
         SDL_FRect all{0, 0, screen_.x, screen_.y};
         SDL_RenderFillRectF(renderer_, &all);  // black: nothing is looking at the world
     }
-    DrawUI(rt);
+    if (ui) DrawUI(rt);
     EndFrame();
 }
 

@@ -229,29 +229,77 @@ SDL_Surface* SdlPlatform::DrawOffscreen(engine::Runtime& rt) {
     return shotSurface_;
 }
 
-bool SdlPlatform::SaveScreenshot(engine::Runtime& rt, const std::string& pngPath) {
-    SDL_Surface* s = DrawOffscreen(rt);
-    if (!s) {
-        engine::Log::Line("Cannot save screenshot " + pngPath + ": nothing to draw with");
-        return false;
-    }
+namespace {
+
+// Writes beside the target, then renames, so a reader never sees half a file. Missing folders
+// are made.
+bool WritePng(SDL_Surface* s, const std::string& pngPath, const char* what) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path target(pngPath);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     std::string tmp = pngPath + ".tmp";
     if (IMG_SavePNG(s, tmp.c_str()) != 0) {
-        engine::Log::Line("Cannot save screenshot " + pngPath + ": " + IMG_GetError());
+        engine::Log::Line(std::string("Cannot save ") + what + " " + pngPath + ": " + IMG_GetError());
         std::remove(tmp.c_str());
         return false;
     }
     fs::rename(tmp, target, ec);
     if (ec) {
-        engine::Log::Line("Cannot save screenshot " + pngPath + ": " + ec.message());
+        engine::Log::Line(std::string("Cannot save ") + what + " " + pngPath + ": " + ec.message());
         std::remove(tmp.c_str());
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool SdlPlatform::SaveScreenshot(engine::Runtime& rt, const std::string& pngPath) {
+    SDL_Surface* s = DrawOffscreen(rt);
+    if (!s) {
+        engine::Log::Line("Cannot save screenshot " + pngPath + ": nothing to draw with");
+        return false;
+    }
+    return WritePng(s, pngPath, "screenshot");
+}
+
+bool SdlPlatform::SaveWorldPicture(engine::Runtime& rt, const std::string& pngPath, int width, int height) {
+    if (width <= 0 || height <= 0 || !DrawOffscreenReady()) {
+        engine::Log::Line("Cannot save picture " + pngPath + ": nothing to draw with");
+        return false;
+    }
+    shotPainter_->DrawWorldOnly(rt);
+    SDL_Surface* full = shotSurface_;
+    // The middle of the frame at the asked aspect.
+    SDL_Rect src{0, 0, full->w, full->h};
+    if (static_cast<long>(full->w) * height > static_cast<long>(full->h) * width) {
+        src.w = static_cast<int>(static_cast<long>(full->h) * width / height);
+        src.x = (full->w - src.w) / 2;
+    } else {
+        src.h = static_cast<int>(static_cast<long>(full->w) * height / width);
+        src.y = (full->h - src.h) / 2;
+    }
+    // Halved step by step (each a plain average of four pixels), then the last stretch, so a
+    // small picture keeps fine lines instead of aliasing them.
+    SDL_Surface* from = full;
+    SDL_Surface* out = nullptr;
+    bool ok = true;
+    for (;;) {
+        int w = std::max(width, src.w / 2), h = std::max(height, src.h / 2);
+        if (src.w < 2 * width || src.h < 2 * height) w = width, h = height;
+        out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, full->format->format);
+        SDL_Rect dst{0, 0, w, h};
+        ok = out && (SDL_SoftStretchLinear(from, &src, out, &dst) == 0 || SDL_BlitScaled(from, &src, out, &dst) == 0);
+        if (from != full) SDL_FreeSurface(from);
+        if (!ok || (w == width && h == height)) break;
+        from = out;
+        src = dst;
+    }
+    if (ok) ok = WritePng(out, pngPath, "picture");
+    else engine::Log::Line("Cannot save picture " + pngPath + ": " + SDL_GetError());
+    if (out) SDL_FreeSurface(out);
+    return ok;
 }
 
 bool SdlPlatform::OpenURL(const std::string& url) {

@@ -55,6 +55,9 @@ public:
     // renamed, so a reader never sees half a file). Missing folders are made. False with a log
     // line on failure.
     bool SaveScreenshot(engine::Runtime& rt, const std::string& pngPath) override;
+    // Draws the world of the running scene without any UI, cut to the aspect of width x height
+    // about its middle and scaled to that size, and writes it as a PNG the same way.
+    bool SaveWorldPicture(engine::Runtime& rt, const std::string& pngPath, int width, int height);
     // Window: the system's handler for the address (browser, store); false when none took it.
     // Offscreen: nothing is launched from a headless run; the address is logged and kept in
     // lastURL(), and the call reports success.
