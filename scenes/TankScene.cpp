@@ -27,6 +27,7 @@
 #include "scenes/AdsSetup.h"
 #include "scenes/AquariumScene.h"
 #include "scenes/SoundSetup.h"
+#include "scenes/PhotoSetup.h"
 #include "scenes/UiKit.h"
 #include "shell/GameSound.h"
 #include "shell/SettingBtn.h"
@@ -783,6 +784,7 @@ void BuildTankScene(engine::Runtime& rt) {
 
     BuildButtonSet(rt, canvas, m, call);
     AddSettingsPanel(rt, canvas, false);
+    AddPhotoAndCalm(rt, canvas, *m.ButtonSet, fungus);
     m.StopFeedbutton = StopButton(rt, canvas, "StopFeedbutton", "Stop feeding", call(&FishTankManager::ToggleFeedTime));
     m.StopRemovebutton =
         StopButton(rt, canvas, "StopRemovebutton", "Stop removing", call(&FishTankManager::ToggleRemoveMode));
