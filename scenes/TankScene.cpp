@@ -26,7 +26,9 @@
 #include "engine/ui/scratch_off.h"
 #include "scenes/AdsSetup.h"
 #include "scenes/AquariumScene.h"
+#include "scenes/CareSetup.h"
 #include "scenes/SoundSetup.h"
+#include "scenes/PhotoSetup.h"
 #include "scenes/UiKit.h"
 #include "shell/GameSound.h"
 #include "shell/SettingBtn.h"
@@ -781,8 +783,10 @@ void BuildTankScene(engine::Runtime& rt) {
     m.Fungus = fungus;
     m.scratchMngr = scratch;
 
+    AddTankWarnings(canvas);
     BuildButtonSet(rt, canvas, m, call);
     AddSettingsPanel(rt, canvas, false);
+    AddPhotoAndCalm(rt, canvas, *m.ButtonSet, fungus);
     m.StopFeedbutton = StopButton(rt, canvas, "StopFeedbutton", "Stop feeding", call(&FishTankManager::ToggleFeedTime));
     m.StopRemovebutton =
         StopButton(rt, canvas, "StopRemovebutton", "Stop removing", call(&FishTankManager::ToggleRemoveMode));
