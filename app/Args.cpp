@@ -130,7 +130,7 @@ ParseResult ParseArgs(const std::vector<std::string>& words) {
     if (!positional.empty() && positional[0] == "photo") {
         if (positional.size() != 1) return Fail("photo takes no argument but its options (got \"" + positional[1] + "\")");
         if (a.tank.empty() || a.file.empty()) return Fail("photo needs --tank NAME and --out FILE.png");
-        if (a.headless || a.seed || a.startScene || a.scriptFile)
+        if (a.headless || a.calm || a.seed || a.startScene || a.scriptFile)
             return Fail("photo takes no option but --tank, --out, --prefs and --window");
         a.mode = Args::Mode::Photo;
         return {a, ""};
