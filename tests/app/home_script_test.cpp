@@ -71,7 +71,7 @@ TEST_F(HomeScript, TheListingPrintsAPathWhereANameRepeats) {
     EXPECT_NE(d.find("\nAllTanksObj0/button\tui Image Button\t"), std::string::npos) << d;
     EXPECT_NE(d.find("\nAllTanksObj1/button\tui Image Button\t"), std::string::npos) << d;
     EXPECT_NE(d.find("\nAddEntry/button\t"), std::string::npos) << d;
-    EXPECT_NE(d.find("\nHomeTitle\tui Text\t"), std::string::npos) << d;
+    EXPECT_NE(d.find("\nHomeTitle\tui Text ScreenAnchor\t"), std::string::npos) << d;
     // Every path printed finds its object again.
     std::istringstream lines(d);
     std::string header;
@@ -89,7 +89,7 @@ TEST_F(HomeScript, TypeSendsThePhysicalKeysToTheKeyboard) {
                   "tap-object AddEntry\n"
                   "tap-object fishTankInputName\n"
                   "type \"Co ral\"\n"
-                  "expect-text InputViewer Co ral|\n"
+                  "expect-text fishTankInputName Co ral\n"
                   "key backspace\n"
                   "key backspace\n"
                   "key backspace\n"
