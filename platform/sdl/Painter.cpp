@@ -105,7 +105,7 @@ void Painter::Draw(engine::Runtime& rt) {
 // ---- warming --------------------------------------------------------------------------------
 
 void Painter::Warm(engine::Runtime& rt, double budgetMs) {
-    if (frame_ == 0) return;  // start-up pays for the first frame only; warming comes after it
+    if (frame_ == 0) return;
     auto start = std::chrono::steady_clock::now();
     constexpr uint64_t kRescanFrames = 30;
     uint64_t now = static_cast<uint64_t>(rt.time.frameCount);
@@ -142,7 +142,8 @@ void Painter::Warm(engine::Runtime& rt, double budgetMs) {
 void Painter::CollectWarmRequests(engine::Runtime& rt) {
     warmRequests_.clear();
     // UI images at the size DrawImage would ask for with the rect they have now.
-    for (engine::Image* img : rt.FindObjectsOfType<engine::Image>(true)) {
+    rt.FindObjectsOfType(images_, true);
+    for (engine::Image* img : images_) {
         if (!img->sprite || img->IsDestroying()) continue;
         if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) continue;  // not cached
         auto* ui = img->GetComponent<engine::UIRect>();
@@ -160,7 +161,7 @@ void Painter::CollectWarmRequests(engine::Runtime& rt) {
     }
     // Shaped panels and buttons of closed panels, at their rect size, each once per scene (a
     // warmed face nobody shows is freed after a while and not made again and again).
-    for (engine::Image* img : rt.FindObjectsOfType<engine::Image>(true)) {
+    for (engine::Image* img : images_) {
         if (img->sprite || !img->drawShape || img->IsDestroying()) continue;
         if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) continue;
         auto* ui = img->GetComponent<engine::UIRect>();
@@ -168,15 +169,17 @@ void Painter::CollectWarmRequests(engine::Runtime& rt) {
         SDL_FRect rect = ToFRect(ui->ScreenRect());
         if (rect.w <= 0 || rect.h <= 0) continue;
         int w = Px(rect.w, density_), h = Px(rect.h, density_);
-        std::string key = ShapeKey(img->shape, w, h, density_);
-        if (shapes_.count(key) || !warmedShapes_.insert(key).second) continue;
+        ShapeKey(shapeKey_, img->shape, w, h, density_);
+        if (shapes_.count(shapeKey_) || warmedShapes_.count(shapeKey_)) continue;
+        warmedShapes_.insert(shapeKey_);
         float m = ShapeMargin(img->shape, density_);
         size_t bytes = static_cast<size_t>((w + 2 * m) * (h + 2 * m)) * 4;
-        sprites_.WarmText(key, ShapeSvg(img->shape, w, h, density_), bytes);
+        sprites_.WarmText(shapeKey_, ShapeSvg(img->shape, w, h, density_), bytes);
     }
     // World sprites at the size DrawSprite would ask for (the unturned width).
     if (engine::Camera* cam = rt.mainCamera()) {
-        for (engine::SpriteRenderer* sr : rt.FindObjectsOfType<engine::SpriteRenderer>(true)) {
+        rt.FindObjectsOfType(renderers_, true);
+        for (engine::SpriteRenderer* sr : renderers_) {
             if (!sr->sprite || sr->IsDestroying()) continue;
             const auto pl = engine::SpritePlacement::Of(*sr, *cam);
             if (pl.w < 0.25f || pl.h < 0.25f) continue;
@@ -621,7 +624,7 @@ void Painter::DrawText(const engine::Text& t, const engine::UIDrawItem& it) {
     engine::Vec3 scale = t.transform().lossyScale();
     float k = std::fabs(scale.y);
     if (k <= 0) return;
-    TextCache::Request rq;
+    TextCache::Request& rq = textRequest_;  // kept, so its text is copied without allocating
     rq.text = t.text;
     rq.base = {t.color.r, t.color.g, t.color.b, 1};
     rq.pixelSize = Px(t.fontSize * k, density_);
@@ -652,8 +655,11 @@ void Painter::DrawScratch(const engine::Image& img, const engine::ScratchOff& so
     // re-applies fewer pixels.
     float d = std::min(density_, 1.0f);
     int w = Px(rect.w, d), h = Px(rect.h, d);
-    std::string key = (img.sprite ? img.sprite->path : ShapeKey(img.shape, w, h, d)) + "#" + std::to_string(w) + "x" +
-                      std::to_string(h);
+    std::string& key = scratchKey_;
+    if (img.sprite) key.assign(img.sprite->path);
+    else ShapeKey(key, img.shape, w, h, d);
+    char size[32];
+    key.append(size, static_cast<size_t>(std::max(0, std::snprintf(size, sizeof size, "#%dx%d", w, h))));
     Scratch& e = scratches_[&so];
     if (e.owner.get() != &so || e.key != key) {
         bool built = BuildScratch(e, img, w, h, key);
@@ -708,12 +714,13 @@ void Painter::DrawScratch(const engine::Image& img, const engine::ScratchOff& so
 // ---- textures made here ----------------------------------------------------------------------
 
 SDL_Texture* Painter::ShapeTexture(const engine::ShapeStyle& style, int w, int h) {
-    std::string key = ShapeKey(style, w, h, density_);
-    auto found = shapes_.find(key);
+    ShapeKey(shapeKey_, style, w, h, density_);
+    auto found = shapes_.find(shapeKey_);
     if (found != shapes_.end()) {
         found->second.lastUsed = frame_;
         return found->second.texture;
     }
+    const std::string key = shapeKey_;
     Shape s;
     s.lastUsed = frame_;
     SDL_Surface* surf = sprites_.ClaimWarmedText(key);  // made already, or being made, by a worker

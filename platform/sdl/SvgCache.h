@@ -107,13 +107,14 @@ public:
 
 private:
     struct Plan {
-        std::string key;  // path#bucket
         int bucket = 0;
         bool landscape = true;
     };
     class Warmer;
     void StartWarmer();
-    static Plan PlanFor(const engine::Sprite& s, float pixelW, float pixelH);
+    // The picture to make for drawing at about pixelW x pixelH; its cache key ("path#bucket")
+    // is written into `key`.
+    static Plan PlanFor(const engine::Sprite& s, float pixelW, float pixelH, std::string& key);
     // The cache entry for a rasterized surface (taken). nullptr when no texture can be made.
     Picture* Insert(const std::string& key, const std::string& path, SDL_Surface* surf, const Plan& plan);
     SDL_Surface* Rasterize(const engine::Sprite& s, int bucket, bool landscape);
@@ -131,6 +132,7 @@ private:
     std::unordered_set<std::string> warmFailed_;              // keys
     std::unordered_map<std::string, uintmax_t> fileBytes_;    // by file, for the warming order
     std::unique_ptr<Warmer> warmer_;  // made on the first Warm
+    std::string key_;                 // reused for every look-up
 };
 
 }  // namespace platform
