@@ -25,6 +25,9 @@ constexpr int kMaxTexture = 4096;
 // Below this opacity a picture changes no pixel by more than a few levels in 255 (the dust on
 // a glass cleaned an hour ago): it is not drawn, which spares a whole-screen blend.
 constexpr float kUnseenAlpha = 0.02f;
+// Software renderers get turned and sized copies of a picture made ahead; these steps bound how many.
+constexpr int kMaxTurnStep = 4;    // degrees
+constexpr float kWidthSteps = 32;  // of a turning sprite's full width
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -425,10 +428,25 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
     SDL_Texture* tex = pic->texture;
     Quad picture = q;  // the outline below keeps the general quad with its turn and mirroring
     if (sprites_.exact()) {
-        // Already at the drawn size, facing and angle (to the degree): one plain copy in software.
-        int pw = Px(w, density_), ph = Px(h, density_);
+        // Already at the drawn size, facing and angle: one plain copy in software. The angle goes
+        // in whole degrees (more for small pictures) and a turning fish's width in 1/kWidthSteps of
+        // its full width, so a swimming fish, its beating tail and a turning one reuse a few copies
+        // instead of making a new one nearly every frame.
+        float drawnW = w, drawnPx = px;
         int deg = static_cast<int>(std::lround(q.angle));
-        SDL_FPoint pivot{std::round(px * density_), std::round(py * density_)};
+        if (economies_) {
+            // Coarser steps only for small pictures: no point of the picture moves more than
+            // about a pixel between two steps.
+            int step = std::clamp(static_cast<int>(57.3f / std::max(1.0f, std::max(fullW, h) * density_)), 1, kMaxTurnStep);
+            deg = static_cast<int>(std::lround(q.angle / step)) * step;
+            if (w < fullW) {
+                float share = std::round(w / fullW * kWidthSteps) / kWidthSteps;
+                drawnW = fullW * std::max(share, engine::SpritePlacement::kMinFacing);
+                drawnPx = px / w * drawnW;
+            }
+        }
+        int pw = Px(drawnW, density_), ph = Px(h, density_);
+        SDL_FPoint pivot{std::round(drawnPx * density_), std::round(py * density_)};
         if (auto* v = sprites_.Exact(*pic, pw, ph, flipX, flipY, deg, pivot)) {
             tex = v->texture;
             float ox = at.x - v->pivotInTexture.x / density_, oy = at.y - v->pivotInTexture.y / density_;

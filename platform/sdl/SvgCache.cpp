@@ -19,7 +19,11 @@ namespace platform {
 
 namespace {
 constexpr int kMaxPixels = 4096;  // beyond any phone's texture limit worries
-constexpr size_t kMaxVariants = 48;  // sizes, facings and angles of one picture in use at once
+// Sizes, facings and angles of one picture in use at once: a species' every fish, each at its
+// own size, with its tail's few angles.
+constexpr size_t kMaxVariants = 256;
+// All turned and sized copies together; past this the ones unused longest go.
+constexpr size_t kVariantBudget = 48u << 20;
 
 size_t Bytes(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
 
@@ -216,7 +220,11 @@ void SvgCache::Free(Picture& p) {
     if (p.texture) SDL_DestroyTexture(p.texture), bytes_ -= Bytes(p.w, p.h);
     if (p.silhouette) SDL_DestroyTexture(p.silhouette), bytes_ -= Bytes(p.w, p.h);
     if (p.pixels) SDL_FreeSurface(p.pixels), bytes_ -= Bytes(p.w, p.h);
-    for (auto& v : p.variants) SDL_DestroyTexture(v.texture), bytes_ -= Bytes(v.tw, v.th);
+    for (auto& v : p.variants) {
+        SDL_DestroyTexture(v.texture);
+        bytes_ -= Bytes(v.tw, v.th);
+        variantBytes_ -= Bytes(v.tw, v.th);
+    }
     p = Picture{};
 }
 
@@ -432,16 +440,40 @@ const SvgCache::Variant* SvgCache::Exact(Picture& p, int w, int h, bool flipX, b
                                        [](const Variant& a, const Variant& b) { return a.lastUsed < b.lastUsed; });
         SDL_DestroyTexture(oldest->texture);
         bytes_ -= Bytes(oldest->tw, oldest->th);
+        variantBytes_ -= Bytes(oldest->tw, oldest->th);
         p.variants.erase(oldest);
     }
     bytes_ += Bytes(v.tw, v.th);
+    variantBytes_ += Bytes(v.tw, v.th);
     p.variants.push_back(v);
     return &p.variants.back();
 }
 
 void SvgCache::EndFrame() {
     ++frame_;
+    if (variantBytes_ > kVariantBudget) EvictVariants();
     if (bytes_ > kBudgetBytes) Evict();
+}
+
+void SvgCache::EvictVariants() {
+    // Oldest first, down to three quarters of the budget; what the last frame drew stays.
+    struct Old {
+        uint64_t used;
+        Variant* v;
+    };
+    std::vector<Old> old;
+    for (auto& [key, p] : pictures_)
+        for (Variant& v : p.variants)
+            if (v.lastUsed + 1 < frame_) old.push_back({v.lastUsed, &v});
+    std::sort(old.begin(), old.end(), [](const Old& a, const Old& b) { return a.used < b.used; });
+    for (const Old& o : old) {
+        if (variantBytes_ <= kVariantBudget * 3 / 4) break;
+        SDL_DestroyTexture(o.v->texture);
+        o.v->texture = nullptr;
+        bytes_ -= Bytes(o.v->tw, o.v->th);
+        variantBytes_ -= Bytes(o.v->tw, o.v->th);
+    }
+    for (auto& [key, p] : pictures_) std::erase_if(p.variants, [](const Variant& v) { return !v.texture; });
 }
 
 void SvgCache::Evict() {

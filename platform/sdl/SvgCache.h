@@ -103,7 +103,7 @@ public:
     size_t warming() const;
     int warmed() const { return warmed_; }  // pictures that came from the worker threads
 
-    static constexpr size_t kBudgetBytes = 256u << 20;
+    static constexpr size_t kBudgetBytes = 128u << 20;
 
 private:
     struct Plan {
@@ -119,6 +119,7 @@ private:
     Picture* Insert(const std::string& key, const std::string& path, SDL_Surface* surf, const Plan& plan);
     SDL_Surface* Rasterize(const engine::Sprite& s, int bucket, bool landscape);
     void Evict();
+    void EvictVariants();
     void Free(Picture& p);
 
     SDL_Renderer* renderer_;
@@ -126,6 +127,7 @@ private:
     std::unordered_map<std::string, Picture> pictures_;
     std::unordered_set<std::string> failed_;
     size_t bytes_ = 0;
+    size_t variantBytes_ = 0;  // of bytes_, the exact-mode copies
     uint64_t frame_ = 0;
     int rasterizations_ = 0;
     int warmed_ = 0;
