@@ -20,9 +20,13 @@
 #include "app/Args.h"
 #include "app/ContentLookup.h"
 #include "app/PrefsCommands.h"
+#include "app/StoreCommands.h"
 #include "app/Script.h"
 #include "engine/clock.h"
+#include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/store_lock.h"
+#include "engine/prefs_backup.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
 #include "platform/sdl/RegionalFormat.h"
@@ -191,7 +195,15 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     }
 
     const std::string path = a.prefsFile ? *a.prefsFile : engine::Prefs::DefaultPath();
+    // One game per store, taken before the store is even opened: a second copy changes nothing.
+    engine::StoreLockResult lock = engine::LockStore(path);
+    if (lock.outcome == engine::StoreLockResult::Outcome::Busy) {
+        err << "tankful: " << kAlreadyRunning << '\n';
+        return kExitAlreadyRunning;
+    }
+    if (lock.outcome == engine::StoreLockResult::Outcome::Failed) throw engine::PrefsError("Prefs: " + lock.error);
     std::unique_ptr<engine::Prefs> prefs = engine::Prefs::Open(path);
+    if (auto problem = engine::BackUpIfDue(path, std::chrono::system_clock::now())) engine::Log::Line(*problem);
 
     engine::Runtime::Options options;
     options.prefs = prefs.get();
@@ -251,6 +263,16 @@ int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
             case Args::Mode::PrefsDump: return PrefsDump(store(), out);
             case Args::Mode::PrefsGet: return PrefsGet(store(), a.key, out, err);
             case Args::Mode::PrefsSet: return PrefsSet(store(), a.key, a.type, a.value, err);
+            case Args::Mode::PrefsExport: return PrefsExport(store(), a.file, out, err);
+            case Args::Mode::PrefsImport:
+            case Args::Mode::Restore: {
+                // A running game would write its own state over what these bring in.
+                std::unique_ptr<engine::StoreLock> lock;
+                if (auto refused = HoldStoreForWriting(store(), lock, err)) return *refused;
+                return a.mode == Args::Mode::Restore ? RestoreCommand(store(), a.file, out, err)
+                                                     : PrefsImport(store(), a.file, out, err);
+            }
+            case Args::Mode::Backup: return BackupCommand(store(), a.file, out, err);
             case Args::Mode::Game: return RunGame(a, out, err);
         }
     } catch (const engine::PrefsError& e) {

@@ -28,7 +28,9 @@ std::string UsageText() {
            "  tankful [--prefs FILE] [--seed N] [--start-scene NAME] [--headless] [--script FILE]\n"
            "  tankful prefs dump [--prefs FILE]\n"
            "  tankful prefs get KEY [--prefs FILE]\n"
-           "  tankful prefs set KEY int|float|string VALUE [--prefs FILE]\n";
+           "  tankful prefs set KEY int|float|string VALUE [--prefs FILE]\n"
+           "  tankful prefs export|import FILE.json [--prefs FILE]\n"
+           "  tankful backup|restore FILE [--prefs FILE]\n";
 }
 
 ParseResult ParseArgs(const std::vector<std::string>& words) {
@@ -90,9 +92,17 @@ ParseResult ParseArgs(const std::vector<std::string>& words) {
         return {a, ""};
     }
     if (positional.empty()) return {a, ""};
+    if (positional[0] == "backup" || positional[0] == "restore") {
+        const std::string& cmd = positional[0];
+        if (gameOptions) return Fail(cmd + " takes no option but --prefs");
+        if (positional.size() != 2 || positional[1].empty()) return Fail(cmd + " needs exactly one FILE");
+        a.mode = cmd == "backup" ? Args::Mode::Backup : Args::Mode::Restore;
+        a.file = positional[1];
+        return {a, ""};
+    }
     if (positional[0] != "prefs") return Fail("unexpected argument \"" + positional[0] + "\"");
     if (gameOptions) return Fail("the prefs commands take no option but --prefs");
-    if (positional.size() < 2) return Fail("prefs needs a command: dump, get or set");
+    if (positional.size() < 2) return Fail("prefs needs a command: dump, get, set, export or import");
 
     const std::string& cmd = positional[1];
     const size_t extra = positional.size() - 2;
@@ -111,8 +121,12 @@ ParseResult ParseArgs(const std::vector<std::string>& words) {
         a.value = positional[4];
         if (a.type != "int" && a.type != "float" && a.type != "string")
             return Fail("prefs set: the type must be int, float or string, not \"" + a.type + "\"");
+    } else if (cmd == "export" || cmd == "import") {
+        if (extra != 1 || positional[2].empty()) return Fail("prefs " + cmd + " needs exactly one FILE.json");
+        a.mode = cmd == "export" ? Args::Mode::PrefsExport : Args::Mode::PrefsImport;
+        a.file = positional[2];
     } else {
-        return Fail("unknown prefs command \"" + cmd + "\" (dump, get or set)");
+        return Fail("unknown prefs command \"" + cmd + "\" (dump, get, set, export or import)");
     }
     if ((a.mode == Args::Mode::PrefsGet || a.mode == Args::Mode::PrefsSet) && a.key.empty())
         return Fail("the KEY must not be empty");

@@ -5,6 +5,8 @@
 //   tankful prefs dump [--prefs FILE]
 //   tankful prefs get KEY [--prefs FILE]
 //   tankful prefs set KEY int|float|string VALUE [--prefs FILE]
+//   tankful prefs export|import FILE.json [--prefs FILE]
+//   tankful backup|restore FILE [--prefs FILE]
 //
 // Options start with "--"; anything else is a word, so negative numbers ("-5") are values. A
 // lone "--" ends the options (for a string value that starts with "--").
@@ -16,7 +18,7 @@
 namespace app {
 
 struct Args {
-    enum class Mode { Game, Help, PrefsDump, PrefsGet, PrefsSet };
+    enum class Mode { Game, Help, PrefsDump, PrefsGet, PrefsSet, PrefsExport, PrefsImport, Backup, Restore };
     Mode mode = Mode::Game;
     std::optional<std::string> prefsFile;  // empty: the default store
     // Game run.
@@ -28,6 +30,8 @@ struct Args {
     std::string key;
     std::string type;   // "int", "float" or "string"
     std::string value;
+    // prefs export / import, backup, restore.
+    std::string file;
 };
 
 struct ParseResult {

@@ -8,9 +8,12 @@
 #include <limits>
 
 #include "engine/prefs.h"
+#include "engine/store_lock.h"
 
 namespace app {
 namespace {
+
+constexpr double kSetWaitSeconds = 2;  // long enough for a game that is just closing
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -29,7 +32,14 @@ std::string Escape(const std::string& s) {
             case '\t': out += "\\t"; break;
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
-            default: out += c;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+                    out += buf;
+                } else {
+                    out += c;
+                }
         }
     }
     return out;
@@ -99,9 +109,21 @@ std::string FormatFloat(float v) {
     return buf;
 }
 
+std::optional<int> HoldStoreForWriting(const std::string& path, std::unique_ptr<engine::StoreLock>& held,
+                                       std::ostream& err) {
+    auto lock = engine::LockStore(path, kSetWaitSeconds);
+    if (lock.outcome == engine::StoreLockResult::Outcome::Busy) {
+        err << "tankful: " << kAlreadyRunning << "; nothing was written\n";
+        return kExitAlreadyRunning;
+    }
+    if (lock.outcome == engine::StoreLockResult::Outcome::Failed) throw engine::PrefsError("Prefs: " + lock.error);
+    held = std::move(lock.lock);
+    return std::nullopt;
+}
+
 int PrefsDump(const std::string& path, std::ostream& out) {
     if (!StoreExists(path)) return 0;
-    auto prefs = engine::Prefs::Open(path);
+    auto prefs = engine::Prefs::OpenReadOnly(path);
     for (const auto& [key, v] : prefs->All())
         out << Escape(key) << '\t' << TypeName(v.type) << '\t'
             << (v.type == engine::Prefs::Type::String ? Escape(v.s) : ValueText(v)) << '\n';
@@ -111,7 +133,7 @@ int PrefsDump(const std::string& path, std::ostream& out) {
 
 int PrefsGet(const std::string& path, const std::string& key, std::ostream& out, std::ostream& err) {
     if (StoreExists(path)) {
-        auto prefs = engine::Prefs::Open(path);
+        auto prefs = engine::Prefs::OpenReadOnly(path);
         for (const auto& [k, v] : prefs->All()) {
             if (k != key) continue;
             out << ValueText(v) << '\n';
@@ -146,6 +168,8 @@ int PrefsSet(const std::string& path, const std::string& key, const std::string&
         err << "tankful: the type must be int, float or string, not \"" << type << "\"; nothing was written\n";
         return 2;
     }
+    std::unique_ptr<engine::StoreLock> lock;
+    if (auto refused = HoldStoreForWriting(path, lock, err)) return *refused;
     auto prefs = engine::Prefs::Open(path);
     if (i) prefs->SetInt(key, *i);
     else if (f) prefs->SetFloat(key, *f);

@@ -2,8 +2,10 @@
 // dead fish · points and per-frame lists · entries the catalogue does not know.
 #include "aquarium/FishTank.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "aquarium/Acces.h"
 #include "aquarium/DecorPlace.h"
@@ -59,28 +61,63 @@ const std::vector<ItemKey>& KeysOf(bool fish, bool plant) {
     return fish ? FishKeys() : plant ? PlantKeys() : AccessKeys();
 }
 
-// Reads a key as it is stored, or nothing when it is absent. The store never asks whether a key
-// exists, so absence shows as a default that no saved value of ours takes.
+// Reads a key as it is stored, or nothing when it is absent (or holds another type).
 std::optional<Prefs::Value> ReadAsStored(const Prefs& p, const std::string& key, Prefs::Type type) {
+    if (p.TypeOf(key) != type) return std::nullopt;
     Prefs::Value v;
     v.type = type;
     switch (type) {
-        case Prefs::Type::Int:
-            v.i = p.GetInt(key, std::numeric_limits<int32_t>::min());
-            if (v.i == std::numeric_limits<int32_t>::min()) return std::nullopt;
-            break;
-        case Prefs::Type::Float:
-            v.f = p.GetFloat(key, std::numeric_limits<float>::quiet_NaN());
-            if (std::isnan(v.f)) return std::nullopt;
-            break;
-        case Prefs::Type::String: {
-            static const std::string kAbsent("\x01<absent>\x01");
-            v.s = p.GetString(key, kAbsent);
-            if (v.s == kAbsent) return std::nullopt;
-            break;
-        }
+        case Prefs::Type::Int: v.i = p.GetInt(key, 0); break;
+        case Prefs::Type::Float: v.f = p.GetFloat(key, 0); break;
+        case Prefs::Type::String: v.s = p.GetString(key, ""); break;
     }
     return v;
+}
+
+using IdKey = std::string (*)(std::string_view tank, int i);
+
+// The positions of a tank's saved entries of one kind that exist: below the count, with a
+// catalogue id saved as an int. A count that is negative or not an int (a damaged store) stands
+// for the entries present one after another from position 0. Whatever the count says, the work
+// is bounded by the number of keys in the store.
+std::vector<int> SavedPositions(const Prefs& p, const std::string& countKey, IdKey idKey, const std::string& tank) {
+    std::vector<int> out;
+    auto hasId = [&](int i) { return p.TypeOf(idKey(tank, i)) == Prefs::Type::Int; };
+    const auto countType = p.TypeOf(countKey);
+    if (!countType) return out;
+    const int count = countType == Prefs::Type::Int ? p.GetInt(countKey, 0) : -1;
+    if (count < 0) {
+        for (int i = 0; i < std::numeric_limits<int>::max() && hasId(i); ++i) out.push_back(i);
+        return out;
+    }
+    if (static_cast<size_t>(count) <= p.KeyCount()) {
+        for (int i = 0; i < count; ++i)
+            if (hasId(i)) out.push_back(i);
+        return out;
+    }
+    // A count larger than the whole store: find the entries by their keys instead.
+    std::string prefix = idKey(tank, 0);
+    prefix.pop_back();
+    for (const std::string& key : p.KeysStartingWith(prefix)) {
+        std::string_view digits(key);
+        digits.remove_prefix(prefix.size());
+        if (digits.empty() || digits.size() > 10 || (digits.size() > 1 && digits[0] == '0')) continue;
+        long long i = 0;
+        bool plain = true;
+        for (char c : digits) {
+            plain = plain && c >= '0' && c <= '9';
+            i = i * 10 + (c - '0');
+        }
+        if (plain && i < count && hasId(static_cast<int>(i))) out.push_back(static_cast<int>(i));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A saved meal moment that the fish's timers can use (see FishBehaviour).
+bool HasSavedMeal(const Prefs& p, const std::string& key) {
+    std::string text = p.GetString(key, "");
+    return text.size() > 1 && engine::TickStamp::Parse(text);
 }
 
 bool InRange(const std::vector<engine::PrefabRef>& list, int id) {
@@ -104,7 +141,10 @@ void FishTank::Awake() {
         for (const Fishes& f : fishes) Fish.push_back(f.Fish);
     }
     myCollider = gameObject().GetComponent<engine::Collider>();
-    if (auto* manager = rt.FindObjectOfType<FishTankManager>()) FishTankName = manager->FishTankName;
+    if (auto* manager = rt.FindObjectOfType<FishTankManager>()) {
+        FishTankName = manager->FishTankName;
+        if (engine::Slider* size = manager->slide.get()) sizeMin_ = size->minValue, sizeMax_ = size->maxValue;
+    }
     CheckForFishes();
     Invoke("ScanForDeadFishes", 1);
 }
@@ -117,12 +157,87 @@ void FishTank::CheckForFishes() {
         return;
     }
     const Prefs& p = runtime().prefs();
-    int n = p.GetInt(Keys::FishCount(FishTankName), 0);
-    for (int i = 0; i < n; ++i) CreateDefaultFish(p.GetInt(Keys::FishId(FishTankName, i), 0), i);
-    n = p.GetInt(Keys::PlantCount(FishTankName), 0);
-    for (int i = 0; i < n; ++i) CreateDefaultPlant(p.GetInt(Keys::PlantId(FishTankName, i), 0), i);
-    n = p.GetInt(Keys::AccessCount(FishTankName), 0);
-    for (int i = 0; i < n; ++i) CreateDefaultAccess(p.GetInt(Keys::AccessId(FishTankName, i), 0), i);
+    const std::string& name = FishTankName;
+    for (int i : SavedPositions(p, Keys::FishCount(name), Keys::FishId, name))
+        CreateDefaultFish(p.GetInt(Keys::FishId(name, i), 0), i);
+    for (int i : SavedPositions(p, Keys::PlantCount(name), Keys::PlantId, name))
+        CreateDefaultPlant(p.GetInt(Keys::PlantId(name, i), 0), i);
+    for (int i : SavedPositions(p, Keys::AccessCount(name), Keys::AccessId, name))
+        CreateDefaultAccess(p.GetInt(Keys::AccessId(name, i), 0), i);
+    SettleLoadedFish();
+}
+
+// Two fish must never share a timer: a loaded fish without a unique id, or with the id of a
+// fish before it, gets a new one and takes its timer keys along. Fish that have never eaten
+// get their first meal now, all in one transaction (one durable write, not one per fish).
+void FishTank::SettleLoadedFish() {
+    Prefs& p = runtime().prefs();
+    std::unordered_set<std::string> seen;
+    for (const Kept& k : keptFish_)
+        if (k.values.size() > 1 && k.values[1]) seen.insert(k.values[1]->s);
+    std::vector<std::pair<::Fish*, std::string>> renamed;  // fish, its old id
+    std::vector<std::string> unfed;
+    for (const ObjRef& r : AllFishes) {
+        auto* fish = r ? r->GetComponent<::Fish>() : nullptr;
+        if (!fish) continue;
+        std::string timer = fish->MyUniqueID;  // whose saved meal the fish keeps
+        if (fish->MyUniqueID.empty() || !seen.insert(fish->MyUniqueID).second) {
+            renamed.emplace_back(fish, fish->MyUniqueID);
+            fish->MyUniqueID = NewUniqueId(seen);
+            seen.insert(fish->MyUniqueID);
+        }
+        auto* life = r->GetComponent<FishBehaviour>();
+        if (life && life->enabled() && !HasSavedMeal(p, Keys::FoodTime(FishTankName, timer)))
+            unfed.push_back(fish->MyUniqueID);
+    }
+    if (renamed.empty() && unfed.empty()) return;
+    Prefs::Batch batch(p);
+    for (const auto& [fish, old] : renamed) {
+        engine::Log::Line("Tank \"" + FishTankName + "\": a fish had " +
+                          (old.empty() ? std::string("no unique id") : "the unique id " + old + " of another fish") +
+                          "; it is now " + fish->MyUniqueID);
+        for (auto key : {Keys::FoodTime, Keys::FoodTimeDeath})
+            if (HasSavedMeal(p, key(FishTankName, old)))
+                p.SetString(key(FishTankName, fish->MyUniqueID), p.GetString(key(FishTankName, old), ""));
+    }
+    if (!unfed.empty()) {
+        const std::string now = engine::TickStamp::ToText(runtime().wallClock().NowTicks());
+        for (const std::string& uid : unfed) {
+            p.SetString(Keys::FoodTime(FishTankName, uid), now);
+            p.SetString(Keys::FoodTimeDeath(FishTankName, uid), now);
+        }
+    }
+    if (!renamed.empty()) RefreshTankList();
+    batch.Commit();
+}
+
+// A unique id as the game draws it (tank name, 1000-9999, 100-998), drawn again until no fish of
+// this tank has it and no timer of this tank is saved under it (a removed fish's timer stays).
+std::string FishTank::NewUniqueId(const std::unordered_set<std::string>& taken) {
+    const Prefs& p = runtime().prefs();
+    auto& rnd = runtime().random;
+    auto free = [&](const std::string& id) {
+        return !taken.count(id) && !p.TypeOf(Keys::FoodTime(FishTankName, id));
+    };
+    std::string id;
+    for (int attempt = 0; attempt < 100000; ++attempt) {
+        int first = rnd.Range(1000, 10000);
+        int second = rnd.Range(100, 999);
+        id = FishTankName + std::to_string(first) + std::to_string(second);
+        if (free(id)) return id;
+    }
+    // Millions of ids taken: number the last draw instead.
+    for (int n = 1;; ++n)
+        if (free(id + "-" + std::to_string(n))) return id + "-" + std::to_string(n);
+}
+
+std::unordered_set<std::string> FishTank::UniqueIdsInUse() const {
+    std::unordered_set<std::string> ids;
+    for (const ObjRef& r : AllFishes)
+        if (auto* fish = r ? r->GetComponent<::Fish>() : nullptr) ids.insert(fish->MyUniqueID);
+    for (const Kept& k : keptFish_)
+        if (k.values.size() > 1 && k.values[1]) ids.insert(k.values[1]->s);
+    return ids;
 }
 
 // ---- placing fish
@@ -152,20 +267,15 @@ GameObject* FishTank::CreateFish(int ID) {
     GameObject& copy = PlaceFish(ID, endScale);
     ExtensionMethods::Popup(copy, 0, endScale, 0.5f);
     auto* fish = copy.GetComponent<::Fish>();
-    auto& rnd = runtime().random;
-    int first = rnd.Range(1000, 10000);
-    int second = rnd.Range(100, 999);
+    std::string uid = NewUniqueId(UniqueIdsInUse());
     if (fish) {
         fish->MyId = ID;
-        fish->MyUniqueID = FishTankName + std::to_string(first) + std::to_string(second);
+        fish->MyUniqueID = uid;
     }
     AllFishes.emplace_back(copy);
     // A demo tank shows fish only; it has no saved state to change.
     if (TankType == ::TankType::Demo) return &copy;
-    Prefs::Batch batch(runtime().prefs());
-    StepCount(Keys::FishCount(FishTankName), +1);
     RefreshTankList();
-    batch.Commit();
     return &copy;
 }
 
@@ -203,10 +313,7 @@ GameObject* FishTank::CreatePlant(int ID) {
         sr->sortingOrder = LastIndex;
     }
     ++LastIndex;
-    Prefs::Batch batch(runtime().prefs());
-    StepCount(Keys::PlantCount(FishTankName), +1);
     RefreshTankList();
-    batch.Commit();
     return &copy;
 }
 
@@ -225,10 +332,7 @@ GameObject* FishTank::CreateAccess(int ID) {
     }
     ++LastIndex;
     AllAccess.emplace_back(copy);
-    Prefs::Batch batch(runtime().prefs());
-    StepCount(Keys::AccessCount(FishTankName), +1);
     RefreshTankList();
-    batch.Commit();
     return &copy;
 }
 
@@ -244,7 +348,7 @@ GameObject* FishTank::CreateDefaultPlant(int ID, int i) {
     if (auto* mark = copy.GetComponent<::Plant>()) mark->MyId = ID;
     auto* sr = SpriteOf(copy);
     if (sr) sr->sortingLayerName = SortLayer;
-    ChangeSize(copy, p.GetFloat(Keys::PlantSize(FishTankName, i), tmpl.scale.x));
+    ChangeSize(copy, LoadedSize(p.GetFloat(Keys::PlantSize(FishTankName, i), tmpl.scale.x), tmpl.scale.x));
     if (sr) sr->sortingOrder = p.GetInt(Keys::PlantSortId(FishTankName, i), 1);
     int order = p.GetInt(Keys::PlantSortId(FishTankName, i), 0);
     if (order < LastIndex) LastIndex = order;
@@ -264,7 +368,7 @@ GameObject* FishTank::CreateDefaultAccess(int ID, int i) {
     const engine::Prefab& tmpl = *Access[static_cast<size_t>(ID)];
     GameObject& copy = runtime().Instantiate(tmpl, AccessParent.get());
     copy.transform().SetPosition(tmpl.position);
-    ChangeSize(copy, p.GetFloat(Keys::AccessSize(FishTankName, i), tmpl.scale.x));
+    ChangeSize(copy, LoadedSize(p.GetFloat(Keys::AccessSize(FishTankName, i), tmpl.scale.x), tmpl.scale.x));
     auto* sr = SpriteOf(copy);
     if (sr) {
         sr->sortingLayerName = SortLayer;
@@ -291,6 +395,14 @@ void FishTank::PlaceInside(GameObject& obj, bool plant, Vec3 saved) {
     if (shown != saved && finite) obj.AddComponent<SavedPlace>().saved = saved;
 }
 
+// A saved size as the size slider can show it: a damaged value (not a number, infinite, outside
+// the slider's range) is shown at the nearest end of the range, or at the template's size.
+float FishTank::LoadedSize(float saved, float templateSize) const {
+    if (std::isnan(saved)) saved = templateSize;
+    if (sizeMin_ < sizeMax_) return std::clamp(saved, sizeMin_, sizeMax_);
+    return std::isfinite(saved) ? saved : templateSize;
+}
+
 // ---- the save pass
 
 void FishTank::RefreshTankList() {
@@ -298,6 +410,7 @@ void FishTank::RefreshTankList() {
     SaveFishes();
     SaveDecorations(Kind::Plant);
     SaveDecorations(Kind::Access);
+    SaveCounts();
     batch.Commit();
 }
 
@@ -343,9 +456,12 @@ void FishTank::SaveDecorations(Kind kind) {
             }
             Vec3 pos = obj->transform().position();
             if (auto* kept = obj->GetComponent<SavedPlace>(); kept && !kept->IsDestroying()) pos = kept->saved;
+            // Nothing that is not a number is ever written back.
+            if (!std::isfinite(pos.x) || !std::isfinite(pos.y)) pos = DecorPlace::Inside(plants, pos);
             auto* sr = SpriteOf(*obj);
             int order = sr ? sr->sortingOrder : 0;
             float size = obj->transform().localScale().x;
+            if (!std::isfinite(size)) size = LoadedSize(size, 1);
             if (plants) {
                 p.SetInt(Keys::PlantId(FishTankName, position), id);
                 p.SetFloat(Keys::PlantPosX(FishTankName, position), pos.x);
@@ -365,9 +481,18 @@ void FishTank::SaveDecorations(Kind kind) {
     keptUpTo(std::numeric_limits<size_t>::max());
 }
 
-void FishTank::StepCount(const std::string& key, int delta) {
+// Each count says how many entries of its kind the tank holds, shown or kept. For a store the
+// game wrote this is the count as stored, stepped by one per purchase or removal; a count that
+// was damaged (too large, negative, of another type) is mended here.
+void FishTank::SaveCounts() {
     Prefs& p = runtime().prefs();
-    p.SetInt(key, p.GetInt(key, 0) + delta);
+    auto save = [&](const std::string& key, size_t entries) {
+        const int n = static_cast<int>(entries);
+        if (p.TypeOf(key) != Prefs::Type::Int || p.GetInt(key, 0) != n) p.SetInt(key, n);
+    };
+    save(Keys::FishCount(FishTankName), AllFishes.size() + keptFish_.size());
+    save(Keys::PlantCount(FishTankName), AllPlant.size() + keptPlants_.size());
+    save(Keys::AccessCount(FishTankName), AllAccess.size() + keptAccess_.size());
 }
 
 // ---- removals
@@ -392,25 +517,16 @@ void FishTank::RemoveFishFromTank(GameObject& obj) {
                           "\"; nothing changed");
         return;
     }
-    Prefs::Batch batch(runtime().prefs());
-    StepCount(Keys::FishCount(FishTankName), -1);
     RefreshTankList();
-    batch.Commit();
     if (GameSound* sound = GameSound::instance.get()) sound->PlaySound2(2);
 }
 
 void FishTank::RemovedPlantFromTank() {
-    Prefs::Batch batch(runtime().prefs());
-    StepCount(Keys::PlantCount(FishTankName), -1);
     RefreshTankList();
-    batch.Commit();
 }
 
 void FishTank::RemovedAccessFromTank() {
-    Prefs::Batch batch(runtime().prefs());
-    StepCount(Keys::AccessCount(FishTankName), -1);
     RefreshTankList();
-    batch.Commit();
 }
 
 void FishTank::RemoveItemFromTank(GameObject& obj) {
@@ -456,10 +572,7 @@ void FishTank::RemoveDeadFishes() {
             ++s;
         }
     }
-    Prefs::Batch batch(runtime().prefs());
-    StepCount(Keys::FishCount(FishTankName), -removed);
     RefreshTankList();
-    batch.Commit();
 }
 
 // ---- points and per-frame lists

@@ -2,7 +2,12 @@
 // The live model of one aquarium: its fish, plants and accessories, where they are and how they
 // are saved. Created with the tank scene, it loads the current tank from the saved keys; every
 // purchase and removal goes through it and is saved as one atomic transaction of the store
-// (the count step together with the save pass, RefreshTankList).
+// (the save pass, RefreshTankList, which also keeps each count equal to the entries it wrote).
+//
+// A damaged store loads what it really holds: only entries whose catalogue id is saved (never
+// one invented from defaults), however large, negative or mistyped the count; positions and
+// sizes that are not numbers or lie off the glass are shown where they can be tapped; two fish
+// never share a unique id (and so a food timer).
 //
 // Saved entries whose catalogue id the current catalogue does not know are not shown, but they
 // keep their place in the tank's lists and their saved values through every later save pass, so
@@ -10,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "aquarium/Catalogue.h"
@@ -94,15 +100,20 @@ private:
     enum class Kind { Fish, Plant, Access };
 
     Obj& PlaceFish(int ID, float& endScale);
+    void SettleLoadedFish();
+    std::string NewUniqueId(const std::unordered_set<std::string>& taken);
+    std::unordered_set<std::string> UniqueIdsInUse() const;
     void KeepUnknown(Kind kind, int i);
     void WriteKept(Kind kind, const Kept& k, int position);
     void EraseShown(std::vector<ObjRef>& list, std::vector<Kept>& kept, size_t index);
     std::vector<Kept>& KeptOf(Kind kind);
     void SaveFishes();
     void SaveDecorations(Kind kind);
-    void StepCount(const std::string& key, int delta);
+    void SaveCounts();
+    float LoadedSize(float saved, float templateSize) const;
 
     std::vector<Kept> keptFish_, keptPlants_, keptAccess_;
+    float sizeMin_ = 0, sizeMax_ = 0;  // the edit panel's size slider; equal: no slider
     engine::Bounds bounds_;
     int64_t boundsFrame_ = -1;
     std::vector<Floating*> floating_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -16,6 +17,7 @@
 #include <unordered_map>
 
 #include "engine/log.h"
+#include "engine/prefs_backup.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -163,6 +165,9 @@ struct Prefs::Impl {
     std::vector<std::unordered_map<std::string, std::optional<Value>>> undo;
     // A write inside the current batch failed; the transaction was rolled back as a whole.
     bool failed = false;
+    std::string restoredFrom;  // the backup that replaced a damaged file at Open
+    uint64_t commits = 0;
+    bool readOnly = false;  // opened by OpenReadOnly: no statement that writes is prepared
     bool opening = false;  // inside TryOpen: failures get a diagnosis of the file's permissions
 
     ~Impl() { Close(); }
@@ -295,6 +300,58 @@ struct Prefs::Impl {
         Prepare(rollbackTo, "ROLLBACK TO batch");
     }
 
+    // Opens for reading only (never creates, never writes, never moves). A WAL store needs its
+    // shared-memory file; where it cannot be made (a read-only folder) no game can be writing
+    // either, so the file is read as it stands.
+    void TryOpenReadOnly() {
+        readOnly = true;
+        int rc = SQLITE_OK;
+        for (const char* mode : {"ro", "ro&immutable=1"}) {
+            if (db) sqlite3_close_v2(db), db = nullptr;
+            std::string uri = "file:" + UriPath(path) + "?mode=" + mode;
+            rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+            if (rc != SQLITE_OK) continue;
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, 1000);
+            Stmt check;
+            rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, check.Out(), nullptr);
+            if (rc == SQLITE_OK) rc = sqlite3_step(check.get());
+            if (rc == SQLITE_ROW) {
+                const char* first = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+                std::string result = first ? first : "";
+                if (result != "ok") throw NotAStore{"integrity check failed: " + result};
+                break;
+            }
+            if (IsNotAStore(rc)) throw NotAStore{Describe(db, rc)};
+            const int primary = rc & 0xff;
+            if (primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY) break;
+        }
+        if (rc != SQLITE_ROW) Fail("cannot read", rc);
+        Stmt info;
+        Prepare(info, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid");
+        std::vector<std::string> cols;
+        while ((rc = sqlite3_step(info.get())) == SQLITE_ROW)
+            cols.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
+        if (rc != SQLITE_DONE) Fail("cannot read", rc);
+        if (cols.empty()) return;  // an empty database is an empty store
+        if (cols != std::vector<std::string>{"key", "type", "value"}) throw NotAStore{"its prefs table has other columns"};
+        Load();
+    }
+
+    static std::string UriPath(const std::string& p) {
+        std::string out;
+        for (char c : p) {
+            if (c == '%' || c == '?' || c == '#') {
+                char buf[4];
+                std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+                out += buf;
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+
     void Load() {
         Stmt sel;
         Prepare(sel, "SELECT key, type, value FROM prefs");
@@ -406,13 +463,51 @@ std::unique_ptr<Prefs> Prefs::Open(const std::string& path) {
         im.Close();
         im.mem.clear();
         const std::string aside = MoveAside(path, bad.reason);
-        Log::Line("Prefs: " + path + " is not a readable store (" + bad.reason + "); moved it to " +
-                  aside + " and started with an empty store");
+        if (auto backup = RestoreNewestBackup(path)) {
+            Log::Line("Prefs: " + path + " is not a readable store (" + bad.reason + "); moved it to " +
+                      aside + " and restored the backup of " + LocalDayAndTime(backup->taken) + " (" +
+                      backup->path + ")");
+            im.restoredFrom = backup->path;
+        } else {
+            Log::Line("Prefs: " + path + " is not a readable store (" + bad.reason + "); moved it to " +
+                      aside + " and started with an empty store");
+        }
         try {
             im.TryOpen();
         } catch (const NotAStore& again) {
-            throw PrefsError("Prefs: cannot create a new store at " + path + ": " + again.reason);
+            if (im.restoredFrom.empty())
+                throw PrefsError("Prefs: cannot create a new store at " + path + ": " + again.reason);
+            // The copy passed its check but will not open as a store: start empty after all.
+            im.Close();
+            im.mem.clear();
+            im.restoredFrom.clear();
+            const std::string second = MoveAside(path, again.reason);
+            Log::Line("Prefs: the restored backup at " + path + " is not a readable store either (" +
+                      again.reason + "); moved it to " + second + " and started with an empty store");
+            try {
+                im.TryOpen();
+            } catch (const NotAStore& last) {
+                throw PrefsError("Prefs: cannot create a new store at " + path + ": " + last.reason);
+            }
         }
+    }
+    return p;
+}
+
+std::unique_ptr<Prefs> Prefs::OpenReadOnly(const std::string& path) {
+    if (path.empty()) throw PrefsError("Prefs: no file name given for the store");
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        throw PrefsError("Prefs: cannot open " + path + ": it is a folder, not a file");
+    if (!fs::exists(path, ec)) throw PrefsError("Prefs: there is no store at " + path);
+    std::unique_ptr<Prefs> p(new Prefs());
+    Impl& im = *p->impl_;
+    im.path = path;
+    try {
+        if (auto bad = NotSqliteHeader(path)) throw NotAStore{*bad};
+        im.TryOpenReadOnly();
+    } catch (const NotAStore& bad) {
+        throw PrefsError("Prefs: " + path + " is not a readable store (" + bad.reason + "); it was left as it is");
     }
     return p;
 }
@@ -444,6 +539,8 @@ std::string Prefs::DefaultPath() {
 }
 
 const std::string& Prefs::Path() const { return impl_->path; }
+const std::string& Prefs::RestoredFrom() const { return impl_->restoredFrom; }
+void Prefs::ForgetRestoredFrom() { impl_->restoredFrom.clear(); }
 
 int32_t Prefs::GetInt(const std::string& key, int32_t def) const {
     auto it = impl_->mem.find(key);
@@ -461,6 +558,23 @@ std::string Prefs::GetString(const std::string& key, const std::string& def) con
 }
 
 bool Prefs::Has(const std::string& key) const { return impl_->mem.count(key) != 0; }
+
+std::optional<Prefs::Type> Prefs::TypeOf(const std::string& key) const {
+    auto it = impl_->mem.find(key);
+    if (it == impl_->mem.end()) return std::nullopt;
+    return it->second.type;
+}
+
+uint64_t Prefs::DurableCommits() const { return impl_->commits; }
+
+size_t Prefs::KeyCount() const { return impl_->mem.size(); }
+
+std::vector<std::string> Prefs::KeysStartingWith(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const auto& [key, v] : impl_->mem)
+        if (key.compare(0, prefix.size(), prefix) == 0) out.push_back(key);
+    return out;
+}
 
 std::vector<std::pair<std::string, Prefs::Value>> Prefs::All() const {
     std::vector<std::pair<std::string, Value>> out(impl_->mem.begin(), impl_->mem.end());
@@ -496,6 +610,7 @@ void Prefs::DeleteKey(const std::string& key) {
 
 void Prefs::Write(const std::string& key, const Value* v) {
     Impl& im = *impl_;
+    if (im.readOnly) throw PrefsError("Prefs: cannot write \"" + key + "\" to " + im.path + ": it was opened read-only");
     const bool inBatch = !im.undo.empty();
     if (inBatch && im.failed)
         throw PrefsError("Prefs: cannot write \"" + key + "\" to " + im.path +
@@ -528,6 +643,7 @@ void Prefs::Write(const std::string& key, const Value* v) {
                          "\" in " + im.path + ": " + why);
     }
 
+    if (!inBatch) ++im.commits;
     auto it = im.mem.find(key);
     if (inBatch) {
         auto& level = im.undo.back();
@@ -546,6 +662,7 @@ void Prefs::Write(const std::string& key, const Value* v) {
 
 Prefs::Batch::Batch(Prefs& p) : prefs_(p) {
     Impl& im = *p.impl_;
+    if (im.readOnly) throw PrefsError("Prefs: cannot write to " + im.path + ": it was opened read-only");
     if (im.undo.empty()) {
         int rc = im.Run(im.begin);
         if (rc != SQLITE_DONE) im.Fail("cannot start a transaction on", rc);
@@ -583,6 +700,7 @@ void Prefs::Batch::Commit() {
             throw PrefsError("Prefs: cannot commit a batch to " + im.path + ": " + why +
                              "; none of its writes were saved");
         }
+        ++im.commits;
         im.PopLevel();
         return;
     }

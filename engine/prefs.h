@@ -6,8 +6,10 @@
 //   a missing key, or a key holding a value of another type, reads as that default.
 // - A write (Set*, DeleteKey) outside a Batch is durable when the call returns.
 // - A Batch makes every write made while it lives one atomic, durable transaction.
-// - A file that is not a readable store is moved aside (never overwritten) and an empty store
-//   starts; a log line names the new file.
+// - A file that is not a readable store is moved aside (never overwritten); the newest healthy
+//   backup takes its place (engine/prefs_backup.h), else an empty store starts; a log line says
+//   which and names the moved file. OpenReadOnly only reads: it reports such a file and moves
+//   nothing.
 // - A store that cannot be opened or written throws PrefsError (Open, writes, Batch, Commit).
 //   A write that throws leaves the in-memory copy as it was before the write.
 //
@@ -15,6 +17,7 @@
 // order of their creation (they are scoped objects) and before the Prefs they belong to.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -41,10 +44,17 @@ public:
     // aside (log line says where) and an empty store starts. Throws PrefsError when the file
     // cannot be opened or created at all.
     static std::unique_ptr<Prefs> Open(const std::string& path);
+    // Opens an existing store for reading only, beside a running game or on a read-only file:
+    // nothing on disk is created, changed or moved. A file that is not a readable store throws
+    // PrefsError (and stays where it is); so does every write to the returned store.
+    static std::unique_ptr<Prefs> OpenReadOnly(const std::string& path);
     // XDG data home ($XDG_DATA_HOME, or ~/.local/share) + "/Tankful/prefs.sqlite"; creates the
     // folder. Throws PrefsError when the folder cannot be found or created.
     static std::string DefaultPath();
     const std::string& Path() const;
+    // The backup that replaced a damaged store when it was opened; empty when none did.
+    const std::string& RestoredFrom() const;
+    void ForgetRestoredFrom();  // once the player has been told
 
     int32_t GetInt(const std::string& key, int32_t def = 0) const;
     float GetFloat(const std::string& key, float def = 0) const;
@@ -55,6 +65,14 @@ public:
     void DeleteKey(const std::string& key);
     bool Has(const std::string& key) const;                  // for tools and tests only
     std::vector<std::pair<std::string, Value>> All() const;  // sorted by key, for `prefs dump`
+    // For loaders that must tell a saved value from a damaged one: the type a key holds, or
+    // nullopt when it is absent; how many keys there are; every key that starts with prefix.
+    std::optional<Type> TypeOf(const std::string& key) const;
+    size_t KeyCount() const;
+    std::vector<std::string> KeysStartingWith(const std::string& prefix) const;
+    // Durable transactions made so far (a write outside a batch, an outermost commit): each
+    // one costs a sync of the file. For tests and benchmarks.
+    uint64_t DurableCommits() const;
 
     // One atomic, durable transaction over all writes made while it lives. Commit() makes them
     // durable; a Batch destroyed without Commit() rolls back the file and the in-memory copy.

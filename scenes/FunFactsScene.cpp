@@ -1,5 +1,7 @@
 #include "scenes/FunFactsScene.h"
 
+#include <memory>
+
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "home/FunFacts.h"
@@ -20,22 +22,26 @@ namespace {
 constexpr float kButtonSize = 92;
 constexpr float kButtonGap = 8;
 
-// The species buttons in one row along the bottom, each with its fish.
+// The species buttons in one row along the bottom, each with its fish; the one shown is lit.
 void SpeciesRow(engine::Runtime& rt, GameObject& canvas, const std::vector<FishData>& species,
                 const Ref<FunFacts>& facts) {
     const int n = static_cast<int>(species.size());
     const float width = n * kButtonSize + (n - 1) * kButtonGap;
     GameObject& row = Ui(rt, "SpeciesRow", canvas, {640, 648}, {width + 24, kButtonSize + 20});
     Face(row, Tinted(Color{0.02f, 0.16f, 0.24f, 0.45f}, 30)).raycastTarget = false;
+    auto faces = std::make_shared<std::vector<Ref<engine::Image>>>();
     for (int i = 0; i < n; ++i) {
         const float x = -width / 2 + kButtonSize / 2 + i * (kButtonSize + kButtonGap);
         GameObject& b = Ui(rt, "Species" + std::to_string(i), row, {x, 0}, {kButtonSize, kButtonSize});
-        Face(b, RoundStyle(kButtonSize));
+        faces->emplace_back(Face(b, i == 0 ? OrangeStyle(kButtonSize / 2) : RoundStyle(kButtonSize)));
         auto& pic = Picture(rt, "Species" + std::to_string(i) + "Picture", b, {0, 0},
                             {kButtonSize * 0.78f, kButtonSize * 0.6f}, "");
         pic.sprite = species[i].FishImage;
-        Clickable(b, [facts, i] {
+        Clickable(b, [facts, faces, i] {
             if (FunFacts* f = facts.get()) f->ShowFishInfo(i);
+            for (size_t k = 0; k < faces->size(); ++k)
+                if (engine::Image* img = (*faces)[k].get())
+                    img->shape = static_cast<int>(k) == i ? OrangeStyle(kButtonSize / 2) : RoundStyle(kButtonSize);
         });
     }
 }

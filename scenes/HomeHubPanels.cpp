@@ -11,7 +11,9 @@
 #include "engine/ui.h"
 #include "home/HomeManager.h"
 #include "home/TankGuides.h"
+#include "scenes/FunFactsScene.h"
 #include "scenes/UiKit.h"
+#include "shell/SwitchScene.h"
 
 using engine::GameObject;
 using engine::Ref;
@@ -147,15 +149,15 @@ GameObject& Message(engine::Runtime& rt, GameObject& canvas, const std::string& 
                     const std::string& text, const std::string& note, const HomeHubSettings& set,
                     const Ref<HomeManager>& m) {
     GameObject& panel = Backdrop(rt, name, canvas, 0.3f);
-    GameObject& card = Ui(rt, name + "Card", panel, {0, 150}, {640, note.empty() ? 150.0f : 200.0f});
+    GameObject& card = Ui(rt, name + "Card", panel, {0, 150}, {720, note.empty() ? 150.0f : 200.0f});
     Face(card, Style(0x2FA866, 0x1B7A47, 0x0E4A2B, 40, 3));
     const float top = note.empty() ? 0 : -26;
-    Picture(rt, name + "Picture", card, {-250, top}, {90, 90}, picture);
-    Title(rt, name + "Text", card, {-10, top}, {360, 80}, text, 34).outline = true;
+    Picture(rt, name + "Picture", card, {-290, top}, {90, 90}, picture);
+    Title(rt, name + "Text", card, {-20, top}, {430, 80}, text, 34).outline = true;
     if (!note.empty())
         Label(rt, name + "Note", card, {0, 62}, {580, 60}, note, 23).outline = true;
     Ref<GameObject> self(panel);
-    PillButton(rt, "Close" + name, card, {240, top}, {110, 70}, "", set.Text("ok"), OrangeStyle(35), [m, self] {
+    PillButton(rt, "Close" + name, card, {280, top}, {110, 70}, "", set.Text("ok"), OrangeStyle(35), [m, self] {
         if (HomeManager* h = m.get())
             if (GameObject* p = self.get()) h->ClosePanel(*p);
     });
@@ -165,23 +167,38 @@ GameObject& Message(engine::Runtime& rt, GameObject& canvas, const std::string& 
 
 }  // namespace
 
-HomeManager& AddHomeHub(engine::Runtime& rt, GameObject& canvas, const HomeHubSettings& set,
-                        std::function<void()> openFunFacts) {
+HomeManager& AddHomeHub(engine::Runtime& rt, GameObject& canvas, const HomeHubSettings& set) {
     engine::Runtime::BuildBatch batch(rt);
     HomeManager& manager = rt.CreateObject("HomeManager").AddComponent<HomeManager>();
     Ref<HomeManager> m(manager);
 
-    RoundButton(rt, "OpenStore", canvas, {76, 636}, 96, "art/ui/video.svg", set.Text("storeButton"),
-                OrangeStyle(48), Bind(m, &HomeManager::OpenStore));
-    RoundButton(rt, "OpenFunFacts", canvas, {196, 636}, 96, "art/ui/facts.svg", set.Text("funFactsButton"),
-                RoundStyle(96), std::move(openFunFacts));
+    // The balance in the top bar, left of the settings gear.
+    GameObject& coins = Ui(rt, "HomeCoinCount", canvas, {1030, 58}, {196, 70});
+    Face(coins, PanelStyle(35)).raycastTarget = false;
+    Picture(rt, "HomeCoinIcon", coins, {-62, 0}, {56, 56}, "art/ui/coin.svg");
+    Label(rt, "HomeCoins", coins, {26, 0}, {120, 56}, "", 36, engine::Text::Font::Title, Palette::kCoin)
+        .gameObject()
+        .AddComponent<CoinCounter>();
 
+    RoundButton(rt, "OpenStore", canvas, {1205, 200}, 96, "art/ui/video.svg", set.Text("storeButton"),
+                OrangeStyle(48), Bind(m, &HomeManager::OpenStore));
+    GameObject& facts = RoundButton(rt, "OpenFunFacts", canvas, {1205, 330}, 96, "art/ui/facts.svg",
+                                    set.Text("funFactsButton"), RoundStyle(96), nullptr);
+    Ref<SwitchScene> sw(facts.AddComponent<SwitchScene>());
+    facts.GetComponent<engine::Button>()->AddListener([sw] {
+        if (SwitchScene* s = sw.get()) s->LoadLevel(kFunFactsScene);
+    });
+    return manager;
+}
+
+void AddHubPanels(engine::Runtime& rt, GameObject& canvas, const HomeHubSettings& set, HomeManager& manager) {
+    engine::Runtime::BuildBatch batch(rt);
+    Ref<HomeManager> m(manager);
     manager.StorePanel = BuildStorePanel(rt, canvas, set, m);
     manager.EarnedCoins = Message(rt, canvas, "EarnedCoins", "art/ui/coin.svg", set.Text("earnedCoins"), "", set, m);
     manager.UnlockedTank = Message(rt, canvas, "UnlockedTank", "art/ui/home.svg", set.Text("unlockedTank"),
                                    set.Text("unlockedTankNote"), set, m);
     manager.Refilled = Message(rt, canvas, "Refilled", "art/ui/food_bag.svg", set.Text("refilled"), "", set, m);
-    return manager;
 }
 
 // ---- the main guide

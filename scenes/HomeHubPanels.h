@@ -27,12 +27,15 @@ struct HomeHubSettings {
     static HomeHubSettings Load(const std::string& path = "");
 };
 
-// The hub: HomeManager with the store button "OpenStore" and the panel "StorePanel" (offers
-// "WatchVideoFor50", "WatchVideoForUnlockTank", "WatchVideoForRefillFood", the balance
-// "StoreCoins"), the message panels "EarnedCoins", "UnlockedTank", "Refilled", and the button
-// "OpenFunFacts", which calls `openFunFacts`.
-HomeManager& AddHomeHub(engine::Runtime& rt, engine::GameObject& canvas, const HomeHubSettings& set,
-                        std::function<void()> openFunFacts);
+// The hub: HomeManager, the coin balance "HomeCoins" in the top bar, the store button "OpenStore"
+// and the button "OpenFunFacts", which changes to the fun-facts scene. Add it with the screen's
+// own buttons, under its panels.
+HomeManager& AddHomeHub(engine::Runtime& rt, engine::GameObject& canvas, const HomeHubSettings& set);
+
+// The hub's panels: the store "StorePanel" (offers "WatchVideoFor50", "WatchVideoForUnlockTank",
+// "WatchVideoForRefillFood", the balance "StoreCoins") and the message panels "EarnedCoins",
+// "UnlockedTank", "Refilled". Add them after the screen's own panels and hints, so they cover them.
+void AddHubPanels(engine::Runtime& rt, engine::GameObject& canvas, const HomeHubSettings& set, HomeManager& manager);
 
 // The main guide: one page per entry of `set.guide` ("GuidePage0", ...) with "GuideNext" and
 // "GuideSkip" over them. Add it after everything it should cover.

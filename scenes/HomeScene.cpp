@@ -26,7 +26,10 @@
 #include "home/Keys.h"
 #include "home/TankList.h"
 #include "home/TankManager.h"
+#include "scenes/HomeHubPanels.h"
+#include "scenes/NoticeSetup.h"
 #include "scenes/RewardPanels.h"
+#include "scenes/SoundSetup.h"
 #include "scenes/UiKit.h"
 #include "shell/StorePageButton.h"
 #include "tank_screen/GridLayout.h"
@@ -65,6 +68,7 @@ const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
         {"exitQuit", "Quit"},
         {"moreGames", "More games"},
         {"rateUs", "Rate us"},
+        {"restoredFromBackup", "Your aquarium was restored from the backup of {when}."},
     };
     return t;
 }
@@ -408,6 +412,11 @@ void BuildHomeScene(engine::Runtime& rt) {
     // The daily bonus and the prize wheel: their buttons in the left column, their panels above.
     AddRewardPanels(rt, canvas, {{75, 200}, {75, 320}, 92});
 
+    // The hub's buttons (coin balance, video offers, fun facts) and the settings.
+    const HomeHubSettings hub = HomeHubSettings::Load();
+    HomeManager& hubManager = AddHomeHub(rt, canvas, hub);
+    AddSettingsPanel(rt, canvas);
+
     // Panels over the list, in drawing order.
     Naming naming = BuildNamingPanel(rt, canvas, set, call(&TankManager::CloseAddPanel),
                                      call(&TankManager::OnSelectTextField));
@@ -448,6 +457,12 @@ void BuildHomeScene(engine::Runtime& rt) {
         if (GameObject* g = g2ref.get()) g->SetActive(false);
     });
     m.Guides = {Ref<GameObject>(g1), Ref<GameObject>(g2)};
+
+    // The hub's store and messages, then the main guide over everything of the screen but the
+    // restored-from-backup banner.
+    AddHubPanels(rt, canvas, hub, hubManager);
+    AddMainGuide(rt, canvas, hub);
+    AddRestoredNotice(rt, canvas, set.Text("restoredFromBackup"));
 }
 
 }  // namespace scenes

@@ -13,6 +13,7 @@
 #include "aquarium/Floating.h"
 #include "core/CoinCounter.h"
 #include "core/CommonVars.h"
+#include "core/FoodStore.h"
 #include "core/SavedKeys.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -350,7 +351,7 @@ void FishTankManager::ToggleFeedTime() {
         return;
     }
     engine::Prefs& p = runtime().prefs();
-    if (p.GetFloat(Keys::kFishFood, Keys::kDefaultFishFood) > 0) {
+    if (FoodStore::Read(p) > 0) {
         if (p.GetInt(Keys::kFeedInfo, 0) == 0) {
             Show(FeedInfo, true);
             p.SetInt(Keys::kFeedInfo, 1);
@@ -375,7 +376,7 @@ void FishTankManager::FeedFishOnTouch() {
         Show(FeedGuide, true);
         p.SetInt(Keys::kFeedGuide01, 1);
     }
-    float food = p.GetFloat(Keys::kFishFood, Keys::kDefaultFishFood);
+    float food = FoodStore::Read(p);
     if (overUI) return;
     if (!(food > 0)) {
         ToggleFeedTime();

@@ -1,11 +1,13 @@
 #include "tank_screen/TankStats.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ads/AdmobHandler.h"
 #include "aquarium/Dust.h"
 #include "aquarium/FishTank.h"
 #include "core/CommonVars.h"
+#include "core/FoodStore.h"
 #include "core/SavedKeys.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
@@ -32,7 +34,8 @@ void TankStats::Start() {
 std::string TankStats::Percent(float fraction) {
     // The product is taken in single precision, as the store holds the value: 0.49999988 x 100
     // rounds to 50, not 49.
-    float scaled = fraction * 100.0f;
+    // A figure of a damaged store stays readable: never below 0 % nor above 100 %.
+    float scaled = std::isnan(fraction) ? 0.0f : std::clamp(fraction * 100.0f, 0.0f, 100.0f);
     return std::to_string(static_cast<long long>(std::nearbyint(static_cast<double>(scaled)))) + "%";
 }
 
@@ -42,7 +45,7 @@ void TankStats::RefreshTankStats() {
     if (FishTankManager* m = fishTankMngr.get())
         if (FishTank* tank = m->fishTank.get()) fishCount = static_cast<int>(tank->AllFishes.size());
     if (engine::Text* t = fishCountTxt.get()) t->text = std::to_string(fishCount);
-    FoodPercent = runtime().prefs().GetFloat(Keys::kFishFood, Keys::kDefaultFishFood);
+    FoodPercent = FoodStore::Read(runtime().prefs());
     if (engine::Image* fill = foodFill.get()) fill->fillAmount = FoodPercent;
     if (engine::Text* t = foodstatTxt.get()) t->text = "Available\n" + Percent(FoodPercent);
     if (engine::GameObject* btn = RefilBtn.get()) btn->SetActive(FoodPercent < 0.5f);

@@ -27,6 +27,9 @@ protected:
         h.prefs().SetString(Keys::TankNames(0), "A");
         h.prefs().SetString(Keys::TankNames(1), "B");
         h.prefs().SetInt(Keys::kTankGuide1, 1);
+        // Past the first visit's ad choice and main guide, which cover the list.
+        h.prefs().SetInt(Keys::kAdSettingFirst, 1);
+        h.prefs().SetInt(Keys::kMainGuide, 1);
         scenes::RegisterAll(h.rt());
         scenes::StartIn(h.rt(), "Home");
     }

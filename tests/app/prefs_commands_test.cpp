@@ -7,6 +7,7 @@
 
 #include "app/PrefsCommands.h"
 #include "engine/prefs.h"
+#include "engine/store_lock.h"
 #include "tests/app/run_binary.h"
 #include "tests/support/harness.h"
 
@@ -120,4 +121,51 @@ TEST(PrefsValues, StrictReaders) {
     // Nine digits read back as the very same float.
     for (float f : {0.1f, 1.0f / 3, 3.4028235e38f, 1e-38f, -0.0f})
         EXPECT_EQ(app::ParseFloat32(app::FormatFloat(f)), f) << app::FormatFloat(f);
+}
+
+// ---- reading tools only read; one game per store
+
+TEST_F(PrefsTool, DumpAndGetReportADamagedStoreAndLeaveItWhereItIs) {
+    tk_test::WriteFile(store, std::string("SQLite format 3\0", 16) + std::string(4096, '\x5a'));
+    const std::string before = tk_test::ReadFileText(store);
+    for (std::vector<std::string> args : {std::vector<std::string>{"prefs", "dump"}, {"prefs", "get", "COINS"}}) {
+        auto r = Tool(args);
+        EXPECT_EQ(r.status, 3) << args[1];
+        EXPECT_NE(r.err.find(store), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind("prefs", 0) == 0) files.push_back(e.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"prefs.sqlite"}) << "nothing moved aside, nothing created";
+    EXPECT_EQ(tk_test::ReadFileText(store), before);
+}
+
+TEST_F(PrefsTool, DumpWritesEveryControlCharacterSoEachKeyStaysOnOneLine) {
+    {
+        auto p = engine::Prefs::Open(store);
+        p->SetString("NAME", "a\tb\nc\\d\x01" "e\x1b[31m\x7f\r");
+        p->SetString("K\x02", "x");
+    }
+    auto dump = Tool({"prefs", "dump"});
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(dump.out, "K\\x02\tstring\tx\nNAME\tstring\ta\\tb\\nc\\\\d\\x01e\\x1B[31m\\x7F\\r\n");
+}
+
+TEST_F(PrefsTool, BesideARunningGameReadingWorksAndSetWaitsThenRefuses) {
+    ASSERT_EQ(Tool({"prefs", "set", "COINS", "int", "40"}).status, 0);
+    auto game = engine::LockStore(store);  // what a running game holds
+    ASSERT_EQ(game.outcome, engine::StoreLockResult::Outcome::Taken);
+    EXPECT_EQ(Tool({"prefs", "dump"}).out, "COINS\tint\t40\n");
+    EXPECT_EQ(Tool({"prefs", "get", "COINS"}).out, "40\n");
+    auto set = Tool({"prefs", "set", "COINS", "int", "99999"});
+    EXPECT_EQ(set.status, 4);
+    EXPECT_NE(set.err.find("Tankful is already running with this saved game"), std::string::npos) << set.err;
+    tk_test::WriteFile(dir.File("quit.txt"), "quit\n");
+    auto second = Tool({"--headless", "--script", dir.File("quit.txt")});
+    EXPECT_EQ(second.status, 4) << "a second game";
+    EXPECT_NE(second.err.find("Tankful is already running with this saved game"), std::string::npos) << second.err;
+    game.lock.reset();
+    EXPECT_EQ(engine::Prefs::OpenReadOnly(store)->GetInt("COINS", 0), 40) << "nothing was written beside the game";
+    EXPECT_EQ(Tool({"prefs", "set", "COINS", "int", "41"}).status, 0) << "once the game is gone";
 }

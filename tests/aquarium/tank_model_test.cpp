@@ -43,7 +43,11 @@ TEST_F(TankTest, LoadingTakesTheLowestSavedDrawOrder) {
         auto& p = prefs();  // the store is opened anew by every reopen
         p.SetInt(Keys::PlantCount(tank), 2);
         p.SetInt(Keys::AccessCount(tank), 1);
-        for (int i = 0; i < 2; ++i) p.SetInt(Keys::PlantSortId(tank, i), c.orders[static_cast<size_t>(i)]);
+        for (int i = 0; i < 2; ++i) {
+            p.SetInt(Keys::PlantId(tank, i), 0);
+            p.SetInt(Keys::PlantSortId(tank, i), c.orders[static_cast<size_t>(i)]);
+        }
+        p.SetInt(Keys::AccessId(tank, 0), 0);
         p.SetInt(Keys::AccessSortId(tank, 0), c.orders[2]);
         FishTank& t = Reopen();
         EXPECT_EQ(t.LastIndex, c.lastIndex) << c.orders[0] << "," << c.orders[1] << "," << c.orders[2];
@@ -60,7 +64,8 @@ TEST_F(TankTest, SavedDecorationsComeBackWhereTheyWere) {
     p.SetFloat(Keys::PlantPosY(tank, 0), -3.5f);
     p.SetFloat(Keys::PlantSize(tank, 0), 1.4f);
     p.SetInt(Keys::PlantSortId(tank, 0), 8);
-    p.SetInt(Keys::AccessCount(tank), 1);  // every key missing: the defaults
+    p.SetInt(Keys::AccessCount(tank), 1);
+    p.SetInt(Keys::AccessId(tank, 0), 0);  // every other key missing: the defaults
     FishTank& t = Open();
     engine::GameObject* plant = t.AllPlant[0].get();
     EXPECT_EQ(plant->GetComponent<Plant>()->MyId, 2);

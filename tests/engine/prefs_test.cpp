@@ -657,6 +657,35 @@ TEST_F(PrefsTest, AReadOnlyStoreIsNeitherMovedNorChanged) {
     EXPECT_EQ(problem, "");
 }
 
+TEST_F(PrefsTest, OpenReadOnlyReadsARunningOrReadOnlyStoreAndChangesNothing) {
+    std::string problem = AsOrdinaryUser(dir_, [&]() -> std::string {
+        const fs::path sub = dir_ / "store";
+        fs::create_directory(sub);
+        const fs::path path = sub / "prefs.sqlite";
+        auto game = Prefs::Open(path.string());
+        game->SetInt("COINS", 123);
+        // Beside the game: its latest write is still only in the write-ahead log.
+        if (Prefs::OpenReadOnly(path.string())->GetInt("COINS") != 123) return "a running game's value is not read";
+        try {
+            Prefs::OpenReadOnly(path.string())->SetInt("COINS", 1);
+            return "a read-only store took a write";
+        } catch (const PrefsError&) {
+        }
+        game.reset();
+        fs::permissions(path, fs::perms::owner_read);
+        fs::permissions(sub, fs::perms::owner_read | fs::perms::owner_exec);
+        try {
+            if (Prefs::OpenReadOnly(path.string())->GetInt("COINS") != 123) return "the read-only store reads wrong";
+        } catch (const PrefsError& e) {
+            return std::string("a read-only store in a read-only folder cannot be read: ") + e.what();
+        }
+        fs::permissions(sub, fs::perms::owner_all);
+        if (FilesStartingWith(sub, "prefs.sqlite").size() != 1) return "files were created beside the store";
+        return "";
+    });
+    EXPECT_EQ(problem, "");
+}
+
 // ---- failed writes ("disk full") ----
 
 // Lowers the largest file size the process may write, like a nearly full disk; restores it after.

@@ -28,6 +28,8 @@ using engine::Vec2;
 class HomeScreen : public tank_test::TankScreen {
 public:
     HomeScreen() {
+        // The main guide of a first start covers the whole screen; these tests are about the list.
+        h.prefs().SetInt(Keys::kMainGuide, 1);
         scenes::AddGameSound(h.rt());
         h.rt().RegisterScene(scenes::kHomeScene, scenes::BuildHomeScene);
     }

@@ -114,7 +114,7 @@ TEST_F(HomeOffers, CoinRewardShowsTheNewBalanceInEveryCoinDisplayAtOnce) {
     Hub().WatchVideoFor50();
     run.Rewarded();
     run.h.Seconds(0.35f);
-    for (const char* name : {"StoreCoins", "OtherCoins"})
+    for (const char* name : {"StoreCoins", "HomeCoins", "OtherCoins"})
         EXPECT_EQ(run.h.rt().FindObject(name)->GetComponent<engine::Text>()->text, "280") << name;
     EXPECT_EQ(CoinCounter::CoinValue, 280);
 }
@@ -145,7 +145,9 @@ TEST(HomeOffersWithoutBroker, OnlyClick) {
     scenes::AddGameSound(h.rt());
     auto& canvas = h.rt().CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
-    HomeManager& hub = scenes::AddHomeHub(h.rt(), canvas, scenes::HomeHubSettings::Load(), {});
+    const auto set = scenes::HomeHubSettings::Load();
+    HomeManager& hub = scenes::AddHomeHub(h.rt(), canvas, set);
+    scenes::AddHubPanels(h.rt(), canvas, set, hub);
     h.Frames(1);
     hub.RewardID = 1;
     const int clicks = GameSound::instance->ButtonClick->playCount;

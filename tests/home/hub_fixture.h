@@ -61,7 +61,8 @@ struct HubRun {
         h.rt().RegisterScene("Home", [](engine::Runtime& rt) {
             auto& canvas = rt.CreateObject("Canvas");
             canvas.AddComponent<engine::Canvas>();
-            scenes::AddHomeHub(rt, canvas, scenes::HomeHubSettings::Load(), {});
+            const auto set = scenes::HomeHubSettings::Load();
+            scenes::AddHubPanels(rt, canvas, set, scenes::AddHomeHub(rt, canvas, set));
         });
         h.rt().RegisterScene("Elsewhere", [](engine::Runtime&) {});
     }

@@ -1,4 +1,6 @@
 // Feeding from the shared food store and scratching the dust off the glass.
+#include <limits>
+
 #include "tests/tank_screen/tank_screen_fixture.h"
 
 namespace tank_test {
@@ -52,15 +54,20 @@ TEST_F(Feeding, PelletsLandNearTheFingerInsideTheTanksDepth) {
 }
 
 TEST_F(Feeding, FeedWithAnEmptyStoreOpensTheStatsPanelWithTwoClicks) {
-    h.prefs().SetFloat(Keys::kFishFood, 0);
-    Open();
-    const int clicks = Clicks();
-    M().ToggleFeedTime();
-    EXPECT_FALSE(M().FeedMode);
-    EXPECT_TRUE(M().PanelMode);
-    EXPECT_TRUE(Shown("StatsPanel"));
-    EXPECT_TRUE(Shown("RefilBtn"));
-    EXPECT_EQ(Clicks(), clicks + 2);
+    // A store that is not a finite number (a damaged save) is empty too: the refill is offered.
+    for (float food : {0.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity()}) {
+        h.prefs().SetFloat(Keys::kFishFood, food);
+        Open();
+        const int clicks = Clicks();
+        M().ToggleFeedTime();
+        EXPECT_FALSE(M().FeedMode) << food;
+        EXPECT_TRUE(M().PanelMode) << food;
+        EXPECT_TRUE(Shown("StatsPanel")) << food;
+        EXPECT_TRUE(Shown("RefilBtn")) << food;
+        EXPECT_EQ(Stats().foodstatTxt->text, "Available\n0%") << food;
+        EXPECT_EQ(Clicks(), clicks + 2) << food;
+    }
 }
 
 TEST_F(Feeding, APressOnTheStopButtonDropsNothingAndCostsNothing) {

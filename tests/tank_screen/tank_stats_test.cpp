@@ -16,7 +16,7 @@ TEST_F(TankStatsPanel, TheFoodTextAndTheRefillButtonFollowTheStore) {
     // 0.49999988 is what ten feeding presses leave of a full store.
     for (Case c : {Case{1.0f, "Available\n100%", false}, Case{0.5f, "Available\n50%", false},
                    Case{0.49999988f, "Available\n50%", true}, Case{0.125f, "Available\n12%", true},
-                   Case{-1.6e-7f, "Available\n0%", true}}) {
+                   Case{-1.6e-7f, "Available\n0%", true}, Case{7.5f, "Available\n100%", false}}) {
         h.prefs().SetFloat(Keys::kFishFood, c.food);
         Open();
         M().OpenStatsPanel();

@@ -1,0 +1,333 @@
+#include "engine/prefs_backup.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <random>
+
+#include "engine/log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto kDay = std::chrono::hours(24);
+
+// Closes a connection (and any statements left on it) when it goes.
+struct Db {
+    sqlite3* db = nullptr;
+    ~Db() {
+        if (db) sqlite3_close_v2(db);
+    }
+    std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+};
+
+std::string Exec(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    std::string msg = rc == SQLITE_OK ? "" : (err ? err : sqlite3_errstr(rc));
+    sqlite3_free(err);
+    return msg;
+}
+
+// The file name of a store without its extension, and the extension: prefs.sqlite → prefs, .sqlite
+std::pair<std::string, std::string> StemAndExt(const std::string& storePath) {
+    const fs::path p(storePath);
+    return {p.stem().string(), p.extension().string()};
+}
+
+std::string UtcStamp(SysTime t) {
+    const std::time_t tt = std::chrono::system_clock::to_time_t(t);
+    std::tm tm{};
+    gmtime_r(&tt, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+std::optional<SysTime> ParseUtcStamp(const std::string& s) {
+    // YYYYMMDDTHHMMSSZ
+    if (s.size() != 16 || s[8] != 'T' || s[15] != 'Z') return std::nullopt;
+    for (size_t i = 0; i < 15; ++i)
+        if (i != 8 && (s[i] < '0' || s[i] > '9')) return std::nullopt;
+    auto num = [&](size_t at, size_t n) { return std::stoi(s.substr(at, n)); };
+    std::tm tm{};
+    tm.tm_year = num(0, 4) - 1900;
+    tm.tm_mon = num(4, 2) - 1;
+    tm.tm_mday = num(6, 2);
+    tm.tm_hour = num(9, 2);
+    tm.tm_min = num(11, 2);
+    tm.tm_sec = num(13, 2);
+    const std::time_t tt = timegm(&tm);
+    if (tt == static_cast<std::time_t>(-1)) return std::nullopt;
+    return std::chrono::system_clock::from_time_t(tt);
+}
+
+// Makes a file's new name (or removal) survive a power cut.
+void SyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string TempName(const fs::path& beside) {
+    std::random_device rd;
+    return beside.string() + ".tmp-" + std::to_string(rd() % 1000000);
+}
+
+void RemoveQuietly(const std::string& p) {
+    std::error_code ec;
+    fs::remove(p, ec);
+    for (const char* side : {"-journal", "-wal", "-shm"}) fs::remove(p + side, ec);
+}
+
+}  // namespace
+
+std::string BackupFolder(const std::string& storePath) {
+    return (fs::path(storePath).parent_path() / "backups").string();
+}
+
+std::optional<SysTime> BackupTime(const std::string& path) {
+    const std::string name = fs::path(path).stem().string();
+    // stem-STAMP or stem-STAMP-n
+    const size_t z = name.rfind('Z');
+    if (z == std::string::npos || z < 15) return std::nullopt;
+    const std::string rest = name.substr(z + 1);
+    if (!rest.empty() && (rest[0] != '-' || rest.size() < 2 ||
+                          !std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; })))
+        return std::nullopt;
+    return ParseUtcStamp(name.substr(z - 15, 16));
+}
+
+std::vector<BackupFile> ListBackups(const std::string& storePath) {
+    std::vector<BackupFile> out;
+    const auto [stem, ext] = StemAndExt(storePath);
+    std::error_code ec;
+    fs::directory_iterator it(BackupFolder(storePath), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        const std::string name = p.filename().string();
+        if (p.extension().string() != ext || name.rfind(stem + "-", 0) != 0) continue;
+        // Exactly stem-STAMP[-n]ext: a store named prefs must not pick up prefs-old-… copies.
+        const std::string middle = p.stem().string().substr(stem.size() + 1);
+        if (middle.size() < 16) continue;
+        auto t = BackupTime(p.string());
+        if (!t || !it->is_regular_file(ec)) continue;
+        out.push_back({p.string(), *t});
+    }
+    std::sort(out.begin(), out.end(), [](const BackupFile& a, const BackupFile& b) {
+        return a.taken != b.taken ? a.taken < b.taken : a.path < b.path;
+    });
+    return out;
+}
+
+std::optional<std::string> CopyStore(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    if (!fs::is_regular_file(from, ec)) return "there is no store at " + from;
+    if (fs::exists(to, ec)) return to + " already exists; it was left as it is";
+    const fs::path target(to);
+    const std::string temp = TempName(target);
+
+    Db src, dst;
+    // Read-write without create: SQLite needs the store's shared-memory file to read a WAL store.
+    if (sqlite3_open_v2(from.c_str(), &src.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(src.db);
+        src.db = nullptr;
+        if (sqlite3_open_v2(from.c_str(), &src.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            return "cannot open the store " + from + ": " + src.Error();
+    }
+    sqlite3_busy_timeout(src.db, 2000);
+    if (sqlite3_open_v2(temp.c_str(), &dst.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        std::string why = dst.Error();
+        RemoveQuietly(temp);
+        return "cannot create a file in " + target.parent_path().string() + ": " + why;
+    }
+    // One step copies every page inside one read transaction: a consistent snapshot.
+    sqlite3_backup* b = sqlite3_backup_init(dst.db, "main", src.db, "main");
+    std::string error;
+    if (!b) {
+        error = dst.Error();
+    } else {
+        int rc = sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+        if (rc != SQLITE_DONE) error = sqlite3_errstr(rc);
+        else error = Exec(dst.db, "PRAGMA journal_mode=DELETE");  // the copy is one file
+    }
+    sqlite3_close_v2(dst.db);
+    dst.db = nullptr;
+    if (error.empty()) {
+        std::string problem = StoreProblem(temp);
+        if (!problem.empty()) error = "the copy did not pass the check (" + problem + ")";
+    }
+    if (error.empty()) {
+        int fd = ::open(temp.c_str(), O_RDONLY);
+        if (fd < 0 || ::fsync(fd) != 0) error = std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+    }
+    // link() refuses an existing name, so a file that appeared meanwhile is never replaced.
+    if (error.empty() && ::link(temp.c_str(), to.c_str()) != 0) error = std::strerror(errno);
+    RemoveQuietly(temp);
+    if (!error.empty()) return "cannot copy the store " + from + " to " + to + ": " + error;
+    SyncFolder(target.parent_path());
+    return std::nullopt;
+}
+
+std::string StoreProblem(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return "there is no file " + path;
+    {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return std::string("cannot read it: ") + std::strerror(errno);
+        char head[16] = {};
+        const size_t got = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+        if (got < sizeof head || std::memcmp(head, "SQLite format 3", 16) != 0)
+            return "not an SQLite database file";
+    }
+    Db d;
+    if (sqlite3_open_v2(path.c_str(), &d.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return "cannot open it: " + d.Error();
+    sqlite3_busy_timeout(d.db, 2000);
+    std::string result;
+    auto each = [](void* out, int, char** cols, char**) {
+        auto& s = *static_cast<std::string*>(out);
+        if (!s.empty()) s += ", ";
+        s += cols[0] ? cols[0] : "NULL";
+        return 0;
+    };
+    char* err = nullptr;
+    if (sqlite3_exec(d.db, "PRAGMA integrity_check(1)", each, &result, &err) != SQLITE_OK) {
+        std::string why = err ? err : d.Error();
+        sqlite3_free(err);
+        return why;
+    }
+    if (result != "ok") return "integrity check failed: " + result;
+    std::string cols;
+    if (sqlite3_exec(d.db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", each, &cols, &err) !=
+        SQLITE_OK) {
+        std::string why = err ? err : d.Error();
+        sqlite3_free(err);
+        return why;
+    }
+    if (cols != "key, type, value") return "not a Tankful store (it has no prefs table)";
+    return "";
+}
+
+std::optional<std::string> TakeBackup(const std::string& storePath, SysTime now, std::string& error) {
+    const fs::path folder = BackupFolder(storePath);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder)) {
+        error = "cannot create the folder " + folder.string() + ": " +
+                (ec ? ec.message() : std::string("a file of that name is in the way"));
+        return std::nullopt;
+    }
+    const auto [stem, ext] = StemAndExt(storePath);
+    const std::string base = (folder / (stem + "-" + UtcStamp(now))).string();
+    std::string target = base + ext;
+    for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n) + ext;
+    if (auto e = CopyStore(storePath, target)) {
+        error = *e;
+        return std::nullopt;
+    }
+    const std::vector<BackupFile> all = ListBackups(storePath);
+    for (size_t i = 0; i + kBackupsKept < all.size(); ++i) fs::remove(all[i].path, ec);
+    SyncFolder(folder);
+    return target;
+}
+
+std::optional<std::string> BackUpIfDue(const std::string& storePath, SysTime now) {
+    const std::vector<BackupFile> all = ListBackups(storePath);
+    // A newest backup from the future (the clock was set back) still counts as recent.
+    if (!all.empty() && now - all.back().taken < kDay) return std::nullopt;
+    std::string error;
+    auto made = TakeBackup(storePath, now, error);
+    if (!made) return "Backup: " + error + "; the game goes on without a new backup";
+    Log::Line("Backup: copied " + storePath + " to " + *made);
+    return std::nullopt;
+}
+
+std::optional<std::string> MoveStoreAside(const std::string& storePath, const std::string& tag, std::string& error) {
+    const std::time_t tt = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H%M%S", &tm);
+    const std::string base = storePath + "." + tag + "-" + stamp;
+    std::string target = base;
+    std::error_code ec;
+    auto taken = [&](const std::string& t) {
+        for (const char* side : {"", "-wal", "-shm", "-journal"})
+            if (fs::exists(fs::symlink_status(t + side, ec))) return true;
+        return false;
+    };
+    for (int n = 1; taken(target); ++n) target = base + "-" + std::to_string(n);
+    fs::rename(storePath, target, ec);
+    if (ec) {
+        error = "cannot move " + storePath + " aside to " + target + ": " + ec.message();
+        return std::nullopt;
+    }
+    for (const char* side : {"-wal", "-shm", "-journal"}) {
+        if (!fs::exists(fs::symlink_status(storePath + side, ec))) continue;
+        fs::rename(storePath + side, target + side, ec);
+        if (ec) {
+            error = "cannot move " + storePath + side + " aside: " + ec.message();
+            MoveStoreBack(target, storePath);
+            return std::nullopt;
+        }
+    }
+    SyncFolder(fs::path(storePath).parent_path());
+    return target;
+}
+
+bool MoveStoreBack(const std::string& aside, const std::string& storePath) {
+    std::error_code ec;
+    bool ok = true;
+    for (const char* side : {"", "-wal", "-shm", "-journal"}) {
+        if (!fs::exists(fs::symlink_status(aside + side, ec))) continue;
+        if (fs::exists(fs::symlink_status(storePath + side, ec))) {
+            ok = false;  // never replace what is there now
+            continue;
+        }
+        fs::rename(aside + side, storePath + side, ec);
+        if (ec) ok = false;
+    }
+    SyncFolder(fs::path(storePath).parent_path());
+    return ok;
+}
+
+std::optional<BackupFile> RestoreNewestBackup(const std::string& storePath) {
+    const std::vector<BackupFile> all = ListBackups(storePath);
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        const std::string problem = StoreProblem(it->path);
+        if (!problem.empty()) {
+            Log::Line("Backup: skipping " + it->path + " (" + problem + ")");
+            continue;
+        }
+        if (auto error = CopyStore(it->path, storePath)) {
+            Log::Line("Backup: " + *error);
+            return std::nullopt;  // the folder of the store is the problem; others would fail too
+        }
+        return *it;
+    }
+    return std::nullopt;
+}
+
+std::string LocalDayAndTime(SysTime t) {
+    const std::time_t tt = std::chrono::system_clock::to_time_t(t);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "%B %Y, %H:%M", &tm);
+    return std::to_string(tm.tm_mday) + " " + buf;
+}
+
+}  // namespace engine

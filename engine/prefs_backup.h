@@ -1,0 +1,69 @@
+#pragma once
+// Backups of the store: consistent copies a player never has to think about.
+//
+// - A copy is taken with SQLite's online backup API in one read transaction, so it is a
+//   consistent snapshot even while the game (or anything else) writes: it holds whole
+//   transactions only. Copies are single files (rollback journal), written to a temporary name
+//   and renamed into place, so a half-written copy never carries a backup's name.
+// - Daily copies live in the folder "backups" beside the store, named after the store and the
+//   UTC moment of the copy (prefs-20261224T071300Z.sqlite); the newest 7 are kept.
+// - A damaged store is replaced by the newest backup that passes the integrity check (Prefs::Open
+//   does this after moving the damaged file aside); a damaged backup is skipped for the one before.
+// - Nothing here throws: failures come back as a message, and the store is never touched by a
+//   failed copy.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+using SysTime = std::chrono::system_clock::time_point;
+
+inline constexpr int kBackupsKept = 7;
+
+struct BackupFile {
+    std::string path;
+    SysTime taken;  // from the file name
+};
+
+// The folder of daily backups for the store at storePath.
+std::string BackupFolder(const std::string& storePath);
+
+// The daily backups of the store, oldest first.
+std::vector<BackupFile> ListBackups(const std::string& storePath);
+
+// Copies the store at `from` to a new file `to` (which must not exist). Returns an error
+// message, or nullopt on success.
+std::optional<std::string> CopyStore(const std::string& from, const std::string& to);
+
+// Why the file at path is not a healthy store ("" when it is): it must be an SQLite file that
+// passes the integrity check and holds the prefs table (or no table at all). Opens it read-only.
+std::string StoreProblem(const std::string& path);
+
+// Copies the store into its backups folder now, then removes all but the newest kBackupsKept.
+// Returns the new backup's path, or an error message in `error`.
+std::optional<std::string> TakeBackup(const std::string& storePath, SysTime now, std::string& error);
+
+// Once a day: when the newest backup is older than 24 h (or there is none), copies the store
+// into the backups folder and removes all but the newest kBackupsKept. Returns a message when
+// a copy was due but could not be made (the game goes on), else nullopt.
+std::optional<std::string> BackUpIfDue(const std::string& storePath, SysTime now);
+
+// Copies the newest healthy backup to storePath (which must be free: the damaged store was moved
+// aside). Returns the backup used, or nullopt when none is healthy or the copy failed.
+std::optional<BackupFile> RestoreNewestBackup(const std::string& storePath);
+
+// Moves the store and its journal files to a free name "<store>.<tag>-<local stamp>" beside
+// it, never replacing a file. Returns the new name, or nullopt with `error` set.
+std::optional<std::string> MoveStoreAside(const std::string& storePath, const std::string& tag, std::string& error);
+// Moves them back (undoes MoveStoreAside when what was to replace the store failed).
+bool MoveStoreBack(const std::string& aside, const std::string& storePath);
+
+// The moment a backup was taken, from its file name.
+std::optional<SysTime> BackupTime(const std::string& path);
+
+// "24 December 2026, 07:13" in local time, for messages to the player.
+std::string LocalDayAndTime(SysTime t);
+
+}  // namespace engine

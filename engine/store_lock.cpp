@@ -1,0 +1,68 @@
+#include "engine/store_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace engine {
+namespace {
+
+class FileLock : public StoreLock {
+public:
+    explicit FileLock(int fd) : fd_(fd) {}
+    ~FileLock() override { close(fd_); }  // closing drops the lock
+
+private:
+    int fd_;
+};
+
+StoreLockResult LockFile(const std::string& storePath, double waitSeconds) {
+    StoreLockResult r;
+    const std::string path = storePath + ".lock";
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        r.error = "cannot open the lock file " + path + ": " + std::strerror(errno);
+        return r;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            r.outcome = StoreLockResult::Outcome::Taken;
+            r.lock = std::make_unique<FileLock>(fd);
+            return r;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) {
+            r.error = "cannot lock " + path + ": " + std::strerror(errno);
+            close(fd);
+            return r;
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            r.outcome = StoreLockResult::Outcome::Busy;
+            close(fd);
+            return r;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+StoreLockProvider& Provider() {
+    static StoreLockProvider p;
+    return p;
+}
+
+}  // namespace
+
+StoreLockResult LockStore(const std::string& storePath, double waitSeconds) {
+    if (Provider()) return Provider()(storePath, waitSeconds);
+    return LockFile(storePath, waitSeconds);
+}
+
+void SetStoreLockProvider(StoreLockProvider provider) { Provider() = std::move(provider); }
+
+}  // namespace engine

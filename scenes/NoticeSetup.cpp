@@ -1,0 +1,31 @@
+#include "scenes/NoticeSetup.h"
+
+#include "scenes/UiKit.h"
+#include "shell/RestoredNotice.h"
+
+namespace scenes {
+
+using namespace kit;
+
+void AddRestoredNotice(engine::Runtime& rt, engine::GameObject& canvas, const std::string& text) {
+    // Above every panel of the screen (a daily bonus may open at once): the player reads this first.
+    GameObject& root = rt.CreateObject("RestoredNoticeCanvas");
+    auto* below = canvas.GetComponent<engine::Canvas>();
+    root.AddComponent<engine::Canvas>().sortingOrder = (below ? below->sortingOrder : 0) + 60;
+    GameObject& panel = Ui(rt, "RestoredNotice", root, {640, 150}, {860, 96});
+    Face(panel, BubbleStyle(26));
+    Picture(rt, "RestoredNoticeIcon", panel, {-380, 0}, {56, 56}, "art/ui/sparkle.svg");
+    engine::Text& msg = Label(rt, "RestoredNoticeText", panel, {30, 0}, {760, 84}, "", 27, engine::Text::Font::Body,
+                              Palette::kDarkText);
+    auto& notice = panel.AddComponent<RestoredNotice>();
+    notice.Panel = panel;
+    notice.Message = msg;
+    if (!text.empty()) notice.Template = text;
+    // A tap on the banner puts it away.
+    engine::Ref<RestoredNotice> ref(notice);
+    Clickable(panel, [ref] {
+        if (RestoredNotice* n = ref.get()) n->Dismiss();
+    });
+}
+
+}  // namespace scenes
