@@ -228,8 +228,9 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     }
 
     const bool offscreen = a.headless;
-    auto platform = platform::SdlPlatform::Create(offscreen ? platform::SdlPlatform::Mode::Offscreen
-                                                            : platform::SdlPlatform::Mode::Window);
+    auto platform = platform::SdlPlatform::Create(
+        offscreen ? platform::SdlPlatform::Mode::Offscreen : platform::SdlPlatform::Mode::Window,
+        a.windowWidth.value_or(0), a.windowHeight.value_or(0));
     if (!platform) {
         err << "tankful: cannot start " << (offscreen ? "the offscreen renderer" : "the window")
             << " (the line above says why)\n";
@@ -240,9 +241,15 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     AudioGuard audioGuard{*platform};
 
     rt.openURL = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
+    rt.saveWorldPicture = [&rt, p = platform.get()](const std::string& png, int w, int h) {
+        return p->SaveWorldPicture(rt, png, w, h);
+    };
+    rt.input.screen = platform->ScreenSize();  // the scenes are built for the screen's shape
     scenes::StartIn(rt, start);
-    if (script) return ScriptLoop(rt, *platform, *virtualClock, *script, *a.scriptFile, offscreen, out, err);
-    return offscreen ? HeadlessLoop(rt, *platform) : WindowLoop(rt, *platform);
+    int code = script ? ScriptLoop(rt, *platform, *virtualClock, *script, *a.scriptFile, offscreen, out, err)
+                      : offscreen ? HeadlessLoop(rt, *platform) : WindowLoop(rt, *platform);
+    rt.LeaveScene();  // what a screen does when it goes (a tank's thumbnail) also happens on quitting
+    return code;
 }
 
 }  // namespace

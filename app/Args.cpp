@@ -19,6 +19,20 @@ std::optional<uint64_t> ParseSeed(const std::string& s) {
     return static_cast<uint64_t>(v);
 }
 
+// "WxH" (or "WXH"): two whole numbers from 1 to 16384.
+bool ParseSize(const std::string& s, int& w, int& h) {
+    size_t x = s.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    auto number = [](const std::string& t, int& out) {
+        if (t.empty() || t.size() > 5) return false;
+        for (char c : t)
+            if (c < '0' || c > '9') return false;
+        out = std::stoi(t);
+        return out >= 1 && out <= 16384;
+    };
+    return number(s.substr(0, x), w) && number(s.substr(x + 1), h);
+}
+
 ParseResult Fail(std::string why) { return {std::nullopt, std::move(why)}; }
 
 }  // namespace
@@ -26,6 +40,7 @@ ParseResult Fail(std::string why) { return {std::nullopt, std::move(why)}; }
 std::string UsageText() {
     return "Usage:\n"
            "  tankful [--prefs FILE] [--seed N] [--start-scene NAME] [--headless] [--script FILE]\n"
+           "          [--window WxH]   (the window's size, or with --headless the pictures' size)\n"
            "  tankful prefs dump [--prefs FILE]\n"
            "  tankful prefs get KEY [--prefs FILE]\n"
            "  tankful prefs set KEY int|float|string VALUE [--prefs FILE]\n"
@@ -76,6 +91,16 @@ ParseResult ParseArgs(const std::vector<std::string>& words) {
             auto v = value();
             if (!v) return Fail("--start-scene needs a scene name");
             a.startScene = *v;
+            gameOptions = true;
+        } else if (w == "--window") {
+            auto v = value();
+            if (!v) return Fail("--window needs a size WxH, such as 2400x1080");
+            int width = 0, height = 0;
+            if (!ParseSize(*v, width, height))
+                return Fail("--window needs a size WxH of whole numbers from 1 to 16384, such as 2400x1080, not \"" +
+                            *v + "\"");
+            a.windowWidth = width;
+            a.windowHeight = height;
             gameOptions = true;
         } else if (w == "--script") {
             auto v = value();

@@ -2,6 +2,7 @@
 // The command line of `tankful`: a game run, or one of the `prefs` tools.
 //
 //   tankful [--prefs FILE] [--seed N] [--start-scene NAME] [--headless] [--script FILE]
+//           [--window WxH]
 //   tankful prefs dump [--prefs FILE]
 //   tankful prefs get KEY [--prefs FILE]
 //   tankful prefs set KEY int|float|string VALUE [--prefs FILE]
@@ -26,6 +27,8 @@ struct Args {
     std::optional<std::string> startScene;
     bool headless = false;
     std::optional<std::string> scriptFile;
+    // The window's size in pixels, or with --headless the offscreen picture's ("2400x1080").
+    std::optional<int> windowWidth, windowHeight;
     // prefs get / set.
     std::string key;
     std::string type;   // "int", "float" or "string"

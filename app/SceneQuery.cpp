@@ -95,7 +95,7 @@ std::string Num(float v) {
 
 }  // namespace
 
-std::optional<Rect2> OnScreen(const Rect2& r) { return Intersect(r, Rect2{{0, 0}, {engine::kRefWidth, engine::kRefHeight}}); }
+std::optional<Rect2> OnScreen(const Rect2& r, engine::Vec2 screen) { return Intersect(r, Rect2{{0, 0}, screen}); }
 
 std::optional<Rect2> ScreenRectOf(engine::Runtime& rt, GameObject& obj) {
     if (auto* ui = obj.GetComponent<engine::UIRect>(); ui && CanvasOf(obj)) {
@@ -127,7 +127,7 @@ bool IsVisible(engine::Runtime& rt, GameObject& obj) {
         if (!sr->enabled() || !sr->visible || !sr->sprite || sr->color.a <= 0) return false;
     }
     auto r = ScreenRectOf(rt, obj);
-    return !r || OnScreen(*r).has_value();
+    return !r || OnScreen(*r, rt.input.screen).has_value();
 }
 
 bool IsInteractable(GameObject& obj) {

@@ -48,7 +48,8 @@ engine::GameObject* FindNamed(engine::Runtime& rt, const std::string& path, bool
 // PATH is the object's name, or PathOf where the name is not unique in the scene.
 void DumpObjects(engine::Runtime& rt, std::ostream& out);
 
-// The part of a rectangle that lies on the 1280 x 720 screen; nullopt when none does.
-std::optional<engine::Rect2> OnScreen(const engine::Rect2& r);
+// The part of a rectangle that lies on a screen of that logical size (the 1280 x 720 reference
+// by default); nullopt when none does.
+std::optional<engine::Rect2> OnScreen(const engine::Rect2& r, engine::Vec2 screen = {engine::kRefWidth, engine::kRefHeight});
 
 }  // namespace app

@@ -288,6 +288,7 @@ bool ScriptRunner::Frame() {
         stop_ = true;
         return false;
     }
+    rt_.input.screen = ignored.screen;  // the screen's shape is the platform's, not the script's
     rt_.Step(kFrameSeconds);
     ++frames_;
     ++clockFrames_;
@@ -366,7 +367,7 @@ std::optional<ScriptRunner::Flow> ScriptRunner::ExecuteInput(const ScriptCommand
         if (!o) throw ScriptError(WhyNotVisible(rt_, name));
         auto r = ScreenRectOf(rt_, *o);
         if (!r) throw ScriptError("\"" + name + "\" has no place on screen to tap (no rectangle, no sprite)");
-        auto seen = OnScreen(*r);
+        auto seen = OnScreen(*r, rt_.input.screen);
         if (!seen) throw ScriptError("\"" + name + "\" is off screen");
         Tap((seen->min + seen->max) * 0.5f);
     } else if (n == "key") {

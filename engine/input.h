@@ -1,6 +1,9 @@
 #pragma once
 // Input state for one frame, filled by the platform (or a script) before the frame runs.
-// Positions are logical pixels of the 1280 x 720 reference, origin top left.
+// Positions are logical pixels of the whole screen, origin top left. A logical pixel is one of
+// the 1280 x 720 reference's: the screen is the reference grown on one side to the screen's
+// shape (2400 x 1080 pixels are 1600 x 720 logical, 1024 x 768 are 1280 x 960), with the
+// reference in the middle (see ScreenFit, ReferenceOrigin).
 #include <string>
 
 #include "engine/math.h"
@@ -10,7 +13,23 @@ namespace engine {
 inline constexpr float kRefWidth = 1280.0f;
 inline constexpr float kRefHeight = 720.0f;
 
+// The logical size of a screen of w x h pixels (any positive size; a 16:9 one gives the
+// reference itself). Never smaller than the reference on either side.
+inline Vec2 ScreenFit(float w, float h) {
+    if (!(w > 0) || !(h > 0)) return {kRefWidth, kRefHeight};
+    float aspect = w / h;
+    if (aspect >= kRefWidth / kRefHeight) return {kRefHeight * aspect, kRefHeight};
+    return {kRefWidth, kRefWidth / aspect};
+}
+// Where the reference's top left lies on a screen of that logical size: half the extra room.
+inline Vec2 ReferenceOrigin(Vec2 screen) {
+    return {(screen.x > kRefWidth ? screen.x - kRefWidth : 0) * 0.5f,
+            (screen.y > kRefHeight ? screen.y - kRefHeight : 0) * 0.5f};
+}
+
 struct Input {
+    // The whole screen in logical pixels (the platform keeps it current; 16:9 by default).
+    Vec2 screen{kRefWidth, kRefHeight};
     // The primary pointer: the first finger, or the mouse.
     Vec2 pointer{0, 0};
     bool pointerHeld = false;

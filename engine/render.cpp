@@ -1,6 +1,7 @@
 // The render model: sprite records read from the SVG headers, sorting layers, the orthographic
 // camera's screen <-> world mapping and particle bursts. The platform draws from these.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -151,6 +152,80 @@ SpriteCache& Cache() {
 
 }  // namespace
 
+namespace {
+
+uint32_t Crc32(const unsigned char* p, size_t n, uint32_t crc = 0) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+uint32_t Be32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// A whole PNG file, checked chunk by chunk (lengths, checksums, IHDR first, IEND last), so a
+// damaged or cut-off picture is refused here instead of failing when it is drawn.
+bool ReadPng(const std::string& data, float& w, float& h, std::string& why) {
+    static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto* d = reinterpret_cast<const unsigned char*>(data.data());
+    const size_t n = data.size();
+    if (n < 8 || std::memcmp(d, kSig, 8) != 0) return why = "no PNG signature", false;
+    size_t at = 8;
+    bool first = true;
+    while (at + 12 <= n) {
+        const uint32_t len = Be32(d + at);
+        if (len > n - at - 12) return why = "a chunk runs past the end of the file", false;
+        const unsigned char* type = d + at + 4;
+        if (Crc32(type, 4 + len) != Be32(d + at + 8 + len)) return why = "a chunk's checksum is wrong", false;
+        if (first) {
+            if (std::memcmp(type, "IHDR", 4) != 0 || len < 8) return why = "the first chunk is not IHDR", false;
+            w = static_cast<float>(Be32(type + 4));
+            h = static_cast<float>(Be32(type + 8));
+            if (w <= 0 || h <= 0) return why = "its size is zero", false;
+            first = false;
+        }
+        at += 12 + len;
+        if (std::memcmp(type, "IEND", 4) == 0) return true;
+    }
+    return why = "it ends before its IEND chunk", false;
+}
+
+}  // namespace
+
+SpriteRef SpriteLibrary::LoadPicture(const std::string& file, Vec2 pivot) {
+    auto fail = [&](const std::string& why) -> SpriteRef {
+        Log::Line("Picture \"" + file + "\" cannot be shown: " + why);
+        return nullptr;
+    };
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fail("the file is missing or unreadable");
+    constexpr std::streamsize kLimit = 16 << 20;
+    std::string data;
+    data.resize(static_cast<size_t>(kLimit) + 1);
+    in.read(data.data(), kLimit + 1);
+    data.resize(static_cast<size_t>(in.gcount()));
+    if (data.size() > static_cast<size_t>(kLimit)) return fail("it is larger than 16 MB");
+    float w = 0, h = 0;
+    std::string why;
+    if (!ReadPng(data, w, h, why)) return fail("it is not a whole PNG picture (" + why + ")");
+    auto s = std::make_shared<Sprite>();
+    s->path = file;
+    s->width = w;
+    s->height = h;
+    s->pivot = pivot;
+    return s;
+}
+
 SpriteRef SpriteLibrary::Load(const std::string& path, Vec2 pivot) {
     std::string full = (!path.empty() && path.front() == '/') ? path : ContentDir() + "/" + path;
     std::string key = full + "|" + std::to_string(pivot.x) + "," + std::to_string(pivot.y);
@@ -219,13 +294,55 @@ int SortingLayers::Index(const std::string& name) {
     return fallback;
 }
 
+// ---- CoverView
+
+void CoverView::Fit() {
+    auto* sr = GetComponent<SpriteRenderer>();
+    Camera* cam = gameObject().runtime().mainCamera();
+    if (!sr || !cam) return;
+    if (!based_) {
+        base_ = sr->size;
+        based_ = true;
+    }
+    Rect2 view = cam->VisibleWorld();
+    Vec3 at = transform().position();
+    Vec3 scale = transform().lossyScale();
+    Vec2 pivot = sr->sprite ? sr->sprite->pivot : Vec2(0.5f, 0.5f);
+    Vec2 size = base_;
+    // The pivot stays where it is; each side must reach the view's edge on that side.
+    auto need = [&](float lo, float hi, float c, float p, float s) {
+        float k = std::max(std::fabs(s), 1e-4f);
+        float before = (c - lo + margin) / std::max(p, 1e-3f);
+        float after = (hi - c + margin) / std::max(1 - p, 1e-3f);
+        return std::max(before, after) / k;
+    };
+    if (width) size.x = std::max(base_.x, need(view.min.x, view.max.x, at.x, pivot.x, scale.x));
+    // y up in the world, y down in the picture: the pivot's share below is p, above 1 - p.
+    if (height) size.y = std::max(base_.y, need(view.min.y, view.max.y, at.y, 1 - pivot.y, scale.y));
+    sr->size = size;
+}
+
 // ---- Camera
 
 namespace {
 constexpr float kMinSize = 1e-4f;
 }
 
+// The camera frames the reference; on a screen of another shape the reference lies in the
+// middle, and screen points around it see the world around the framed part.
+Vec2 Camera::ReferenceOnScreen() const { return ReferenceOrigin(gameObject().runtime().input.screen); }
+
+Rect2 Camera::VisibleWorld() const {
+    Vec2 screen = gameObject().runtime().input.screen;
+    Vec3 a = ScreenToWorld(Vec3(0, screen.y, 0));
+    Vec3 b = ScreenToWorld(Vec3(screen.x, 0, 0));
+    return {Vec2(a.x, a.y), Vec2(b.x, b.y)};
+}
+
 Vec3 Camera::ScreenToWorld(Vec3 s) const {
+    Vec2 o = ReferenceOnScreen();
+    s.x -= o.x;
+    s.y -= o.y;
     Vec3 c = transform().position();
     float half = std::max(orthographicSize, kMinSize);
     return Vec3(c.x + (s.x / kRefWidth - 0.5f) * 2.0f * half * aspect, c.y + (0.5f - s.y / kRefHeight) * 2.0f * half,
@@ -236,8 +353,9 @@ Vec3 Camera::WorldToScreen(Vec3 w) const {
     Vec3 c = transform().position();
     float half = std::max(orthographicSize, kMinSize);
     float a = std::fabs(aspect) > kMinSize ? aspect : kMinSize;
-    return Vec3(((w.x - c.x) / (2.0f * half * a) + 0.5f) * kRefWidth, (0.5f - (w.y - c.y) / (2.0f * half)) * kRefHeight,
-                w.z - c.z);
+    Vec2 o = ReferenceOnScreen();
+    return Vec3(((w.x - c.x) / (2.0f * half * a) + 0.5f) * kRefWidth + o.x,
+                (0.5f - (w.y - c.y) / (2.0f * half)) * kRefHeight + o.y, w.z - c.z);
 }
 
 float Camera::PixelsPerUnit() const { return kRefHeight / (2.0f * std::max(orthographicSize, kMinSize)); }

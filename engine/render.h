@@ -7,10 +7,12 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/physics.h"
 
 namespace engine {
 
-// A picture: an SVG file under the content folder, with its natural size in pixels.
+// A picture: an SVG file under the content folder (or a PNG at an absolute path), with its
+// natural size in pixels.
 struct Sprite {
     std::string path;       // relative to the content folder, e.g. "art/fish/koi.svg"
     float width = 0;        // natural size (the SVG's width and height)
@@ -30,6 +32,10 @@ public:
     static void SetContentDir(std::string dir);
     // nullptr (with a log line naming the file) when the file is missing or not a readable SVG.
     static SpriteRef Load(const std::string& path, Vec2 pivot = {0.5f, 0.5f});
+    // A PNG picture at an absolute path (a tank's thumbnail), checked whole; nullptr (with a log
+    // line) when it is missing or damaged. Not kept: each call reads the file again, so a
+    // picture written anew under a new name is never mistaken for an older one.
+    static SpriteRef LoadPicture(const std::string& file, Vec2 pivot = {0.5f, 0.5f});
 };
 
 // Sorting layers, back to front. Unknown names sort with "Default".
@@ -82,9 +88,15 @@ public:
     float aspect = 1280.0f / 720.0f;
     Color background = Color::Hex(0x0A3A5A);
     bool isMain = true;
+    // The camera frames the 1280 x 720 reference; on a screen of another shape (Input::screen)
+    // the reference lies in the middle and the rest of the screen sees the world around it.
     Vec3 ScreenToWorld(Vec3 screen) const;
     Vec3 WorldToScreen(Vec3 world) const;  // z = depth in front of the camera
     float PixelsPerUnit() const;
+    // Where the framed reference's top left lies on the running screen.
+    Vec2 ReferenceOnScreen() const;
+    // The world rectangle (x and y) the whole screen shows.
+    Rect2 VisibleWorld() const;
 };
 
 // An outline drawn around the sprite of its object, exactly while attached.
@@ -92,6 +104,23 @@ class SpriteOutline : public Component {
 public:
     Color color = Color::Hex(0xFFF27A);
     float widthPixels = 4;
+};
+
+// Keeps a background sprite covering the main camera's whole view on the axes asked, whatever
+// the screen's shape: the drawn size (SpriteRenderer::size, in world units) grows from the size
+// it was given to the visible extent around the object plus `margin`, and never shrinks below
+// it. For water and sand that must reach every edge of a wide or tall screen.
+class CoverView : public Component {
+public:
+    bool width = true, height = false;
+    float margin = 0.3f;
+    void Start() override { Fit(); }
+    void Update() override { Fit(); }
+    void Fit();
+
+private:
+    Vec2 base_{0};
+    bool based_ = false;
 };
 
 // Emits N particles at once; they drift, fade and are drawn as small sprites. Inside a canvas

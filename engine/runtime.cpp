@@ -228,12 +228,19 @@ void Runtime::LoadScene(const std::string& name) {
     DoLoadScene(name);
 }
 
+void Runtime::LeaveScene() {
+    std::function<void()> leaving;
+    leaving.swap(leavingScene);  // once, even if it asks for another load
+    if (leaving) leaving();
+}
+
 void Runtime::DoLoadScene(const std::string& name) {
     struct Loading {
         bool& flag;
         explicit Loading(bool& f) : flag(f) { flag = true; }
         ~Loading() { flag = false; }
     } loading(loading_);
+    LeaveScene();
     for (auto& o : objects_)
         if (!o->transform_.parent_ && !o->survives_) MarkDestroy(*o);
     RemoveDestroyed();

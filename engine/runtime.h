@@ -130,6 +130,16 @@ public:
     std::function<bool(const std::string&)> urlOpener;
     bool OpenURL(const std::string& url);
 
+    // Draws the running scene's world (no UI) at width x height pixels and writes it as a PNG:
+    // tank thumbnails and photos. Set by the program from its platform; empty when nothing can
+    // draw. False (with a log line) when the picture could not be written.
+    std::function<bool(const std::string& pngPath, int width, int height)> saveWorldPicture;
+    // Runs once when the running scene is about to go (a scene load, or the program ending),
+    // while everything in it still exists; a scene's set-up or a component sets it. Cleared
+    // after it runs.
+    std::function<void()> leavingScene;
+    void LeaveScene();
+
     // ---- timed calls and routines (used through Component)
     void ScheduleInvoke(Component& c, const std::string& op, float delay);
     void CancelInvokes(const Component& c, const std::string* op);

@@ -37,11 +37,38 @@ class UIRect : public Component {
 public:
     Vec2 size{100, 100};
     Vec2 pivot{0.5f, 0.5f};
-    // Screen rectangle in logical pixels, after the object's scale.
+    // Screen rectangle in logical pixels, after the object's scale and the screen anchor that
+    // places it (its own ScreenAnchor or its nearest anchored parent's).
     Rect2 ScreenRect() const;
-    // The same rectangle for a given world position and scale (the event system walks the tree
-    // and already knows both).
+    // The rectangle for a given position and scale in reference pixels, before any anchor (the
+    // event system walks the tree and already knows both).
     Rect2 RectAt(Vec2 position, Vec2 scale) const;
+};
+
+// How far the reference places of `obj` move on the running screen: by its own ScreenAnchor or
+// its nearest anchored parent's; by the middle's shift when none has one.
+Vec2 ScreenShiftOf(const GameObject& obj);
+// The part of the screen an element's reference positions reach: 0..1280 x 0..720 widened by
+// the extra room as seen from its anchor (so x from -shift to screen - shift).
+Rect2 VisibleReferenceRect(const GameObject& obj);
+
+// Where a UI element stays when the screen is not 16:9. UI positions are the 1280 x 720
+// reference's; on a wider or taller screen the reference sits in the middle and the extra room
+// lies on two sides of it. An element with an anchor sticks to that side or corner of the real
+// screen (0 left or top, 0.5 the middle, 1 right or bottom), and its children go with it; an
+// element without one goes with its nearest anchored parent (the middle when there is none).
+// A stretched axis glues the element's start to the screen's start and its end to the screen's
+// end, so a full-screen backdrop still covers the whole screen; its children go by the anchor.
+// Touch follows the same places: the event system hits what it draws.
+class ScreenAnchor : public Component {
+public:
+    Vec2 anchor{0.5f, 0.5f};
+    bool stretchX = false, stretchY = false;
+
+    // How far the reference place moves on a screen of that logical size.
+    Vec2 Shift(Vec2 screen) const { return ReferenceOrigin(screen) * 2.0f * anchor; }
+    // The element's screen rect from its reference rect.
+    Rect2 Place(Rect2 reference, Vec2 screen) const;
 };
 
 // Group opacity and interaction flags for an object and its children.

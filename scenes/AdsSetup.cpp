@@ -39,6 +39,7 @@ VideoToast& AddVideoToast(engine::Runtime& rt) {
     // Low on the screen, clear of the bar and the panels' titles; touches pass through it.
     GameObject& panel = Ui(rt, "VideoToastPanel", root, {640, 636}, {780, 78});
     Face(panel, Style(0x0F5E78, 0x0A3446, 0x05202B, 39, 3)).raycastTarget = false;
+    Anchor(panel, Edge::kBottom);
     auto& group = panel.AddComponent<engine::CanvasGroup>();
     group.blocksRaycasts = false;
     group.interactable = false;
@@ -69,10 +70,12 @@ AdmobHandler& AddAdBroker(engine::Runtime& rt, const std::string& settingsFile) 
     blockImg.shape.borderWidth = 0;
     blockImg.shape.shadow = false;
     blockImg.shape.top = blockImg.shape.bottom = engine::Color{0, 0, 0, 0.35f};
+    kit::FullScreen(block);
     block.SetActive(false);
 
     // The house video.
     auto& screen = UiObject(rt, "HouseVideo", root, {640, 360}, {1280, 720});
+    kit::FullScreen(screen);
     auto& bg = screen.AddComponent<engine::Image>();
     bg.shape.cornerRadius = 0;
     bg.shape.borderWidth = 0;
@@ -89,6 +92,7 @@ AdmobHandler& AddAdBroker(engine::Runtime& rt, const std::string& settingsFile) 
     auto& count = UiObject(rt, "HouseVideoCountdown", screen, {0, 200}, {500, 50});
     Label(count, "", 28, engine::Text::Font::Body);
     auto& skip = UiObject(rt, "HouseVideoSkip", screen, {520, -290}, {160, 64});
+    kit::Anchor(skip, kit::Edge::kTopRight);
     auto& skipImg = skip.AddComponent<engine::Image>();
     skipImg.shape.top = engine::Color{0, 0, 0, 0.45f};
     skipImg.shape.bottom = engine::Color{0, 0, 0, 0.6f};

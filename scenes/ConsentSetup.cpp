@@ -86,6 +86,7 @@ AdPolicy& AddConsentPanel(engine::Runtime& rt, const std::string& settingsFile) 
     block.SetActive(false);
 
     GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {920, 640});
+    Anchor(panel, Edge::kTop);  // it slides in from above the real screen, on any screen shape
     panel.transform().SetPosition(pos0.transform().position());
     Face(panel, PanelStyle(36));
     Title(rt, "AdPolicyTitle", panel, {0, -262}, {700, 64}, set.title, 42);

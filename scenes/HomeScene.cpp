@@ -26,6 +26,7 @@
 #include "home/Keys.h"
 #include "home/TankList.h"
 #include "home/TankManager.h"
+#include "scenes/CareSetup.h"
 #include "scenes/HomeHubPanels.h"
 #include "scenes/NoticeSetup.h"
 #include "scenes/RewardPanels.h"
@@ -152,10 +153,10 @@ void EntryFace(engine::Runtime& rt, GameObject& root, TankList& entry, const Sha
     if (!caption.empty()) name.text = caption;
 }
 
-engine::PrefabRef TankTemplate() {
+engine::PrefabRef TankTemplate(const TankSummary::Rules& care) {
     auto p = std::make_shared<engine::Prefab>();
     p->name = "AllTanksObj";
-    p->build = [](GameObject& root) {
+    p->build = [care](GameObject& root) {
         engine::Runtime& rt = root.runtime();
         root.AddComponent<engine::UIRect>().size = kCell;
         auto& entry = root.AddComponent<TankList>();
@@ -164,6 +165,7 @@ engine::PrefabRef TankTemplate() {
         GameObject& close = RoundButton(rt, "closeButton", root, {kCell.x / 2 - 30, -kCell.y / 2 + 30}, 64,
                                         "art/ui/trash.svg", "", RedStyle(32), nullptr);
         entry.closeButton = close.GetComponent<engine::Button>();
+        AddTankCare(root, care);
     };
     return p;
 }
@@ -202,7 +204,7 @@ engine::PrefabRef UnlockTemplate(const std::string& caption) {
 GameObject& BuildList(engine::Runtime& rt, GameObject& canvas) {
     const float top = 120, height = 590;
     GameObject& view = Ui(rt, "TankListView", canvas, {640, top}, {960, height}, {0.5f, 0});
-    Face(view, Tinted(Color{0, 0, 0, 0}, 0));  // catches drags between the entries
+    view.AddComponent<engine::Image>().drawShape = false;  // catches drags between the entries
     auto& scroll = view.AddComponent<engine::ScrollRect>();
     GameObject& content = Ui(rt, "TankParent", view, {0, 0}, {960, height}, {0.5f, 0});
     scroll.content = content;
@@ -251,7 +253,7 @@ Naming BuildNamingPanel(engine::Runtime& rt, GameObject& canvas, const HomeSetti
                         const std::function<void()>& close, const std::function<void()>& select) {
     Naming n;
     GameObject& panel = Backdrop(rt, "AddPanel", canvas, 0.5f);
-    GameObject& card = Ui(rt, "AddPanelCard", panel, {0, -210}, {720, 240});
+    GameObject& card = Ui(rt, "AddPanelCard", panel, {0, -206}, {720, 248});
     Face(card, PanelStyle(30));
     Title(rt, "AddPanelTitle", card, {0, -82}, {500, 56}, set.Text("namingTitle"), 38);
     RoundButton(rt, "CloseAddPanel", card, {318, -78}, 64, "art/ui/close.svg", "", RedStyle(32), close);
@@ -391,17 +393,22 @@ void BuildHomeScene(engine::Runtime& rt) {
             if (TankManager* p = mref.get()) (p->*op)();
         };
     };
-    m.TankPrefab = TankTemplate();
+    m.TankPrefab = TankTemplate(CareRules());
     m.AddPrefab = AddTemplate(set.Text("addEntry"));
     m.UnlockPrefab = UnlockTemplate(set.Text("unlockEntry"));
     m.EmptyNameText = set.Text("emptyName");
     m.TakenNameText = set.Text("takenName");
     m.CollidingNameText = set.Text("collidingName");
 
+    // The sea behind the list is the camera's clear colour with one soft band of light at the top:
+    // a whole-screen gradient would cost a large picture to draw on the first frame.
+    rt.CreateObject("Main Camera").AddComponent<engine::Camera>().background = Color::Hex(0x0E5A7E);
     GameObject& canvas = rt.CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
-    GameObject& bg = Ui(rt, "HomeBG", canvas, {640, 360}, {1280, 720});
-    Face(bg, Style(0x2A9CC4, 0x06324A, 0x06324A, 0, 0, false)).raycastTarget = false;
+    GameObject& bg = Ui(rt, "HomeBG", canvas, {640, 80}, {1280, 160});
+    ShapeStyle light = Style(0x2A9CC4, 0x2A9CC4, 0x2A9CC4, 0, 0, false);
+    light.bottom.a = 0;  // fades into the clear colour, no edge
+    Face(bg, light).raycastTarget = false;
     Title(rt, "HomeTitle", canvas, {640, 58}, {600, 80}, set.Text("title"), 54).outline = true;
 
     m.TankParent = BuildList(rt, canvas);

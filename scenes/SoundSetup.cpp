@@ -103,6 +103,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     const bool consent = static_cast<bool>(Settings::openConsentPanel);
     const float h = consent ? 420 : 330, top = -h / 2;
     GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {600, h});
+    Anchor(panel, Edge::kTop);  // it slides in from above the real screen, on any screen shape
     panel.transform().SetPosition(pos0.transform().position());
     Face(panel, PanelStyle(34));
     Title(rt, "Title", panel, {0, top + 60}, {400, 64}, "Settings", 42);

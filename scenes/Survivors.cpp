@@ -39,12 +39,14 @@ void AddExitPanel(engine::Runtime& rt) {
     block.SetActive(false);
 
     GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {620, 320});
+    Anchor(panel, Edge::kBottom);  // it slides in from below the real screen, on any screen shape
     panel.transform().SetPosition(pos0.transform().position());
     Face(panel, PanelStyle(34));
     Title(rt, "ExitTitle", panel, {0, -96}, {560, 60}, set.Text("exitTitle"), 40);
     Label(rt, "ExitText", panel, {0, -20}, {540, 70}, set.Text("exitText"), 28, engine::Text::Font::Body,
           Palette::kSoftText);
 
+    panel.SetActive(false);  // nothing to draw until the first opening
     auto& exit = root.AddComponentWith<ExitPanel>([&](ExitPanel& e) {
         e.Panel = panel;
         e.BlockBG = block;

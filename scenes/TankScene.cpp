@@ -44,6 +44,7 @@
 #include "tank_screen/PlantList.h"
 #include "tank_screen/SliderLook.h"
 #include "tank_screen/TankStats.h"
+#include "tank_screen/TankThumbnail.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -240,6 +241,8 @@ World BuildWorld(engine::Runtime& rt, const TankScreenSettings& set) {
     waterSr.sprite = engine::SpriteLibrary::Load("art/bg/water.svg");
     waterSr.size = {18.0f, 10.2f};
     waterSr.sortingLayerName = "Background";
+    // Wider screens see more water and light sideways, taller ones more water above.
+    water.AddComponentWith<engine::CoverView>([](engine::CoverView& c) { c.height = true; });
 
     // The sand pictures hang from their top edge, and their first quarter is the wavy surface:
     // placed so, the surface lies at the plants' highest base (y -3.1) and the sand reaches the
@@ -249,6 +252,16 @@ World BuildWorld(engine::Runtime& rt, const TankScreenSettings& set) {
     w.sand = &sand.AddComponent<engine::SpriteRenderer>();
     w.sand->size = {18.2f, 2.66f};
     w.sand->sortingLayerName = "Sand";
+    sand.AddComponent<engine::CoverView>();
+    // Below it the same sand mirrored, for screens taller than 16:9: the seam matches itself.
+    GameObject& deep = rt.CreateObject("SandDeep", &sand);
+    deep.transform().SetLocalPosition({0, -2 * 2.66f, 0});
+    deep.transform().SetLocalScale({1, -1, 1});
+    auto& deepSr = deep.AddComponent<engine::SpriteRenderer>();
+    deepSr.size = {18.2f, 2.66f};
+    deepSr.sortingLayerName = "Sand";
+    deepSr.sortingOrder = -1;
+    deep.AddComponent<engine::CoverView>();
     // The solid floor that dead fish and pellets come to rest on, a little below the surface.
     GameObject& floor = rt.CreateObject("SandFloor", &sand);
     floor.transform().SetPosition({0, -4.45f, 2});
@@ -312,15 +325,19 @@ void BuildButtonSet(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
     // it stays in sight when the bar hides).
     GameObject& dock = Ui(rt, "ButtonDock", bar, {822, 62}, {904, 118});
     Face(dock, Tinted(Color{0.02f, 0.16f, 0.24f, 0.38f}, 30)).raycastTarget = false;
+    // Home, cleaning and settings keep to the top left corner, the dock to the top right.
+    Anchor(dock, Edge::kTopRight);
 
     // Back to the tank list: the click at once, the home screen 0.3 s later.
     GameObject& home = RoundButton(rt, "Home", bar, {62, 56}, 80, "art/ui/home.svg", "Home", RoundStyle(80), nullptr);
+    Anchor(home, Edge::kTopLeft);
     engine::Ref<SwitchScene> toHome(home.AddComponent<SwitchScene>());
     home.GetComponent<engine::Button>()->AddListener([toHome] {
         if (toHome) toHome->LoadLevelWithoutAds("Home");
     });
     GameObject& clean = RoundButton(rt, "CleanBtn", bar, {164, 56}, 80, "art/ui/clean.svg", "Clean", OrangeStyle(40),
                                     call(&FishTankManager::ToggleCleanMode));
+    Anchor(clean, Edge::kTopLeft);
     m.CleanBtn = clean;
 
     struct Entry {
@@ -340,13 +357,15 @@ void BuildButtonSet(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
     };
     float x = 420;
     for (const Entry& e : entries) {
-        RoundButton(rt, e.name, bar, {x, 54}, 80, e.icon, e.caption, RoundStyle(80), call(e.op));
+        Anchor(RoundButton(rt, e.name, bar, {x, 54}, 80, e.icon, e.caption, RoundStyle(80), call(e.op)),
+               Edge::kTopRight);
         x += 100;
     }
 
     // The gear of the settings panel (music and sound volumes), in the bar's own look.
     GameObject& gear = Ui(rt, "SettingBtn", bar, {62, 176}, {80, 80});
     Face(gear, RoundStyle(80));
+    Anchor(gear, Edge::kTopLeft);
     gear.AddComponent<SettingBtn>();
     Picture(rt, "SettingBtnIcon", gear, {0, 0}, {50, 50}, "art/ui/settings.svg");
     Label(rt, "SettingBtnCaption", gear, {0, 54}, {120, 26}, "<b>Settings</b>", 18).outline = true;
@@ -356,6 +375,7 @@ GameObject& StopButton(engine::Runtime& rt, GameObject& canvas, const std::strin
                        std::function<void()> fn) {
     GameObject& o = PillButton(rt, name, canvas, {880, 58}, {330, 80}, "art/ui/close.svg", text, GreenStyle(40),
                                std::move(fn));
+    Anchor(o, Edge::kTopRight);
     o.SetActive(false);
     return o;
 }
@@ -366,6 +386,7 @@ GameObject& Hint(engine::Runtime& rt, GameObject& canvas, const std::string& nam
     Face(o, Style(0x0F5E78, 0x0A3446, 0x05202B, 39, 3)).raycastTarget = false;
     Picture(rt, name + "Icon", o, {-270, 0}, {52, 52}, icon);
     Label(rt, name + "Text", o, {30, 0}, {540, 70}, text, 27);
+    Anchor(o, Edge::kTopLeft);
     o.SetActive(false);
     return o;
 }
@@ -388,8 +409,10 @@ SidePanel MakeSidePanel(engine::Runtime& rt, GameObject& canvas, const std::stri
     SidePanel sp;
     GameObject& panel = Ui(rt, name, canvas, {kPanelShownX + kPanelWidth + 40, 360}, {kPanelWidth + 40, 740});
     sp.panel = &panel;
-    // The panel's right edge lies beyond the screen, so only its left corners show round.
+    // The panel's right edge lies beyond the screen, so only its left corners show round. It
+    // keeps to the right edge and, on a taller screen, reaches from top to bottom, its list too.
     Face(panel, PanelStyle(34));
+    Anchor(panel, Edge::kTopRight, false, true);
     Title(rt, name + "Title", panel, {-40, -318}, {300, 56}, title);
     RoundButton(rt, closeName, panel, {140, -316}, 66, "art/ui/close.svg", "", RedStyle(33), std::move(close));
 
@@ -397,6 +420,7 @@ SidePanel MakeSidePanel(engine::Runtime& rt, GameObject& canvas, const std::stri
     float viewHeight = 720 - listTop - 8;
     GameObject& view = Ui(rt, name + "List", panel, {-20, viewTop}, {kPanelWidth - 8, viewHeight}, {0.5f, 0});
     Face(view, Tinted(Color{0, 0, 0, 0}, 0));  // catches drags between the entries
+    Anchor(view, Edge::kTopRight, false, true);
     auto& scroll = view.AddComponent<engine::ScrollRect>();
     GameObject& content = Ui(rt, contentName, view, {0, 0}, {kPanelWidth - 8, viewHeight}, {0.5f, 0});
     scroll.content = content;
@@ -617,6 +641,7 @@ void BuildEditPanel(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
                     const TankScreenSettings& set) {
     GameObject& panel = Ui(rt, "EditPanel", canvas, {640, 66}, {780, 118});
     Face(panel, PanelStyle(30));
+    Anchor(panel, Edge::kTop);
     m.EditPanel = panel;
     RoundButton(rt, "SortBackward", panel, {-320, -10}, 72, "art/ui/backward.svg", "Back", RoundStyle(72),
                 call(&FishTankManager::SortBackward));
@@ -740,6 +765,7 @@ void BuildTankScene(engine::Runtime& rt) {
     dustImg.sprite = engine::SpriteLibrary::Load("art/ui/dust.svg");
     dustImg.raycastTarget = false;
     dustImg.preserveAspect = false;
+    FullScreen(fungus);  // dust on all the glass there is
     auto& dustGroup = fungus.AddComponent<engine::CanvasGroup>();
     dustGroup.alpha = 0;
     dustGroup.blocksRaycasts = false;
@@ -771,6 +797,7 @@ void BuildTankScene(engine::Runtime& rt) {
     // The coin display shown with the shops, just left of them.
     GameObject& coins = Ui(rt, "CoinCount", canvas, {724, 54}, {196, 70});
     Face(coins, PanelStyle(35));
+    Anchor(coins, Edge::kTopRight);
     Picture(rt, "CoinIcon", coins, {-62, 0}, {56, 56}, "art/ui/coin.svg");
     engine::Text& coinText = Label(rt, "CoinCounter", coins, {26, 0}, {120, 56}, "", 36, engine::Text::Font::Title,
                                    Palette::kCoin);
@@ -781,6 +808,7 @@ void BuildTankScene(engine::Runtime& rt) {
     // The balance in the bar, in sight at all times but while a shop shows its own.
     GameObject& barCoins = Ui(rt, "BarCoins", canvas, {1180, 54}, {180, 70});
     Face(barCoins, PanelStyle(35));
+    Anchor(barCoins, Edge::kTopRight);
     Picture(rt, "BarCoinIcon", barCoins, {-56, 0}, {54, 54}, "art/ui/coin.svg");
     Label(rt, "BarCoinCounter", barCoins, {24, 0}, {112, 56}, "", 34, engine::Text::Font::Title, Palette::kCoin)
         .gameObject()
@@ -806,6 +834,7 @@ void BuildTankScene(engine::Runtime& rt) {
 
     // The fish name bubble, over the fish shop, between its title and its list.
     GameObject& bubble = Ui(rt, "FishInfo", canvas, {kPanelShownX, 112}, {240, 62});
+    Anchor(bubble, Edge::kTopRight);  // with the fish shop
     GameObject& tip = Ui(rt, "FishInfoTip", bubble, {0, 30}, {22, 22});
     Face(tip, BubbleStyle(3)).raycastTarget = false;
     tip.transform().SetLocalEulerAngles({0, 0, 45});
@@ -826,6 +855,8 @@ void BuildTankScene(engine::Runtime& rt) {
     });
     bubble.SetActive(false);
     m.FishInfo = bubble;
+
+    rt.CreateObject("TankThumbnail").AddComponent<TankThumbnail>();
 
     GameObject& statsObj = rt.CreateObject("TankStats");
     TankStats& stats = statsObj.AddComponent<TankStats>();

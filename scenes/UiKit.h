@@ -63,6 +63,26 @@ inline GameObject& Ui(engine::Runtime& rt, const std::string& name, GameObject& 
     return o;
 }
 
+// Where an element stays on screens that are not 16:9 (engine::ScreenAnchor): it sticks to that
+// side or corner of the real screen, with its children. Elements without an anchor, and the
+// children of one, keep to their anchored parent, or to the middle.
+namespace Edge {
+inline constexpr Vec2 kTopLeft{0, 0}, kTop{0.5f, 0}, kTopRight{1, 0};
+inline constexpr Vec2 kLeft{0, 0.5f}, kMiddle{0.5f, 0.5f}, kRight{1, 0.5f};
+inline constexpr Vec2 kBottomLeft{0, 1}, kBottom{0.5f, 1}, kBottomRight{1, 1};
+}  // namespace Edge
+inline engine::ScreenAnchor& Anchor(GameObject& o, Vec2 edge, bool stretchX = false, bool stretchY = false) {
+    auto* a = o.GetComponent<engine::ScreenAnchor>();
+    if (!a) a = &o.AddComponent<engine::ScreenAnchor>();
+    a->anchor = edge;
+    a->stretchX = stretchX;
+    a->stretchY = stretchY;
+    return *a;
+}
+// A layer that covers the whole real screen however it is shaped (backdrops, a video's screen,
+// dust on the glass); its children stay in the middle.
+inline engine::ScreenAnchor& FullScreen(GameObject& o) { return Anchor(o, Edge::kMiddle, true, true); }
+
 inline engine::Image& Face(GameObject& o, const ShapeStyle& style) {
     auto& img = o.AddComponent<engine::Image>();
     img.shape = style;
@@ -140,6 +160,7 @@ inline GameObject& PillButton(engine::Runtime& rt, const std::string& name, Game
 inline GameObject& Backdrop(engine::Runtime& rt, const std::string& name, GameObject& parent, float alpha = 0.45f) {
     GameObject& o = Ui(rt, name, parent, {640, 360}, {1280, 720});
     Face(o, Tinted(Color{0.01f, 0.08f, 0.12f, alpha}, 0));
+    FullScreen(o);
     return o;
 }
 

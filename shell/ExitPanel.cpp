@@ -26,6 +26,7 @@ void ExitPanel::Update() {
     if (!rt.input.backDown || PanelIn || rt.sceneName() == kSplash) return;
     PanelIn = true;
     if (auto* bg = BlockBG.get()) bg->SetActive(true);
+    if (auto* p = Panel.get()) p->SetActive(true);  // it waits hidden until the first opening
     if (Panel && Pos[0] && Pos[1]) ExtensionMethods::MoveToSpring(*Panel, *Pos[0], *Pos[1], kSlideSeconds);
 }
 

@@ -32,7 +32,7 @@ float FishInfo::WidthFor(const std::string& name) const {
     float most = 1e9f;
     if (const engine::GameObject* panel = Within.get()) {
         engine::Rect2 r = RectOf(*panel);
-        most = std::min(r.max.x, engine::kRefWidth) - r.min.x - 2 * margin;
+        most = std::min(r.max.x, engine::VisibleReferenceRect(gameObject()).max.x) - r.min.x - 2 * margin;
     }
     return std::clamp(w, 160.0f, std::max(160.0f, most));
 }
@@ -58,7 +58,7 @@ void FishInfo::StandBeside(const engine::GameObject& card) {
     if (const engine::GameObject* panel = Within.get()) {
         engine::Rect2 p = RectOf(*panel);
         float lo = p.min.x + margin + w / 2;
-        float hi = std::min(p.max.x, engine::kRefWidth) - margin - w / 2;
+        float hi = std::min(p.max.x, engine::VisibleReferenceRect(gameObject()).max.x) - margin - w / 2;
         x = lo <= hi ? std::clamp(x, lo, hi) : (p.min.x + p.max.x) / 2;
     }
     // Just above the card, the tip touching its top edge.

@@ -502,7 +502,12 @@ void FishTankManager::ShowSand(int id) {
                           std::to_string(SandImgSpr.size()) + " sands; showing sand 0");
         id = 0;
     }
-    if (!SandImgSpr.empty()) sand->sprite = SandImgSpr[static_cast<size_t>(id)];
+    if (!SandImgSpr.empty()) {
+        sand->sprite = SandImgSpr[static_cast<size_t>(id)];
+        // The same sand deeper down, under the picture, where a tall screen looks.
+        for (auto* deeper : sand->gameObject().GetComponentsInChildren<engine::SpriteRenderer>(true))
+            deeper->sprite = sand->sprite;
+    }
     MarkCurrentSand(id);
 }
 

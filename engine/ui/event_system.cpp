@@ -13,6 +13,7 @@ namespace engine {
 
 struct EventSystem::Node {
     Vec3 pos{0};
+    Vec2 shift{0};  // how far the screen anchor in force moves reference places
     Quat rot{1, 0, 0, 0};
     Vec3 scale{1};
     float alpha = 1;
@@ -26,6 +27,7 @@ namespace {
 // What one object holds that matters to the walk.
 struct ObjectUi {
     const UIRect* rect = nullptr;
+    const ScreenAnchor* anchor = nullptr;
     bool scroll = false;
     float alpha = 1;
     bool blocks = true;
@@ -54,6 +56,9 @@ ObjectUi Inspect(const GameObject& o) {
             case Kind::Scroll:
                 if (c.enabled() && !c.IsDestroying()) u.scroll = true;
                 break;
+            case Kind::Anchor:
+                if (!u.anchor && c.enabled() && !c.IsDestroying()) u.anchor = static_cast<const ScreenAnchor*>(&c);
+                break;
             default:
                 break;
         }
@@ -76,6 +81,16 @@ void Place(const GameObject& o, Vec3 ppos, Quat prot, Vec3 pscale, Vec3& pos, Qu
     pos = ppos + prot * (pscale * t.localPosition());
     rot = prot * t.localRotation();
     scale = pscale * t.localScale();
+}
+
+// The element's screen rect and the shift its children go by.
+Rect2 ScreenPlace(const ObjectUi& u, Vec2 pos, Vec2 scale, Vec2 screen, Vec2& shift) {
+    Rect2 r = u.rect->RectAt(pos, scale);
+    if (u.anchor) {
+        shift = u.anchor->Shift(screen);
+        return u.anchor->Place(r, screen);
+    }
+    return {r.min + shift, r.max + shift};
 }
 
 }  // namespace
@@ -140,8 +155,10 @@ void EventSystem::Walk(GameObject& obj, const Node& parent, Fn& fn) const {
     n.blocks = parent.blocks && u.blocks;
     n.clipped = parent.clipped;
     n.clip = parent.clip;
+    n.shift = parent.shift;
     Rect2 rect;
-    if (u.rect) rect = u.rect->RectAt(Vec2(n.pos), Vec2(n.scale));
+    if (u.rect) rect = ScreenPlace(u, Vec2(n.pos), Vec2(n.scale), rt_.input.screen, n.shift);
+    else if (u.anchor) n.shift = u.anchor->Shift(rt_.input.screen);
     for (const auto& cp : obj.components()) {
         Graphic* g = AsGraphic(*cp);
         if (!g || !g->enabled() || g->IsDestroying()) continue;
@@ -171,6 +188,7 @@ void EventSystem::CollectDrawList(std::vector<UIDrawItem>& out) const {
     for (Canvas* c : sorted_) {
         GameObject& root = c->gameObject();
         Node top;
+        top.shift = ReferenceOrigin(rt_.input.screen);
         // The root's parents (outside any canvas) still place it.
         if (GameObject* p = root.transform().parent()) {
             top.pos = p->transform().position();
@@ -200,8 +218,10 @@ Graphic* EventSystem::RaycastIn(GameObject& obj, const Node& parent, Vec2 p) con
     Place(obj, parent.pos, parent.rot, parent.scale, n.pos, n.rot, n.scale);
     n.clipped = parent.clipped;
     n.clip = parent.clip;
+    n.shift = parent.shift;
     Rect2 rect;
-    if (u.rect) rect = u.rect->RectAt(Vec2(n.pos), Vec2(n.scale));
+    if (u.rect) rect = ScreenPlace(u, Vec2(n.pos), Vec2(n.scale), rt_.input.screen, n.shift);
+    else if (u.anchor) n.shift = u.anchor->Shift(rt_.input.screen);
     bool inClip = !n.clipped || n.clip.Contains(p);
 
     Node inner = n;
@@ -230,6 +250,7 @@ Graphic* EventSystem::RaycastUI(Vec2 screen) const {
     for (auto it = sorted_.rbegin(); it != sorted_.rend(); ++it) {
         GameObject& root = (*it)->gameObject();
         Node top;
+        top.shift = ReferenceOrigin(rt_.input.screen);
         if (GameObject* p = root.transform().parent()) {
             top.pos = p->transform().position();
             top.rot = p->transform().rotation();

@@ -23,6 +23,7 @@ Kind KindOf(const Component& c) {
         else if (dynamic_cast<const CanvasGroup*>(&c)) k = Kind::Group;
         else if (dynamic_cast<const ScrollRect*>(&c)) k = Kind::Scroll;
         else if (dynamic_cast<const Canvas*>(&c)) k = Kind::Canvas;
+        else if (dynamic_cast<const ScreenAnchor*>(&c)) k = Kind::Anchor;
         else k = Kind::Other;
         cache.emplace(t, k);
     }

@@ -46,7 +46,36 @@ Rect2 UIRect::RectAt(Vec2 position, Vec2 scale) const {
 Rect2 UIRect::ScreenRect() const {
     Vec3 p = transform().position();
     Vec3 s = transform().lossyScale();
-    return RectAt(Vec2(p.x, p.y), Vec2(s.x, s.y));
+    Rect2 r = RectAt(Vec2(p.x, p.y), Vec2(s.x, s.y));
+    const GameObject& obj = gameObject();
+    if (auto* own = obj.GetComponent<ScreenAnchor>(); own && own->enabled())
+        return own->Place(r, obj.runtime().input.screen);
+    Vec2 shift = ScreenShiftOf(obj);
+    return {r.min + shift, r.max + shift};
+}
+
+// ---- ScreenAnchor
+
+Rect2 ScreenAnchor::Place(Rect2 r, Vec2 screen) const {
+    Vec2 room = ReferenceOrigin(screen) * 2.0f;
+    Vec2 shift = room * anchor;
+    if (stretchX) r.max.x += room.x;
+    else r.min.x += shift.x, r.max.x += shift.x;
+    if (stretchY) r.max.y += room.y;
+    else r.min.y += shift.y, r.max.y += shift.y;
+    return r;
+}
+
+Vec2 ScreenShiftOf(const GameObject& obj) {
+    Vec2 screen = obj.runtime().input.screen;
+    for (const GameObject* o = &obj; o; o = o->transform().parent())
+        if (auto* a = o->GetComponent<ScreenAnchor>(); a && a->enabled()) return a->Shift(screen);
+    return ReferenceOrigin(screen);
+}
+
+Rect2 VisibleReferenceRect(const GameObject& obj) {
+    Vec2 shift = ScreenShiftOf(obj);
+    return {-shift, obj.runtime().input.screen - shift};
 }
 
 // ---- Graphic

@@ -44,10 +44,18 @@ double UiScreenAngle(float worldDegrees) { return ScreenAngle(-worldDegrees); }
 
 SDL_FRect ToFRect(const engine::Rect2& r) { return {r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y}; }
 
-bool OffScreen(const SDL_FRect& d) {
+// The logical size the renderer draws in (the screen's shape; the reference without one).
+engine::Vec2 LogicalSize(SDL_Renderer* r) {
+    int w = 0, h = 0;
+    SDL_RenderGetLogicalSize(r, &w, &h);
+    if (w <= 0 || h <= 0) return {kRefWidth, kRefHeight};
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+bool OffScreen(const SDL_FRect& d, engine::Vec2 screen) {
     // Generous: a rotated picture may reach out by its diagonal.
     float reach = std::max(d.w, d.h);
-    return d.x + d.w + reach < 0 || d.y + d.h + reach < 0 || d.x - reach > kRefWidth || d.y - reach > kRefHeight;
+    return d.x + d.w + reach < 0 || d.y + d.h + reach < 0 || d.x - reach > screen.x || d.y - reach > screen.y;
 }
 
 int Px(float logical, float density) { return std::clamp(static_cast<int>(std::lround(logical * density)), 1, kMaxTexture); }
@@ -78,15 +86,20 @@ Painter::~Painter() {
 // ---- frame -----------------------------------------------------------------------------------
 
 void Painter::UpdateDensity() {
+    screen_ = LogicalSize(renderer_);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
         density_ = 1;
         return;
     }
-    density_ = std::clamp(std::min(w / kRefWidth, h / kRefHeight), 0.25f, 4.0f);
+    density_ = std::clamp(std::min(w / screen_.x, h / screen_.y), 0.25f, 4.0f);
 }
 
-void Painter::Draw(engine::Runtime& rt) {
+void Painter::Draw(engine::Runtime& rt) { DrawFrame(rt, true); }
+
+void Painter::DrawWorldOnly(engine::Runtime& rt) { DrawFrame(rt, false); }
+
+void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     UpdateDensity();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -98,10 +111,10 @@ void Painter::Draw(engine::Runtime& rt) {
         DrawWorld(rt, *cam);
     } else {
         DropBackdrop();
-        SDL_FRect all{0, 0, kRefWidth, kRefHeight};
+        SDL_FRect all{0, 0, screen_.x, screen_.y};
         SDL_RenderFillRectF(renderer_, &all);  // black: nothing is looking at the world
     }
-    DrawUI(rt);
+    if (ui) DrawUI(rt);
     EndFrame();
 }
 
@@ -357,7 +370,7 @@ size_t Painter::DrawBackdrop(Color background) {
     }
     if (!b.texture) {
         SDL_SetRenderDrawColor(renderer_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
-        SDL_FRect all{0, 0, kRefWidth, kRefHeight};
+        SDL_FRect all{0, 0, screen_.x, screen_.y};
         SDL_RenderFillRectF(renderer_, &all);
         return 0;
     }
@@ -417,7 +430,7 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
 
     Quad q;
     q.dst = {at.x - px, at.y - py, w, h};
-    if (OffScreen(q.dst)) return;
+    if (OffScreen(q.dst, screen_)) return;
     q.pivot = {px, py};
     q.angle = ScreenAngle(-pl.angle);
     q.flip = static_cast<SDL_RendererFlip>((flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0));
@@ -488,7 +501,7 @@ void Painter::DrawParticles(const engine::ParticleBurst& pb, const engine::Camer
         engine::Vec3 at = cam ? cam->WorldToScreen(p.position) : p.position;
         Quad q;
         q.dst = {at.x - px / 2, at.y - px / 2, px, px};
-        if (OffScreen(q.dst)) continue;
+        if (OffScreen(q.dst, screen_)) continue;
         SDL_Texture* tex = nullptr;
         if (pb.sprite) {
             if (auto* pic = sprites_.Get(*pb.sprite, px * density_, px * density_)) tex = pic->texture;
@@ -535,7 +548,7 @@ void Painter::DrawUI(engine::Runtime& rt) {
 
 void Painter::DrawImage(const engine::Image& img, const engine::UIDrawItem& it) {
     SDL_FRect rect = ToFRect(it.rect);
-    if (rect.w <= 0 || rect.h <= 0 || OffScreen(rect)) return;
+    if (rect.w <= 0 || rect.h <= 0 || OffScreen(rect, screen_)) return;
     if (auto* so = img.GetComponent<engine::ScratchOff>(); so && so->enabled()) {
         DrawScratch(img, *so, it);
         return;
@@ -637,7 +650,7 @@ void Painter::DrawRadial(SDL_Texture* tex, const SDL_FRect& full, const SDL_FRec
 
 void Painter::DrawText(const engine::Text& t, const engine::UIDrawItem& it) {
     SDL_FRect rect = ToFRect(it.rect);
-    if (t.text.empty() || rect.h <= 0 || OffScreen(rect)) return;
+    if (t.text.empty() || rect.h <= 0 || OffScreen(rect, screen_)) return;
     // Scale the glyphs with the object (a popping label), as the rect already is.
     engine::Vec3 scale = t.transform().lossyScale();
     float k = std::fabs(scale.y);

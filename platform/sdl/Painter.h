@@ -36,6 +36,8 @@ public:
 
     // Draws the frame into the renderer's target (without presenting it).
     void Draw(engine::Runtime& rt);
+    // The world only (the camera's background and the sprites), without any UI: thumbnails, photos.
+    void DrawWorldOnly(engine::Runtime& rt);
     // Once a frame has been drawn: queues for the warming threads the pictures the scene's
     // hidden and off-screen objects would draw (a closed panel's images at their rect size,
     // sprites anywhere in the world, shaped panel faces), so showing them later is a cache hit instead of a stall,
@@ -114,6 +116,7 @@ private:
     void EndFrame();
 
     // ---- world pass
+    void DrawFrame(engine::Runtime& rt, bool ui);
     void DrawWorld(engine::Runtime& rt, const engine::Camera& cam);
     void DrawSprite(const engine::SpriteRenderer& sr, const engine::SpritePlacement& pl);
     // Counts how long each leading world item has been still, (re)composes the backdrop when
@@ -150,6 +153,7 @@ private:
     bool exact_;  // a software renderer: draw textures at their own size wherever possible
     bool economies_ = true;
     float density_ = 1;
+    engine::Vec2 screen_{engine::kRefWidth, engine::kRefHeight};  // logical size drawn in, per frame
     uint64_t frame_ = 0;
     SvgCache sprites_;
     TextCache text_;

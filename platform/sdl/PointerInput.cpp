@@ -2,9 +2,8 @@
 
 namespace platform {
 namespace {
-engine::Vec2 FingerPos(const SDL_TouchFingerEvent& f) {
-    return {f.x * engine::kRefWidth, f.y * engine::kRefHeight};
-}
+// Fingers come in 0..1 of the whole window, which the logical screen fills exactly.
+engine::Vec2 FingerPos(const SDL_TouchFingerEvent& f, engine::Vec2 screen) { return {f.x * screen.x, f.y * screen.y}; }
 }  // namespace
 
 bool PointerInput::Handle(const SDL_Event& e, engine::Input& in) {
@@ -36,15 +35,15 @@ bool PointerInput::Handle(const SDL_Event& e, engine::Input& in) {
         if (fingerDown_ || mouseDown_) break;  // later fingers are not the primary pointer
         fingerDown_ = true;
         finger_ = e.tfinger.fingerId;
-        in.Press(FingerPos(e.tfinger));
+        in.Press(FingerPos(e.tfinger, in.screen));
         break;
     case SDL_FINGERMOTION:
-        if (fingerDown_ && e.tfinger.fingerId == finger_) in.Move(FingerPos(e.tfinger));
+        if (fingerDown_ && e.tfinger.fingerId == finger_) in.Move(FingerPos(e.tfinger, in.screen));
         break;
     case SDL_FINGERUP:
         if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
         fingerDown_ = false;
-        in.Move(FingerPos(e.tfinger));
+        in.Move(FingerPos(e.tfinger, in.screen));
         in.Release();
         break;
 

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,8 @@ namespace platform {
 namespace {
 constexpr int kWidth = static_cast<int>(engine::kRefWidth);
 constexpr int kHeight = static_cast<int>(engine::kRefHeight);
+
+int Round(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
 
 // The default window, shrunk (keeping 16:9) where the desktop is smaller than the reference.
 void WindowSize(int& w, int& h) {
@@ -40,8 +43,12 @@ SdlPlatform::SdlPlatform(Mode mode)
     frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-std::unique_ptr<SdlPlatform> SdlPlatform::Create(Mode mode) {
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(Mode mode, int width, int height) {
     std::unique_ptr<SdlPlatform> p(new SdlPlatform(mode));
+    if (width > 0 && height > 0) {
+        p->width_ = width;
+        p->height_ = height;
+    }
     bool ok = mode == Mode::Window ? p->InitWindow() : p->InitOffscreen();
     if (!ok) return nullptr;
     // PNG writing may need its library loaded; SVG needs no initialisation.
@@ -69,6 +76,7 @@ bool SdlPlatform::InitWindow() {
     }
     int w, h;
     WindowSize(w, h);
+    if (width_ > 0) w = width_, h = height_;
     window_ = SDL_CreateWindow("Tankful", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -85,8 +93,8 @@ bool SdlPlatform::InitWindow() {
         engine::Log::Line(std::string("Cannot draw in the window: ") + SDL_GetError());
         return false;
     }
-    // Letterboxing, and mouse and touch coordinates in logical pixels, come from this.
-    SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight);
+    // Mouse coordinates in logical pixels come from the logical size; it fills the window.
+    FollowWindowSize();
     painter_ = std::make_unique<Painter>(renderer_);
     SDL_StopTextInput();  // until an input field takes the focus (see Render)
     typing_ = false;
@@ -105,14 +113,52 @@ bool SdlPlatform::InitOffscreen() {
     return true;
 }
 
+void SdlPlatform::PixelSize(int& w, int& h) const {
+    w = width_ > 0 ? width_ : kWidth;
+    h = height_ > 0 ? height_ : kHeight;
+    int ow = 0, oh = 0;
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow > 0 && oh > 0) w = ow, h = oh;
+}
+
+engine::Vec2 SdlPlatform::ScreenSize() const {
+    if (mode_ == Mode::Window && logicalW_ > 0) return {static_cast<float>(logicalW_), static_cast<float>(logicalH_)};
+    int w, h;
+    PixelSize(w, h);
+    engine::Vec2 fit = engine::ScreenFit(static_cast<float>(w), static_cast<float>(h));
+    return {static_cast<float>(Round(fit.x)), static_cast<float>(Round(fit.y))};
+}
+
+void SdlPlatform::FollowWindowSize() {
+    if (!renderer_) return;
+    int w, h;
+    PixelSize(w, h);
+    engine::Vec2 fit = engine::ScreenFit(static_cast<float>(w), static_cast<float>(h));
+    int lw = Round(fit.x), lh = Round(fit.y);
+    if (lw == logicalW_ && lh == logicalH_) return;
+    logicalW_ = lw;
+    logicalH_ = lh;
+    SDL_RenderSetLogicalSize(renderer_, lw, lh);
+}
+
 bool SdlPlatform::DrawOffscreenReady() {
-    if (shotPainter_) return true;
-    shotSurface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The picture has the screen's pixel size (a window's may change), in its logical size.
+    int w, h;
+    PixelSize(w, h);
+    if (shotPainter_ && w == shotW_ && h == shotH_) return true;
+    shotPainter_.reset();
+    if (shotRenderer_) SDL_DestroyRenderer(shotRenderer_);
+    if (shotSurface_) SDL_FreeSurface(shotSurface_);
+    shotRenderer_ = nullptr;
+    shotSurface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (shotSurface_) shotRenderer_ = SDL_CreateSoftwareRenderer(shotSurface_);
     if (!shotRenderer_) {
         engine::Log::Line(std::string("Cannot make the offscreen picture: ") + SDL_GetError());
         return false;
     }
+    shotW_ = w;
+    shotH_ = h;
+    engine::Vec2 fit = engine::ScreenFit(static_cast<float>(w), static_cast<float>(h));
+    SDL_RenderSetLogicalSize(shotRenderer_, Round(fit.x), Round(fit.y));
     shotPainter_ = std::make_unique<Painter>(shotRenderer_);
     return true;
 }
@@ -129,7 +175,12 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::PollEvents(engine::Input& input) {
-    if (mode_ == Mode::Offscreen) return true;
+    if (mode_ == Mode::Offscreen) {
+        input.screen = ScreenSize();
+        return true;
+    }
+    FollowWindowSize();
+    input.screen = ScreenSize();
     bool running = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -144,6 +195,9 @@ bool SdlPlatform::PollEvents(engine::Input& input) {
         }
         if (!pointer_->Handle(e, input)) running = false;
     }
+    // A resized window is followed at once, so this frame's touches map onto the new shape.
+    FollowWindowSize();
+    input.screen = ScreenSize();
     return running;
 }
 
@@ -172,29 +226,77 @@ SDL_Surface* SdlPlatform::DrawOffscreen(engine::Runtime& rt) {
     return shotSurface_;
 }
 
-bool SdlPlatform::SaveScreenshot(engine::Runtime& rt, const std::string& pngPath) {
-    SDL_Surface* s = DrawOffscreen(rt);
-    if (!s) {
-        engine::Log::Line("Cannot save screenshot " + pngPath + ": nothing to draw with");
-        return false;
-    }
+namespace {
+
+// Writes beside the target, then renames, so a reader never sees half a file. Missing folders
+// are made.
+bool WritePng(SDL_Surface* s, const std::string& pngPath, const char* what) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path target(pngPath);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     std::string tmp = pngPath + ".tmp";
     if (IMG_SavePNG(s, tmp.c_str()) != 0) {
-        engine::Log::Line("Cannot save screenshot " + pngPath + ": " + IMG_GetError());
+        engine::Log::Line(std::string("Cannot save ") + what + " " + pngPath + ": " + IMG_GetError());
         std::remove(tmp.c_str());
         return false;
     }
     fs::rename(tmp, target, ec);
     if (ec) {
-        engine::Log::Line("Cannot save screenshot " + pngPath + ": " + ec.message());
+        engine::Log::Line(std::string("Cannot save ") + what + " " + pngPath + ": " + ec.message());
         std::remove(tmp.c_str());
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool SdlPlatform::SaveScreenshot(engine::Runtime& rt, const std::string& pngPath) {
+    SDL_Surface* s = DrawOffscreen(rt);
+    if (!s) {
+        engine::Log::Line("Cannot save screenshot " + pngPath + ": nothing to draw with");
+        return false;
+    }
+    return WritePng(s, pngPath, "screenshot");
+}
+
+bool SdlPlatform::SaveWorldPicture(engine::Runtime& rt, const std::string& pngPath, int width, int height) {
+    if (width <= 0 || height <= 0 || !DrawOffscreenReady()) {
+        engine::Log::Line("Cannot save picture " + pngPath + ": nothing to draw with");
+        return false;
+    }
+    shotPainter_->DrawWorldOnly(rt);
+    SDL_Surface* full = shotSurface_;
+    // The middle of the frame at the asked aspect.
+    SDL_Rect src{0, 0, full->w, full->h};
+    if (static_cast<long>(full->w) * height > static_cast<long>(full->h) * width) {
+        src.w = static_cast<int>(static_cast<long>(full->h) * width / height);
+        src.x = (full->w - src.w) / 2;
+    } else {
+        src.h = static_cast<int>(static_cast<long>(full->w) * height / width);
+        src.y = (full->h - src.h) / 2;
+    }
+    // Halved step by step (each a plain average of four pixels), then the last stretch, so a
+    // small picture keeps fine lines instead of aliasing them.
+    SDL_Surface* from = full;
+    SDL_Surface* out = nullptr;
+    bool ok = true;
+    for (;;) {
+        int w = std::max(width, src.w / 2), h = std::max(height, src.h / 2);
+        if (src.w < 2 * width || src.h < 2 * height) w = width, h = height;
+        out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, full->format->format);
+        SDL_Rect dst{0, 0, w, h};
+        ok = out && (SDL_SoftStretchLinear(from, &src, out, &dst) == 0 || SDL_BlitScaled(from, &src, out, &dst) == 0);
+        if (from != full) SDL_FreeSurface(from);
+        if (!ok || (w == width && h == height)) break;
+        from = out;
+        src = dst;
+    }
+    if (ok) ok = WritePng(out, pngPath, "picture");
+    else engine::Log::Line("Cannot save picture " + pngPath + ": " + SDL_GetError());
+    if (out) SDL_FreeSurface(out);
+    return ok;
 }
 
 bool SdlPlatform::OpenURL(const std::string& url) {

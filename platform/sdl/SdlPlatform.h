@@ -36,21 +36,28 @@ public:
 
     // nullptr (with a log line saying why) when SDL cannot start or no window can be made,
     // also where there is no display at all (SDL would otherwise run an invisible window).
-    static std::unique_ptr<SdlPlatform> Create(Mode mode);
+    // `width` x `height` (pixels, both above 0) replace the 1280 x 720 of the window or of the
+    // offscreen surface. Any shape is filled: the logical screen is the 1280 x 720 reference
+    // grown on one side to the shape (engine::ScreenFit), so there are no bars.
+    static std::unique_ptr<SdlPlatform> Create(Mode mode, int width = 0, int height = 0);
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
     // Window: turns pending events into input; false once the player closed the window (or the
     // system asked to quit). Offscreen: always true, the input left as the caller filled it.
+    // Both: input.screen is the screen's logical size (it follows a resized window).
     bool PollEvents(engine::Input& input) override;
     // Window: draws the frame and shows it (paced by vsync when the driver offers it).
     // Offscreen: nothing, so long scripted waits stay fast; see DrawOffscreen.
     void Render(engine::Runtime& rt) override;
-    // Draws the frame at 1280 x 720 and writes it as a PNG (written beside the target, then
+    // Draws the frame at the screen's size (the offscreen size, or the window's) and writes it as a PNG (written beside the target, then
     // renamed, so a reader never sees half a file). Missing folders are made. False with a log
     // line on failure.
     bool SaveScreenshot(engine::Runtime& rt, const std::string& pngPath) override;
+    // Draws the world of the running scene without any UI, cut to the aspect of width x height
+    // about its middle and scaled to that size, and writes it as a PNG the same way.
+    bool SaveWorldPicture(engine::Runtime& rt, const std::string& pngPath, int width, int height);
     // Window: the system's handler for the address (browser, store); false when none took it.
     // Offscreen: nothing is launched from a headless run; the address is logged and kept in
     // lastURL(), and the call reports success.
@@ -67,9 +74,11 @@ public:
     bool AttachAudio(engine::AudioMixer& mixer);
     void DetachAudio();
 
-    // Draws the frame into the offscreen 1280 x 720 surface (what SaveScreenshot writes) and
-    // returns it. For benchmarks and tests; works in both modes.
+    // Draws the frame into the offscreen surface (what SaveScreenshot writes) and returns it.
+    // For benchmarks and tests; works in both modes.
     SDL_Surface* DrawOffscreen(engine::Runtime& rt);
+    // The screen in logical pixels (engine::ScreenFit of the pixel size).
+    engine::Vec2 ScreenSize() const;
 
     Mode mode() const { return mode_; }
     const std::string& lastURL() const { return lastURL_; }
@@ -79,6 +88,8 @@ private:
     bool InitWindow();
     bool InitOffscreen();
     bool DrawOffscreenReady();  // makes the offscreen surface and its painter on first use
+    void FollowWindowSize();    // the logical size for the window's present pixel size
+    void PixelSize(int& w, int& h) const;  // of the window's drawing, or of the offscreen surface
 
     Mode mode_;
     unsigned sdlFlags_ = 0;        // subsystems this platform started (SDL counts them)
@@ -91,6 +102,9 @@ private:
     std::unique_ptr<PointerInput> pointer_;
     std::unique_ptr<AudioDevice> audio_;
     std::string lastURL_;
+    int width_ = 0, height_ = 0;                  // asked for; 0: the reference
+    int logicalW_ = 0, logicalH_ = 0;             // the renderer's logical size in force
+    int shotW_ = 0, shotH_ = 0;                   // the offscreen surface's pixel size
     bool typing_ = false;                         // SDL text input started
     unsigned long long start_ = 0;
     double frequency_ = 1;

@@ -49,7 +49,20 @@ std::string SpriteFile(const std::string& path) {
     return engine::SpriteLibrary::ContentDir() + "/" + path;
 }
 
+// A PNG (a tank's thumbnail) is read at its own size and stretched to the one asked for.
+SDL_Surface* LoadPngAt(const std::string& file, int width, int height) {
+    SDL_Surface* raw = ToArgb(IMG_Load(file.c_str()));
+    if (!raw || (width <= 0 && height <= 0)) return raw;
+    if (width <= 0) width = std::max(1, raw->w * height / std::max(1, raw->h));
+    if (height <= 0) height = std::max(1, raw->h * width / std::max(1, raw->w));
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (out && SDL_SoftStretchLinear(raw, nullptr, out, nullptr) != 0) SDL_FreeSurface(out), out = nullptr;
+    SDL_FreeSurface(raw);
+    return out;
+}
+
 SDL_Surface* RasterizeSvgFile(const std::string& file, int width, int height) {
+    if (file.size() > 4 && file.compare(file.size() - 4, 4, ".png") == 0) return LoadPngAt(file, width, height);
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
     if (!rw) return nullptr;
     SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height);

@@ -34,6 +34,11 @@ TEST(CommandLine, GameRunTakesEveryOptionInAnyOrder) {
     EXPECT_EQ(a.startScene.value_or(""), "Demo");
     EXPECT_EQ(a.prefsFile.value_or(""), "p.sqlite");
 
+    auto sized = ParseArgs(Split("--headless --window 2400x1080"));
+    ASSERT_TRUE(sized.args) << sized.error;
+    EXPECT_EQ(sized.args->windowWidth.value_or(0), 2400);
+    EXPECT_EQ(sized.args->windowHeight.value_or(0), 1080);
+
     auto bare = ParseArgs({});
     ASSERT_TRUE(bare.args);
     EXPECT_EQ(bare.args->mode, Args::Mode::Game);
@@ -82,6 +87,12 @@ TEST(CommandLine, MistakesAreRefusedWithAReason) {
         {"--seed 99999999999999999999", "whole number"},
         {"--start-scene", "--start-scene needs a scene name"},
         {"--script", "--script needs a file name"},
+        {"--window", "--window needs a size WxH"},
+        {"--window 2400", "such as 2400x1080, not \"2400\""},
+        {"--window 0x720", "from 1 to 16384"},
+        {"--window 1280x-720", "from 1 to 16384"},
+        {"--window 99999x720", "from 1 to 16384"},
+        {"prefs dump --window 800x600", "no option but --prefs"},
         {"play", "unexpected argument \"play\""},
         {"prefs", "prefs needs a command"},
         {"prefs list", "unknown prefs command \"list\""},

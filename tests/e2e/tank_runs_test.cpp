@@ -107,3 +107,31 @@ TEST(ScriptedTank, FeedbackThePlayerSees) {
     EXPECT_LT(x, 5.0f * 16 / 9);
     KeepShots(dir.path());
 }
+
+// The same screens on a wide phone, the reference and a 4:3 tablet: every picture has the
+// screen's own size and is drawn (no bars are left to the background colour alone).
+TEST(ScriptedTank, EveryScreenShapeIsFilled) {
+    struct Size {
+        const char* arg;
+        int w, h;
+    };
+    for (Size sz : {Size{"2400x1080", 2400, 1080}, Size{"1280x720", 1280, 720}, Size{"1024x768", 1024, 768}}) {
+        const char* size = sz.arg;
+        tk_test::TempDir dir;
+        auto r = tk_test::RunTankful({"--headless", "--window", size, "--start-scene", "Tank", "--prefs",
+                                      dir.File("prefs.sqlite"), "--script", Source("tests/tank_screen/shapes.script")},
+                                     dir.path());
+        ASSERT_EQ(r.status, 0) << size << ": " << r.err;
+        int shots = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().extension() == ".png") {
+                ++shots;
+                tk_test::ExpectRealPicture(e.path().string(), 40, sz.w, sz.h);
+                tk_test::ExpectNoBars(e.path().string());
+                const std::string named = dir.File(std::string(size) + "_" + e.path().filename().string());
+                std::filesystem::rename(e.path(), named);
+            }
+        EXPECT_EQ(shots, 5) << size;
+        KeepShots(dir.path());
+    }
+}

@@ -74,6 +74,22 @@ TEST(SdlPointer, TheMouseDrivesThePointerButItsCopiesOfTouchesDoNot) {
     EXPECT_EQ(in.pointer, Vec2(160, 220));
 }
 
+// A finger's place is a share of the whole window, which the logical screen fills on any shape.
+TEST(SdlPointer, FingersMapOntoTheWholeScreenOfAnyShape) {
+    struct Case {
+        float w, h;      // pixels
+        Vec2 expected;   // the logical point at 0.25, 0.75 of the window
+    };
+    for (Case c : {Case{2400, 1080, {400, 540}}, Case{1024, 768, {320, 720}}, Case{1280, 720, {320, 540}}}) {
+        platform::PointerInput pi;
+        Input in;
+        in.screen = engine::ScreenFit(c.w, c.h);
+        pi.Handle(Finger(SDL_FINGERDOWN, 1, 0.25f, 0.75f), in);
+        EXPECT_NEAR(in.pointer.x, c.expected.x, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(in.pointer.y, c.expected.y, 0.01f) << c.w << "x" << c.h;
+    }
+}
+
 TEST(SdlPointer, TheFirstFingerIsThePointerInLogicalPixels) {
     platform::PointerInput pi;
     Input in;

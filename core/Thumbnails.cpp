@@ -1,0 +1,71 @@
+#include "core/Thumbnails.h"
+
+#include <cstdio>
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace Thumbnails {
+
+namespace {
+
+// "<stem>-<ticks>.png": the ticks of the file, or nothing when the name is not one of the tank's.
+std::optional<uint64_t> TicksOf(const std::string& file, const std::string& stem) {
+    if (file.size() <= stem.size() + 5 || file.compare(0, stem.size(), stem) != 0 || file[stem.size()] != '-')
+        return std::nullopt;
+    if (file.compare(file.size() - 4, 4, ".png") != 0) return std::nullopt;
+    const std::string digits = file.substr(stem.size() + 1, file.size() - stem.size() - 5);
+    if (digits.empty() || digits.size() > 20) return std::nullopt;
+    uint64_t v = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return v;
+}
+
+}  // namespace
+
+std::string Folder(const std::string& storePath) {
+    fs::path dir = fs::path(storePath).parent_path();
+    return (dir.empty() ? fs::path("thumbnails") : dir / "thumbnails").string();
+}
+
+std::string Stem(std::string_view tank) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : tank) h = (h ^ c) * 1099511628211ull;
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+std::string NewFile(const std::string& storePath, std::string_view tank, int64_t ticks) {
+    return (fs::path(Folder(storePath)) / (Stem(tank) + "-" + std::to_string(std::max<int64_t>(0, ticks)) + ".png"))
+        .string();
+}
+
+std::optional<std::string> Latest(const std::string& storePath, std::string_view tank) {
+    const std::string stem = Stem(tank);
+    std::optional<std::string> best;
+    uint64_t bestTicks = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(Folder(storePath), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        auto t = TicksOf(name, stem);
+        if (t && (!best || *t > bestTicks)) best = it->path().string(), bestTicks = *t;
+    }
+    return best;
+}
+
+void RemoveOthers(const std::string& storePath, std::string_view tank, const std::string& keep) {
+    const std::string stem = Stem(tank);
+    std::error_code ec;
+    std::vector<fs::path> old;
+    for (fs::directory_iterator it(Folder(storePath), ec), end; !ec && it != end; it.increment(ec))
+        if (TicksOf(it->path().filename().string(), stem) && it->path().string() != keep) old.push_back(it->path());
+    for (const fs::path& p : old) fs::remove(p, ec);
+}
+
+}  // namespace Thumbnails

@@ -1,0 +1,51 @@
+#include "home/TankCare.h"
+
+#include <cmath>
+
+#include "core/Thumbnails.h"
+#include "engine/prefs.h"
+#include "engine/runtime.h"
+#include "home/TankList.h"
+
+std::string TankCare::TimeLeft(float seconds) {
+    if (seconds >= 3600) return std::to_string(static_cast<long long>(seconds / 3600)) + " h";
+    if (seconds >= 60) return std::to_string(static_cast<long long>(seconds / 60)) + " min";
+    return "";
+}
+
+std::string TankCare::CareLine(const TankSummary& s) {
+    if (s.fish == 0) return "No fish yet";
+    if (s.dead > 0) return std::to_string(s.dead) + " fish died";
+    if (s.hungry > 0) {
+        std::string left = TimeLeft(s.secondsToNextDeath);
+        return std::to_string(s.hungry) + " hungry — " + (left.empty() ? "feed now" : "feed within " + left);
+    }
+    return "All fed";
+}
+
+void TankCare::Start() { Refresh(); }
+
+void TankCare::Refresh() {
+    auto* entry = GetComponent<TankList>();
+    if (!entry) return;
+    engine::Runtime& rt = runtime();
+    const engine::Prefs& p = rt.prefs();
+    const TankSummary s = TankSummary::Read(p, entry->TankName, rt.wallClock().NowTicks(), rules);
+
+    if (engine::Text* t = CareText.get()) t->text = CareLine(s);
+    if (engine::Image* icon = CareIcon.get()) {
+        icon->sprite = s.fish == 0 ? nullptr : s.dead > 0 ? DeadIcon : s.hungry > 0 ? HungryIcon : FedIcon;
+        icon->gameObject().SetActive(icon->sprite != nullptr);
+    }
+    if (engine::Text* t = FishCountText.get()) t->text = std::to_string(s.fish) + " fish";
+    if (engine::GameObject* badge = DustBadge.get()) badge->SetActive(s.dust > 0.5f);
+    if (engine::Text* t = DustText.get()) t->text = "Dusty " + std::to_string(s.DustPercent()) + "%";
+
+    if (engine::Image* img = Thumbnail.get()) {
+        if (!pictureKept_) defaultPicture_ = img->sprite, pictureKept_ = true;
+        engine::SpriteRef shown = defaultPicture_;
+        if (auto file = Thumbnails::Latest(p.Path(), entry->TankName))
+            if (auto picture = engine::SpriteLibrary::LoadPicture(*file)) shown = picture;
+        img->sprite = shown;
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// A tank entry's care line on the home screen: how many fish the tank holds, whether they are
+// fed, hungry (and how long the player has) or dead, the dust when more than half the glass is
+// covered, and the tank's thumbnail in place of the entry's default picture. Everything is read
+// from the store (TankSummary), so the list shows what needs the player without opening a tank.
+// Refreshed when the entry first runs and whenever Refresh is called.
+#include <string>
+
+#include "aquarium/TankSummary.h"
+#include "engine/object.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+
+class TankCare : public engine::Component {
+public:
+    TankSummary::Rules rules;
+    engine::Ref<engine::Text> CareText;
+    engine::Ref<engine::Image> CareIcon;
+    engine::Ref<engine::Text> FishCountText;
+    engine::Ref<engine::GameObject> DustBadge;
+    engine::Ref<engine::Text> DustText;
+    engine::Ref<engine::Image> Thumbnail;  // the entry's picture
+    // The icons' shapes tell the state without colour: a circle with a tick, a triangle with an
+    // exclamation mark, a square with a cross.
+    engine::SpriteRef FedIcon, HungryIcon, DeadIcon;
+
+    void Start() override;
+    void Refresh();
+
+    // The care line in plain words: "All fed", "2 hungry — feed within 3 h", "1 fish died",
+    // "No fish yet".
+    static std::string CareLine(const TankSummary& s);
+    // Whole hours (or minutes under an hour) of a time left, rounded down so the promise holds.
+    static std::string TimeLeft(float seconds);
+
+private:
+    engine::SpriteRef defaultPicture_;
+    bool pictureKept_ = false;
+};

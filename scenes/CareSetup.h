@@ -1,0 +1,16 @@
+#pragma once
+// The care line of the home screen's tank entries: the rules it reads the store with (from the
+// catalogue and the dust delay in content/) and the widgets each entry gets.
+#include "aquarium/TankSummary.h"
+#include "engine/object.h"
+
+namespace scenes {
+
+// The catalogue's fish count and the dust delay of content/, with the fish delays of the game.
+TankSummary::Rules CareRules();
+// Adds the care line, the fish count and the dust badge to a tank entry built at `root` (the
+// entry's card is 290 x 260 about its middle, its picture 240 x 150 centred 38 above it), and
+// the TankCare that fills them.
+void AddTankCare(engine::GameObject& root, const TankSummary::Rules& rules);
+
+}  // namespace scenes
