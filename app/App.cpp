@@ -32,6 +32,7 @@
 #include "platform/sdl/RegionalFormat.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "scenes/AllScenes.h"
+#include "shell/Comfort.h"
 #include "scenes/AdsSetup.h"
 #include "ads/HouseAdService.h"
 
@@ -220,6 +221,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
 
     engine::Runtime rt(std::move(options));
     rt.wallClock().regionalFormat = platform::EnvironmentDateTimeFormat();
+    Comfort::ApplyStored(rt);
     scenes::RegisterAll(rt);
     const std::string start = a.startScene ? *a.startScene : scenes::DefaultStartScene(rt);
     if (!rt.HasScene(start)) {

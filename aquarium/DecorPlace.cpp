@@ -21,6 +21,12 @@ engine::Vec3 Inside(bool plant, engine::Vec3 p, float halfWidth) {
     return p;
 }
 
+engine::Vec3 InsideTank(engine::Vec3 p) {
+    p.x = ClampOrMiddle(p.x, -kTankHalfWidth, kTankHalfWidth);
+    p.y = ClampOrMiddle(p.y, -kTankHalfHeight, kTankHalfHeight);
+    return p;
+}
+
 float HalfWidth(const engine::GameObject& decoration) {
     auto* box = decoration.GetComponent<engine::BoxCollider2D>();
     if (!box) return 0;

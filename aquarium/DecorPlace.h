@@ -9,6 +9,7 @@
 namespace DecorPlace {
 
 inline constexpr float kTankHalfWidth = 5.0f * 16.0f / 9.0f;  // orthographic size 5, 16:9
+inline constexpr float kTankHalfHeight = 5.0f;
 inline constexpr float kFloor = -4.3f;
 inline constexpr float kPlantTop = -3.1f;
 inline constexpr float kAccessTop = -3.8f;
@@ -16,6 +17,9 @@ inline constexpr float kAccessTop = -3.8f;
 // The nearest place inside the tank for a decoration whose picture reaches `halfWidth` either
 // side of its position. A coordinate that is not a number goes to the middle of its range.
 engine::Vec3 Inside(bool plant, engine::Vec3 p, float halfWidth = 0);
+// The nearest point within the 16:9 tank's picture (x and y; z as it is), for food dropped by a
+// finger on the water around the tank.
+engine::Vec3 InsideTank(engine::Vec3 p);
 // Half the width of the decoration's touch area (its 2D collider, after its scale); 0 without one.
 float HalfWidth(const engine::GameObject& decoration);
 

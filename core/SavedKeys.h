@@ -29,6 +29,11 @@ inline constexpr const char* kEditGuide01 = "EDITGUIDE01";
 inline constexpr const char* kFeedInfo = "FeedInfo";
 inline constexpr const char* kRemoveInfo = "RemoveInfo";
 inline constexpr const char* kCleanInfo = "CleanInfo";
+// comfort settings (int): text size in percent (100, 125 or 150); reduced motion and hold to
+// clean, 0 off or 1 on
+inline constexpr const char* kTextSize = "TEXTSIZE";
+inline constexpr const char* kReducedMotion = "REDUCEDMOTION";
+inline constexpr const char* kHoldToClean = "HOLDTOCLEAN";
 
 // ---- defaults on read
 inline constexpr int kDefaultCoins = 100;
@@ -38,6 +43,7 @@ inline constexpr float kDefaultVolume = 1.0f;
 inline constexpr const char* kDefaultAdTypes = "PA";
 inline constexpr const char* kDefaultTankName = "Tank";
 inline constexpr int kDefaultSortId = 1;
+inline constexpr int kDefaultTextSize = 100;
 
 std::string Compose(std::string_view prefix, std::string_view tank);
 std::string Compose(std::string_view prefix, std::string_view tank, int index);

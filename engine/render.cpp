@@ -363,7 +363,7 @@ float Camera::PixelsPerUnit() const { return kRefHeight / (2.0f * std::max(ortho
 // ---- ParticleBurst
 
 void ParticleBurst::Emit(int count) {
-    if (count <= 0) return;
+    if (count <= 0 || runtime().comfort().reducedMotion) return;
     constexpr size_t kMaxAlive = 4096;  // a burst is a handful; this only guards against a runaway count
     size_t room = kMaxAlive > particles_.size() ? kMaxAlive - particles_.size() : 0;
     if (static_cast<size_t>(count) > room) {

@@ -55,6 +55,11 @@ Runtime::~Runtime() {
 
 Runtime* Runtime::Current() { return gCurrent; }
 
+void Runtime::SetComfort(const Comfort& c) {
+    comfort_ = c;
+    tweens_->SetJumpToEnd(c.reducedMotion);
+}
+
 Prefs& Runtime::prefs() const {
     if (!prefs_) throw std::logic_error("The runtime was started without a saved-state store");
     return *prefs_;

@@ -44,6 +44,14 @@ public:
     virtual void OnSceneUnloaded() {}
 };
 
+// Comfort options that change how the engine shows things on every screen, for players who read
+// better with larger text, are unsettled by motion, or cannot scratch back and forth.
+struct Comfort {
+    float textScale = 1;         // every label's font size is multiplied; a label shrinks back to fit its rect
+    bool reducedMotion = false;  // tweens land on their end at once; particle bursts emit nothing
+    bool holdToScratch = false;  // a held finger on a scratch surface erases a circle that grows
+};
+
 class Runtime {
 public:
     struct Options {
@@ -68,6 +76,8 @@ public:
     Prefs& prefs() const;
     bool HasPrefs() const { return prefs_ != nullptr; }
     bool strict() const { return strict_; }
+    const Comfort& comfort() const { return comfort_; }
+    void SetComfort(const Comfort& c);  // applies at once, also to tweens already running
 
     PhysicsWorld& physics() const { return *physics_; }
     TweenSystem& tweens() const { return *tweens_; }
@@ -182,6 +192,7 @@ private:
     std::unique_ptr<WallClock> wallClock_;
     Prefs* prefs_;
     bool strict_;
+    Comfort comfort_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<TweenSystem> tweens_;
     std::unique_ptr<EventSystem> events_;

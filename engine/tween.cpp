@@ -23,8 +23,11 @@ void TweenSystem::Start(GameObject& obj, TweenKind kind, Vec3 start, Vec3 end, f
         break;
     }
     tweens_.push_back({Ref<GameObject>(obj), kind, start, end, duration, ease, loop, 0});
-    // A zero-length tween lands at once.
-    if (duration <= 0) {
+    // A zero-length tween lands at once; under reduced motion every tween does, loops included.
+    if (jumpToEnd_) {
+        Apply(tweens_.back(), 1);
+        tweens_.pop_back();
+    } else if (duration <= 0) {
         Apply(tweens_.back(), 1);
         if (!loop) tweens_.pop_back();
     }
@@ -42,6 +45,13 @@ bool TweenSystem::IsRunning(const GameObject& obj, TweenKind kind) const {
 
 void TweenSystem::StopAll(const GameObject& obj) {
     std::erase_if(tweens_, [&](const Tween& t) { return t.obj.get() == &obj; });
+}
+
+void TweenSystem::SetJumpToEnd(bool on) {
+    jumpToEnd_ = on;
+    if (!on) return;
+    for (Tween& t : tweens_) Apply(t, 1);
+    tweens_.clear();
 }
 
 void TweenSystem::Apply(Tween& t, float p) {

@@ -36,10 +36,15 @@ public:
     void StopAll(const GameObject& obj);
     void Advance(float dt);
     void Clear() { tweens_.clear(); }
+    // Reduced motion: every tween lands on its end when it starts (a loop holds still at its end);
+    // switching it on lands the running ones too.
+    void SetJumpToEnd(bool on);
+    bool jumpToEnd() const { return jumpToEnd_; }
 
 private:
     static void Apply(Tween& t, float p);
     std::vector<Tween> tweens_;
+    bool jumpToEnd_ = false;
 };
 
 }  // namespace engine

@@ -1,11 +1,13 @@
 #include "scenes/SoundSetup.h"
 
+#include <array>
 #include <filesystem>
 #include <string>
 
 #include "engine/audio.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "shell/Comfort.h"
 #include "shell/GameSound.h"
 #include "shell/SettingBtn.h"
 #include "shell/Settings.h"
@@ -99,21 +101,62 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     block.transform().SetPosition(Vec3(640, 360, 0));
     block.SetActive(false);
 
-    // The consent entry is only offered where a consent panel exists to open.
+    // Two columns: the volumes on the left, the comfort settings on the right. The consent entry
+    // is only offered where a consent panel exists to open.
     const bool consent = static_cast<bool>(Settings::openConsentPanel);
-    const float h = consent ? 420 : 330, top = -h / 2;
-    GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {600, h});
+    const float h = consent ? 480 : 400, top = -h / 2;
+    GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {1080, h});
     Anchor(panel, Edge::kTop);  // it slides in from above the real screen, on any screen shape
     panel.transform().SetPosition(pos0.transform().position());
     Face(panel, PanelStyle(34));
     Title(rt, "Title", panel, {0, top + 60}, {400, 64}, "Settings", 42);
-    Label(rt, "MusicLabel", panel, {-180, top + 160}, {170, 64}, "<b>Music</b>", 30, engine::Text::Font::Title,
+    Label(rt, "MusicLabel", panel, {-410, top + 170}, {170, 64}, "<b>Music</b>", 30, engine::Text::Font::Title,
           Palette::kText, engine::Text::Align::Left);
-    auto& music = VolumeSlider(rt, "sliders0", panel, {85, top + 160});
-    Label(rt, "SoundLabel", panel, {-180, top + 260}, {170, 64}, "<b>Sound</b>", 30, engine::Text::Font::Title,
+    auto& music = VolumeSlider(rt, "sliders0", panel, {-170, top + 170});
+    Label(rt, "SoundLabel", panel, {-410, top + 280}, {170, 64}, "<b>Sound</b>", 30, engine::Text::Font::Title,
           Palette::kText, engine::Text::Align::Left);
-    auto& sfx = VolumeSlider(rt, "sliders1", panel, {85, top + 260});
-    auto& close = *RoundButton(rt, "CloseSettingPanel", panel, {250, top + 50}, 72, "art/ui/close.svg", "",
+    auto& sfx = VolumeSlider(rt, "sliders1", panel, {-170, top + 280});
+    GameObject& rule = Ui(rt, "ColumnRule", panel, {0, top + 225}, {4, 230});
+    Face(rule, Tinted(Color{1, 1, 1, 0.18f}, 2)).raycastTarget = false;
+
+    const ShapeStyle chosen = OrangeStyle(26), other = RoundStyle(52);
+    auto rowLabel = [&](const char* name, const char* text, float y) {
+        Label(rt, name, panel, {175, y}, {300, 60}, std::string("<b>") + text + "</b>", 27, engine::Text::Font::Title,
+              Palette::kText, engine::Text::Align::Left);
+    };
+    rowLabel("TextSizeLabel", "Text size", top + 140);
+    std::array<Ref<engine::Image>, 3> sizeButtons;
+    std::array<engine::Button*, 3> sizeClicks{};
+    for (int i = 0; i < 3; ++i) {
+        const std::string pct = std::to_string(Comfort::kTextSizes[i]) + "%";
+        GameObject& b = PillButton(rt, "TextSize" + std::to_string(Comfort::kTextSizes[i]), panel,
+                                   {300 + 90.0f * static_cast<float>(i), top + 140}, {84, 58}, "", pct, other, nullptr);
+        b.GetComponent<engine::Image>()->shape.cornerRadius = 26;
+        // The pill's label leaves room for an icon; here the label has the whole button.
+        if (engine::Text* l = b.GetComponentInChildren<engine::Text>()) {
+            l->GetComponent<engine::UIRect>()->size = {80, 58};
+            l->transform().SetLocalPosition({0, 0, 0});
+            l->fontSize = 21;
+        }
+        sizeButtons[static_cast<size_t>(i)] = *b.GetComponent<engine::Image>();
+        sizeClicks[static_cast<size_t>(i)] = b.GetComponent<engine::Button>();
+    }
+    auto onOff = [&](const char* name, float y) -> std::pair<engine::Button*, engine::Text*> {
+        GameObject& b = PillButton(rt, name, panel, {406, y}, {130, 58}, "", "Off", other, nullptr);
+        b.GetComponent<engine::Image>()->shape.cornerRadius = 29;
+        engine::Text* t = b.GetComponentInChildren<engine::Text>();
+        if (auto* r = t ? t->GetComponent<engine::UIRect>() : nullptr) {
+            r->size = {124, 58};
+            t->transform().SetLocalPosition({0, 0, 0});
+        }
+        return {b.GetComponent<engine::Button>(), t};
+    };
+    rowLabel("ReducedMotionLabel", "Reduced motion", top + 225);
+    auto [motionClick, motionText] = onOff("ReducedMotion", top + 225);
+    rowLabel("HoldToCleanLabel", "Hold to clean", top + 310);
+    auto [holdClick, holdText] = onOff("HoldToClean", top + 310);
+
+    auto& close = *RoundButton(rt, "CloseSettingPanel", panel, {480, top + 50}, 72, "art/ui/close.svg", "",
                                RedStyle(36), nullptr)
                        .GetComponent<engine::Button>();
     GameObject& adsButton =
@@ -127,8 +170,23 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
         s.Panel = panel;
         s.Pos = {Ref<GameObject>(pos0), Ref<GameObject>(pos1)};
         s.sliders = {Ref<engine::Slider>(music), Ref<engine::Slider>(sfx)};
+        s.TextSizeButtons = sizeButtons;
+        s.ReducedMotionSwitch = Ref<engine::Text>(motionText);
+        s.HoldToCleanSwitch = Ref<engine::Text>(holdText);
+        s.ChosenStyle = chosen;
+        s.OtherStyle = other;
     });
     Ref<Settings> self(settings);
+    for (int i = 0; i < 3; ++i)
+        sizeClicks[static_cast<size_t>(i)]->AddListener([self, pct = Comfort::kTextSizes[i]] {
+            if (self) self->SetTextSize(pct);
+        });
+    motionClick->AddListener([self] {
+        if (self) self->ToggleReducedMotion();
+    });
+    holdClick->AddListener([self] {
+        if (self) self->ToggleHoldToClean();
+    });
     Ref<engine::Slider> musicRef(music), sfxRef(sfx);
     music.AddListener([self, musicRef](float) {
         if (self && musicRef) self->AdjustSound(*musicRef);

@@ -3,6 +3,7 @@
 #include "core/SavedKeys.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
+#include "shell/Comfort.h"
 #include "shell/ExtensionMethods.h"
 #include "shell/GameSound.h"
 
@@ -20,6 +21,7 @@ void Settings::Awake() { instance = this; }
 
 void Settings::OpenSettingPanel() {
     CheckSound();
+    CheckComfort();
     if (PanelIn) return;
     PanelIn = true;
     if (auto* bg = BlockBG.get()) bg->SetActive(true);
@@ -60,4 +62,44 @@ void Settings::AdjustSfx(engine::Slider& slider) {
 
 void Settings::OpenAdPolicy() {
     if (openConsentPanel) openConsentPanel();
+}
+
+void Settings::CheckComfort() {
+    const Comfort::Choice c = Comfort::Stored(runtime());
+    for (size_t i = 0; i < TextSizeButtons.size(); ++i)
+        if (auto* img = TextSizeButtons[i].get())
+            img->shape = Comfort::kTextSizes[i] == c.textSize ? ChosenStyle : OtherStyle;
+    auto show = [&](engine::Ref<engine::Text>& label, bool on) {
+        engine::Text* t = label.get();
+        if (!t) return;
+        t->text = on ? "<b>On</b>" : "<b>Off</b>";
+        engine::GameObject* face = t->transform().parent();  // the switch the label sits on
+        if (auto* img = face ? face->GetComponent<engine::Image>() : nullptr) img->shape = on ? ChosenStyle : OtherStyle;
+    };
+    show(ReducedMotionSwitch, c.reducedMotion);
+    show(HoldToCleanSwitch, c.holdToClean);
+}
+
+void Settings::SetTextSize(int percent) {
+    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    Comfort::Choice c = Comfort::Stored(runtime());
+    c.textSize = percent;
+    Comfort::Save(runtime(), c);
+    CheckComfort();
+}
+
+void Settings::ToggleReducedMotion() {
+    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    Comfort::Choice c = Comfort::Stored(runtime());
+    c.reducedMotion = !c.reducedMotion;
+    Comfort::Save(runtime(), c);
+    CheckComfort();
+}
+
+void Settings::ToggleHoldToClean() {
+    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    Comfort::Choice c = Comfort::Stored(runtime());
+    c.holdToClean = !c.holdToClean;
+    Comfort::Save(runtime(), c);
+    CheckComfort();
 }

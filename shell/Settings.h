@@ -18,6 +18,11 @@ public:
     std::array<engine::Ref<engine::Slider>, 2> sliders;  // 0 music, 1 effects; 0..1
     bool PanelIn = false;
     float BgmVol = 1, SfxVol = 1;
+    // The comfort settings: one button per text size (100, 125, 150 %), and the on/off switches
+    // of reduced motion and hold to clean (their labels read "On" or "Off").
+    std::array<engine::Ref<engine::Image>, 3> TextSizeButtons;
+    engine::Ref<engine::Text> ReducedMotionSwitch, HoldToCleanSwitch;
+    engine::ShapeStyle ChosenStyle, OtherStyle;
 
     // Opens the ad-consent panel and says whether there was one. The consent panel sits beside
     // this one (not below it), so whoever builds both wires it here; empty: no consent panel.
@@ -35,4 +40,9 @@ public:
     void AdjustSound(engine::Slider& slider);  // the music slider moved
     void AdjustSfx(engine::Slider& slider);    // the effects slider moved
     void OpenAdPolicy();
+    // Comfort settings, stored and applied at once on every screen.
+    void CheckComfort();  // the buttons show the stored choice
+    void SetTextSize(int percent);
+    void ToggleReducedMotion();
+    void ToggleHoldToClean();
 };

@@ -37,6 +37,7 @@ void BubbleStream::Update() {
             b.baseX = (Next() - 0.5f) * 0.2f;
         }
         engine::GameObject* child = transform().GetChild(i);
-        child->transform().SetPosition({origin.x + b.baseX + std::sin(b.phase) * wobble, b.y, origin.z});
+        const float sway = runtime().comfort().reducedMotion ? 0.0f : std::sin(b.phase) * wobble;
+        child->transform().SetPosition({origin.x + b.baseX + sway, b.y, origin.z});
     }
 }

@@ -393,7 +393,9 @@ void FishTankManager::FeedFishOnTouch() {
             float dx = rt.random.Range(-70.0f, 70.0f);
             float dy = rt.random.Range(-30.0f, 30.0f);
             float depth = tank->GetPoints().z + kCameraDepth;
-            pellet.transform().SetPosition(cam->ScreenToWorld(Vec3(at.x + dx, at.y + dy, depth)));
+            // A finger on the water around the tank (a wide or tall screen) feeds at the tank's
+            // nearest side, where the fish can reach.
+            pellet.transform().SetPosition(DecorPlace::InsideTank(cam->ScreenToWorld(Vec3(at.x + dx, at.y + dy, depth))));
             if (auto* floating = pellet.GetComponent<Floating>()) floating->SetEnabled(true);
             pellet.transform().SetLocalEulerAngles(Vec3(0, 0, static_cast<float>(rt.random.Range(0, 360))));
         }

@@ -122,6 +122,7 @@ int ScratchOff::ScratchLine(Vec2 from, Vec2 to) {
 void ScratchOff::OnPointerFrame(const Input& in) {
     if (!scratching || !in.pointerHeld) {
         hasLast_ = false;
+        heldFor_ = 0;
         return;
     }
     // A press that began on a button (the stop button over the glass) belongs to the button.
@@ -134,7 +135,15 @@ void ScratchOff::OnPointerFrame(const Input& in) {
         hasLast_ = false;
         return;
     }
-    ScratchLine(hasLast_ ? last_ : in.pointer, in.pointer);
+    if (runtime().comfort().holdToScratch) {
+        heldFor_ += runtime().time.deltaTime;
+        const float brush = brushRadius;
+        brushRadius = std::min(brush + holdGrowth * heldFor_, std::max(brush, holdMaxRadius));
+        ScratchLine(hasLast_ ? last_ : in.pointer, in.pointer);
+        brushRadius = brush;
+    } else {
+        ScratchLine(hasLast_ ? last_ : in.pointer, in.pointer);
+    }
     last_ = in.pointer;
     hasLast_ = true;
 }

@@ -25,6 +25,10 @@ public:
     // Never narrower than two cells, so the edge falls between cell centres smoothly.
     float softEdge = 12;
     bool scratching = false;  // the finger erases only while this is set
+    // Hold to scratch (Comfort::holdToScratch): while the finger is held, the brush grows by
+    // holdGrowth logical pixels a second up to holdMaxRadius, so a still finger cleans a circle.
+    float holdGrowth = 150;
+    float holdMaxRadius = 330;
 
     // 0 (whole) .. 1 (all erased): cells erased / cells.
     float erasedFraction() const;
@@ -64,6 +68,7 @@ private:
     uint32_t version_ = 1;
     Vec2 last_{0};
     bool hasLast_ = false;
+    float heldFor_ = 0;  // seconds the finger has been held on the surface
 };
 
 }  // namespace engine

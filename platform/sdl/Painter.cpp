@@ -6,6 +6,7 @@
 
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "platform/sdl/ShapeSvg.h"
 #include "platform/sdl/SurfaceOps.h"
 
@@ -648,6 +649,23 @@ void Painter::DrawRadial(SDL_Texture* tex, const SDL_FRect& full, const SDL_FRec
     SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
+// The player's text size: the label grows by the comfort scale, then steps back down until it
+// fits its rect again (never below the size it was made for), so panels keep their text inside.
+const TextCache::Label* Painter::ScaledLabel(const engine::Text& t, TextCache::Request& rq, const SDL_FRect& rect,
+                                             float k) {
+    const float scale = t.runtime().comfort().textScale;
+    if (!(scale > 1.0f)) return text_.Get(rq);
+    auto fits = [&](const TextCache::Label& l) {
+        const float slack = 2;  // logical pixels: the outline may reach past the rect
+        return l.h / density_ <= rect.h + slack && l.w / density_ <= rect.w + slack;
+    };
+    for (float s = scale;; s = std::max(1.0f, s - 0.125f)) {
+        rq.pixelSize = Px(t.fontSize * k * s, density_);
+        const TextCache::Label* label = text_.Get(rq);
+        if (!label || s <= 1.0f || fits(*label)) return label;
+    }
+}
+
 void Painter::DrawText(const engine::Text& t, const engine::UIDrawItem& it) {
     SDL_FRect rect = ToFRect(it.rect);
     if (t.text.empty() || rect.h <= 0 || OffScreen(rect, screen_)) return;
@@ -663,7 +681,7 @@ void Painter::DrawText(const engine::Text& t, const engine::UIDrawItem& it) {
     rq.align = t.align;
     rq.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::floor(rect.w * density_))) : 0;
     rq.outline = t.outline;
-    const TextCache::Label* label = text_.Get(rq);
+    const TextCache::Label* label = ScaledLabel(t, rq, rect, k);
     if (!label) return;
 
     float w = label->w / density_, h = label->h / density_;

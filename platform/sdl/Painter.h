@@ -130,6 +130,7 @@ private:
     void DrawUI(engine::Runtime& rt);
     void DrawImage(const engine::Image& img, const engine::UIDrawItem& it);
     void DrawText(const engine::Text& t, const engine::UIDrawItem& it);
+    const TextCache::Label* ScaledLabel(const engine::Text& t, TextCache::Request& rq, const SDL_FRect& rect, float k);
     void DrawScratch(const engine::Image& img, const engine::ScratchOff& so, const engine::UIDrawItem& it);
     // Draws `tex`, which covers `full`, cut by a fill method; `content` is the rect the fill runs over.
     void DrawFilled(SDL_Texture* tex, const SDL_FRect& full, const SDL_FRect& content, engine::Image::Fill method,

@@ -409,6 +409,35 @@ TEST(SdlWindow, OpensDrawsAndClosesWhereThereIsADisplay) {
     EXPECT_FALSE(p->PollEvents(h.rt().input));
 }
 
+// A 4:3 window is 1280 x 960 logical pixels with no bars, and the mouse lands on them exactly.
+TEST(SdlWindow, AWindowOfAnotherShapeIsFilledAndTheMouseMapsOntoIt) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    tk_test::Harness h;
+    auto p = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Window, 1000, 750);
+    ASSERT_TRUE(p);
+    Input& in = h.rt().input;
+    EXPECT_TRUE(p->PollEvents(in));
+    int w = 0, hgt = 0;
+    SDL_Window* win = nullptr;  // the one window there is
+    for (Uint32 id = 1; id < 256 && !win; ++id) win = SDL_GetWindowFromID(id);
+    ASSERT_TRUE(win);
+    SDL_GetWindowSize(win, &w, &hgt);
+    if (w != 1000 || hgt != 750) GTEST_SKIP() << "the display gave a " << w << "x" << hgt << " window";
+    EXPECT_EQ(in.screen, Vec2(1280, 960));
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(win);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = 250;  // a quarter across, near the bottom
+    e.button.y = 700;
+    SDL_PushEvent(&e);
+    EXPECT_TRUE(p->PollEvents(in));
+    EXPECT_TRUE(in.pointerDown);
+    EXPECT_NEAR(in.pointer.x, 320, 1.5f);
+    EXPECT_NEAR(in.pointer.y, 896, 1.5f);
+}
+
 TEST(SdlWindow, WithoutADisplayRefusesWithAClearMessage) {
     if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER"))
         GTEST_SKIP() << "a display is there";
@@ -429,6 +458,20 @@ TEST(SdlOffscreen, HasNoWindowTakesNoEventsAndLaunchesNothing) {
     EXPECT_TRUE(p->OpenURL("https://example.org/privacy"));
     EXPECT_EQ(p->lastURL(), "https://example.org/privacy");
     EXPECT_TRUE(log.Contains("https://example.org/privacy"));
+}
+
+// --headless --window 2400x1080: pictures of that size, a 1600 x 720 logical screen.
+TEST(SdlOffscreen, TakesTheSizeItIsGiven) {
+    tk_test::Harness h;
+    auto p = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Offscreen, 2400, 1080);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->PollEvents(h.rt().input));
+    EXPECT_EQ(h.rt().input.screen, Vec2(1600, 720));
+    h.rt().CreateObject("Main Camera").AddComponent<engine::Camera>();
+    SDL_Surface* s = p->DrawOffscreen(h.rt());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->w, 2400);
+    EXPECT_EQ(s->h, 1080);
 }
 
 // ---- headless --------------------------------------------------------------------------------

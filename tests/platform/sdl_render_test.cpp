@@ -514,6 +514,50 @@ TEST_F(OffscreenText, AnOutlineDarkensAroundTheLetters) {
     EachFrame([&](const Shot& s) { EXPECT_GT(Count(s, {340, 310, 600, 100}, +dark), 50); });
 }
 
+// The player's text size: a label with room grows by the chosen scale; one whose rect is tight
+// grows only as far as its rect allows, so panels keep their text inside.
+TEST_F(OffscreenText, TheTextSizeSettingGrowsLabelsAndKeepsThemInsideTheirRect) {
+    auto& roomy = Label("Grow", {640, 200}, {800, 200});
+    auto& tight = Label("Tight fit", {640, 500}, {10, 60});
+    tight.wrap = false;
+    int inkWidth = 0;
+    std::vector<int> rows;
+    auto measure = [&](float scale) {
+        engine::Comfort c;
+        c.textScale = scale;
+        rt().SetComfort(c);
+        rows.clear();
+        EachFrame([&](const Shot& s) {
+            int r = 0;
+            Count(s, {0, 100, 1280, 200}, IsWhite, &r);
+            rows.push_back(r);
+            // Columns of the tight label's ink, to size its rect to fit at 100 %.
+            int left = 1280, right = -1;
+            for (int x = 0; x < 1280; ++x)
+                for (int y = 470; y < 530; ++y)
+                    if (IsWhite(s.At(x, y))) left = std::min(left, x), right = std::max(right, x);
+            inkWidth = std::max(inkWidth, right - left + 1);
+            if (scale > 1) {
+                const SDL_Rect rect{640 - static_cast<int>(tight.GetComponent<engine::UIRect>()->size.x) / 2 - 3, 470,
+                                    static_cast<int>(tight.GetComponent<engine::UIRect>()->size.x) + 6, 60};
+                EXPECT_EQ(Count(s, {0, 440, rect.x, 120}, IsWhite), 0) << "ink left of the tight rect";
+                EXPECT_EQ(Count(s, {rect.x + rect.w, 440, 1280 - rect.x - rect.w, 120}, IsWhite), 0)
+                    << "ink right of the tight rect";
+            }
+        });
+        return rows;
+    };
+    measure(1.0f);  // at 100 % with an unlimited rect, to learn the ink's width
+    tight.GetComponent<engine::UIRect>()->size = {static_cast<float>(inkWidth) + 8, 60};
+    const std::vector<int> base = measure(1.0f);
+    const std::vector<int> big = measure(1.5f);
+    for (size_t i = 0; i < base.size(); ++i) {
+        EXPECT_GT(big[i], base[i] * 1.35f) << "target " << i;
+        EXPECT_LT(big[i], base[i] * 1.65f) << "target " << i;
+    }
+    (void)roomy;
+}
+
 // ---- scratch-off -----------------------------------------------------------------------------
 
 TEST_F(OffscreenFrame, AScratchSurfaceShowsItsMaskAndIsWholeAgainAfterAReset) {

@@ -54,7 +54,6 @@ TEST_P(ScreenShapes, TheWholeTankIsInViewAndTheWorldAndTheDustReachEveryEdge) {
     EXPECT_TRUE(screen.x == engine::kRefWidth || screen.y == engine::kRefHeight) << "grown on one side only";
 
     // Water, sand and the sand below it cover what the screen shows.
-    const engine::Rect2 view = cam.VisibleWorld();
     auto covers = [&](const std::string& name, bool up, bool down) {
         auto* sr = Obj(name).GetComponent<engine::SpriteRenderer>();
         engine::SpritePlacement pl = engine::SpritePlacement::Of(*sr, cam);
@@ -76,8 +75,10 @@ TEST_P(ScreenShapes, TheWholeTankIsInViewAndTheWorldAndTheDustReachEveryEdge) {
         EXPECT_GE(std::max(bottomOf("SandImg"), bottomOf("SandDeep")), screen.y);
         EXPECT_EQ(Obj("SandDeep").GetComponent<engine::SpriteRenderer>()->sprite,
                   Obj("SandImg").GetComponent<engine::SpriteRenderer>()->sprite);
+        M().ChangeSand(1);  // another sand: the deeper picture follows it
+        EXPECT_EQ(Obj("SandImg").GetComponent<engine::SpriteRenderer>()->sprite, M().SandImgSpr[1]);
+        EXPECT_EQ(Obj("SandDeep").GetComponent<engine::SpriteRenderer>()->sprite, M().SandImgSpr[1]);
     }
-    (void)view;
 
     // The dust covers the whole glass, and the stats panel's backdrop the whole screen.
     for (const char* full : {"Fungus", "StatsPanel"}) {
@@ -146,6 +147,20 @@ TEST_P(ScreenShapes, TouchOnTheWorldMapsExactlyAndTheDragStaysInTheTank) {
     fish.GetComponent<Fish>()->Speed = 0;
     h.Tap(ScreenOf(fish.transform().position()));
     EXPECT_FLOAT_EQ(fish.GetComponent<Fish>()->Speed, 4 * fish.GetComponent<Fish>()->maxSpeed);
+}
+
+// Food dropped on the water around the tank lands at the tank's nearest side, where fish swim.
+TEST_P(ScreenShapes, FoodDroppedBesideTheTankLandsInsideIt) {
+    M().ToggleFeedTime();
+    for (Vec2 at : {Vec2(2, screen.y / 2), Vec2(screen.x - 2, 4), Vec2(screen.x / 2, screen.y - 2)}) {
+        h.Tap(at);
+        for (Floating* f : h.rt().FindObjectsOfType<Floating>()) {
+            Vec3 p = f->transform().position();
+            EXPECT_LE(std::abs(p.x), DecorPlace::kTankHalfWidth + 1e-4f) << at.x << "," << at.y;
+            EXPECT_LE(std::abs(p.y), DecorPlace::kTankHalfHeight + 1e-4f) << at.x << "," << at.y;
+        }
+    }
+    EXPECT_EQ(Pellets(), 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenShapes,
