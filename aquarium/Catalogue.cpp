@@ -2,6 +2,7 @@
 #include "aquarium/Catalogue.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "aquarium/Fish.h"
 #include "aquarium/FishAnimation.h"
 #include "aquarium/FishBehaviour.h"
+#include "aquarium/HungerRing.h"
 #include "aquarium/Plant.h"
 #include "aquarium/PlantSway.h"
 #include "engine/log.h"
@@ -27,6 +29,8 @@ namespace {
 
 constexpr int kFishLayer = 12;
 constexpr const char* kHungerIcon = "art/fish/hunger.svg";
+constexpr int kRingSteps = 13;  // one segment per hour between hunger and death
+constexpr float kRingSize = 0.72f;
 
 // Collects the problems of one file, each line naming the file and the entry.
 struct Report {
@@ -154,6 +158,21 @@ void LoadFishFile(const std::string& path, Catalogue& cat) {
         report.Add("", std::string("the hunger icon ") + kHungerIcon + " is missing; a placeholder is shown");
         hunger = Catalogue::Placeholder({0.5f, 0.5f});
     }
+    // The ring around the icon, art/fish/ring_01.svg (one segment lit) .. ring_13.svg (full).
+    auto rings = std::make_shared<std::vector<SpriteRef>>();
+    for (int k = 1; k <= kRingSteps; ++k) {
+        char path[40];
+        std::snprintf(path, sizeof path, "art/fish/ring_%02d.svg", k);
+        SpriteRef ring;
+        if (std::filesystem::exists(engine::SpriteLibrary::ContentDir() + "/" + path))
+            ring = engine::SpriteLibrary::Load(path, {0.5f, 0.5f});
+        if (!ring) {
+            report.Add("", std::string("the hunger ring ") + path + " is missing; hungry fish show no ring");
+            rings.reset();
+            break;
+        }
+        rings->push_back(std::move(ring));
+    }
     for (size_t i = 0; i < doc->size(); ++i) {
         const json& e = (*doc)[i];
         EntryReader r(report, "fish", i, e);
@@ -166,6 +185,7 @@ void LoadFishFile(const std::string& path, Catalogue& cat) {
         look.tail = r.Picture("tail", look.tailPivot, false);
         look.length = r.Positive("length", 1.2f);
         look.hunger = hunger;
+        look.rings = rings;
         // The shop shows the whole fish, tail and all; an entry without that picture shows its body.
         rec.FishSpr = r.Picture("whole", {0.5f, 0.5f}, false);
         if (!rec.FishSpr) rec.FishSpr = look.body;
@@ -299,6 +319,21 @@ engine::PrefabRef Catalogue::FishTemplate(const std::string& name, const FishLoo
         icon.gameObject().SetActive(false);
         life.FeedIcon = &icon.gameObject();
         anim.FeedIcon = &icon.gameObject();
+        if (look.rings) {
+            // Around the icon and just behind it; it shows and hides with the icon.
+            GameObject& ringObj = rt.CreateObject("HungerRing", &icon.gameObject());
+            ringObj.transform().SetLocalPosition({0, 0, 0.001f});
+            auto& ring = ringObj.AddComponent<engine::SpriteRenderer>();
+            ring.sprite = look.rings->back();
+            ring.sortingLayerName = "Fish";
+            ring.sortingOrder = 1;
+            ring.size = {kRingSize, kRingSize};
+            ringObj.AddComponentWith<HungerRing>([&](HungerRing& h) {
+                h.Steps = look.rings;
+                h.Look = ring;
+                h.Life = life;
+            });
+        }
     };
     return p;
 }

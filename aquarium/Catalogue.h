@@ -4,6 +4,7 @@
 // catalogue id saved for every placed item, so an entry never disappears from the list: a
 // malformed entry keeps its place (not for sale, with a placeholder look) and every problem is
 // reported with the file and the entry it concerns.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ public:
     // The look of one fish species, as the fish template needs it.
     struct FishLook {
         engine::SpriteRef body, tail, hunger;
+        // The hunger ring's pictures, emptiest first (HungerRing); none: no ring.
+        std::shared_ptr<const std::vector<engine::SpriteRef>> rings;
         engine::Vec2 tailPivot{0.5f, 0.5f};  // the tail joint in the tail picture (0,0 top left)
         float length = 1.2f;                 // drawn width of the picture in world units
     };

@@ -68,6 +68,11 @@ bool FishBehaviour::IsDead() const {
     return RemainingSeconds(msToWait2, LastTime2, runtime().wallClock().NowTicks()) < 0;
 }
 
+float FishBehaviour::SecondsToDeath() const {
+    if (!timersStarted_) return msToWait2 / 1000.0f;
+    return RemainingSeconds(msToWait2, LastTime2, runtime().wallClock().NowTicks());
+}
+
 void FishBehaviour::Update() {
     if (WaitingForDeath) return;
     if (IsDead()) {

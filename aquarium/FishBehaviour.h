@@ -32,6 +32,9 @@ public:
 
     bool IsHungry() const;
     bool IsDead() const;
+    // Seconds left before the death timer runs out (the full delay until the timers start);
+    // below 0 once it has.
+    float SecondsToDeath() const;
     void SearchForFood();
     // The fish has eaten: icon hidden, both moments := now, saved together.
     void FinishedEating();

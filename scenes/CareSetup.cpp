@@ -6,6 +6,9 @@
 #include "engine/render.h"
 #include "home/TankCare.h"
 #include "home/TankList.h"
+#include "shell/GameSound.h"
+#include "tank_screen/FeedSoon.h"
+#include "tank_screen/FishNameBubble.h"
 #include "scenes/AquariumScene.h"
 #include "scenes/UiKit.h"
 
@@ -54,6 +57,54 @@ void AddTankCare(engine::GameObject& root, const TankSummary::Rules& rules) {
         c.FedIcon = engine::SpriteLibrary::Load("art/ui/care_fed.svg");
         c.HungryIcon = engine::SpriteLibrary::Load("art/ui/care_hungry.svg");
         c.DeadIcon = engine::SpriteLibrary::Load("art/ui/care_dead.svg");
+    });
+}
+
+void AddTankWarnings(engine::GameObject& canvas) {
+    engine::Runtime& rt = canvas.runtime();
+
+    // The banner: the look of the game's other short messages, in the middle below the bar.
+    GameObject& banner = Ui(rt, "FeedSoonBanner", canvas, {640, 176}, {760, 70});
+    Face(banner, Style(0x0F5E78, 0x0A3446, 0x05202B, 35, 3));
+    Anchor(banner, Edge::kTop);
+    Picture(rt, "FeedSoonIcon", banner, {-334, 0}, {46, 46}, "art/fish/hunger.svg");
+    engine::Text& text = Label(rt, "FeedSoonText", banner, {6, 0}, {610, 60}, "", 26);
+    text.wrap = false;
+    Picture(rt, "FeedSoonClose", banner, {342, 0}, {30, 30}, "art/ui/close.svg").color = Color{1, 1, 1, 0.7f};
+    auto& warn = rt.CreateObject("FeedSoon").AddComponentWith<FeedSoon>([&](FeedSoon& f) {
+        f.Panel = banner;
+        f.Message = text;
+    });
+    engine::Ref<FeedSoon> warnRef(warn);
+    Clickable(banner, [warnRef] {
+        if (GameSound* s = GameSound::instance.get()) s->PlayButtonClick();
+        if (FeedSoon* f = warnRef.get()) f->Dismiss();
+    });
+    banner.SetActive(false);
+
+    // The bubble: its position is the tip, the body above it; it never takes a touch.
+    GameObject& bubble = Ui(rt, "FishBubble", canvas, {640, 360}, {2, 2});
+    Anchor(bubble, Edge::kTopLeft);  // placed in screen points, from the camera
+    auto& group = bubble.AddComponent<engine::CanvasGroup>();
+    group.blocksRaycasts = false;
+    group.interactable = false;
+    GameObject& tip = Ui(rt, "FishBubbleTip", bubble, {0, -22}, {22, 22});
+    Face(tip, BubbleStyle(3)).raycastTarget = false;
+    tip.transform().SetLocalEulerAngles({0, 0, 45});
+    GameObject& body = Ui(rt, "FishBubbleBody", bubble, {0, -60}, {260, 80});
+    Face(body, BubbleStyle(26)).raycastTarget = false;
+    engine::Text& name = Title(rt, "FishBubbleName", bubble, {0, -76}, {244, 36}, "", 26);
+    name.color = Palette::kDarkText;
+    name.wrap = false;
+    engine::Text& state = Label(rt, "FishBubbleState", bubble, {0, -42}, {244, 30}, "", 21);
+    state.color = Palette::kDarkText;
+    state.wrap = false;
+    bubble.SetActive(false);
+    rt.CreateObject("FishNameBubble").AddComponentWith<FishNameBubble>([&](FishNameBubble& b) {
+        b.Bubble = bubble;
+        b.NameText = name;
+        b.StateText = state;
+        b.bodySize = {260, 100};
     });
 }
 

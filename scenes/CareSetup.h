@@ -13,4 +13,9 @@ TankSummary::Rules CareRules();
 // the TankCare that fills them.
 void AddTankCare(engine::GameObject& root, const TankSummary::Rules& rules);
 
+// The tank screen's warnings, under `canvas` (over the fish and the dust, under the panels
+// built after them): the "feed soon" banner below the button bar, and the name bubble of a
+// tapped fish.
+void AddTankWarnings(engine::GameObject& canvas);
+
 }  // namespace scenes

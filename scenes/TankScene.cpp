@@ -26,6 +26,7 @@
 #include "engine/ui/scratch_off.h"
 #include "scenes/AdsSetup.h"
 #include "scenes/AquariumScene.h"
+#include "scenes/CareSetup.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/UiKit.h"
 #include "shell/GameSound.h"
@@ -781,6 +782,7 @@ void BuildTankScene(engine::Runtime& rt) {
     m.Fungus = fungus;
     m.scratchMngr = scratch;
 
+    AddTankWarnings(canvas);
     BuildButtonSet(rt, canvas, m, call);
     AddSettingsPanel(rt, canvas, false);
     m.StopFeedbutton = StopButton(rt, canvas, "StopFeedbutton", "Stop feeding", call(&FishTankManager::ToggleFeedTime));

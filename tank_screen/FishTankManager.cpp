@@ -21,6 +21,7 @@
 #include "shell/ExtensionMethods.h"
 #include "shell/GameSound.h"
 #include "tank_screen/FishInfo.h"
+#include "tank_screen/FishNameBubble.h"
 #include "tank_screen/TankStats.h"
 
 using engine::GameObject;
@@ -180,6 +181,8 @@ void FishTankManager::ClickOnFish() {
             if (auto* fish = root->GetComponent<Fish>()) {
                 Effect(1);
                 fish->Speed = 4 * fish->maxSpeed;
+                // The tapped fish's name and how it is doing, over it.
+                if (auto* bubble = runtime().FindObjectOfType<FishNameBubble>()) bubble->ShowFor(*root);
             }
     engine::Log::Line(hit ? hit->gameObject().name : "None");
 }

@@ -1,0 +1,183 @@
+// The warnings of the tank screen: the "feed soon" banner (once per visit, only for living fish
+// with less than 3 hours left, dismissed by a tap or by feeding) and the name bubble of a tapped
+// fish with the time it has left.
+#include "tests/tank_screen/tank_screen_fixture.h"
+
+#include "aquarium/FishBehaviour.h"
+#include "tank_screen/FeedSoon.h"
+#include "tank_screen/FishNameBubble.h"
+
+namespace tank_test {
+namespace {
+
+constexpr double kHour = 3600;
+
+class CareWarnings : public TankScreen {
+public:
+    // Saves the fish of "Tank02" as the game would: catalogue id 0, each fed `hoursAgo[i]` ago.
+    void SaveFish(const std::vector<double>& hoursAgo) {
+        auto& p = h.prefs();
+        const std::string tank = "Tank02";
+        p.SetInt(Keys::FishCount(tank), static_cast<int>(hoursAgo.size()));
+        for (size_t i = 0; i < hoursAgo.size(); ++i) {
+            int64_t meal = h.clock().NowTicks() -
+                           static_cast<int64_t>(hoursAgo[i] * kHour * engine::TickStamp::kTicksPerSecond);
+            std::string uid = "Tank02" + std::to_string(5000 + i);
+            p.SetInt(Keys::FishId(tank, static_cast<int>(i)), 0);
+            p.SetString(Keys::FishUid(tank, static_cast<int>(i)), uid);
+            p.SetString(Keys::FoodTime(tank, uid), engine::TickStamp::ToText(meal));
+            p.SetString(Keys::FoodTimeDeath(tank, uid), engine::TickStamp::ToText(meal));
+        }
+    }
+    FeedSoon& Warn() { return *h.rt().FindObjectOfType<FeedSoon>(); }
+    std::string BannerText() { return Obj("FeedSoonText").GetComponent<engine::Text>()->text; }
+    FishNameBubble& Bubble() { return *h.rt().FindObjectOfType<FishNameBubble>(); }
+    std::string BubbleLine() { return Obj("FishBubbleState").GetComponent<engine::Text>()->text; }
+};
+
+struct BannerCase {
+    const char* name;
+    std::vector<double> hoursAgo;  // since each fish's last meal; death comes at 18
+    const char* text;              // the banner's text, or empty for no banner
+};
+
+void PrintTo(const BannerCase& c, std::ostream* os) { *os << c.name; }
+
+class FeedSoonBanner : public CareWarnings, public ::testing::WithParamInterface<BannerCase> {};
+
+TEST_P(FeedSoonBanner, ComesUpOnlyForLivingFishWithLessThanThreeHoursLeft) {
+    const BannerCase& c = GetParam();
+    SaveFish(c.hoursAgo);
+    Open();
+    h.Seconds(1.5f);
+    const std::string text = c.text;
+    EXPECT_EQ(Shown("FeedSoonBanner"), !text.empty());
+    if (!text.empty()) {
+        EXPECT_EQ(BannerText(), text);
+    }
+    EXPECT_FALSE(M().FeedMode || M().PanelMode || M().RemoveMode) << "the banner changes no mode";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FeedSoonBanner,
+    ::testing::Values(BannerCase{"TwoAndAHalfHoursLeft", {15.5}, "Feed soon: 1 fish has less than 3 hours left"},
+                      BannerCase{"ThreeAndAHalfHoursLeft", {14.5}, ""},
+                      BannerCase{"DeadFishNotCounted", {18.5, 15.5, 1}, "Feed soon: 1 fish has less than 3 hours left"},
+                      BannerCase{"OnlyADeadFish", {18.5}, ""},
+                      BannerCase{"TwoFish", {17.9, 15.2, 14}, "Feed soon: 2 fish have less than 3 hours left"},
+                      BannerCase{"AllFed", {1, 4.9}, ""}),
+    [](const ::testing::TestParamInfo<BannerCase>& i) { return std::string(i.param.name); });
+
+TEST_F(CareWarnings, TheBannerComesOncePerVisitAndAgainOnTheNext) {
+    SaveFish({16});
+    Open();
+    h.Seconds(1.5f);
+    ASSERT_TRUE(Shown("FeedSoonBanner"));
+    int clicks = Clicks();
+    TapUI("FeedSoonBanner");
+    EXPECT_FALSE(Shown("FeedSoonBanner"));
+    EXPECT_EQ(Clicks(), clicks + 1);
+    EXPECT_FALSE(M().DragObject) << "a tap on the banner selects nothing under it";
+    h.AdvanceClock(0.5 * kHour);  // still under 3 hours, now a second fish too
+    h.Seconds(3);
+    EXPECT_FALSE(Shown("FeedSoonBanner")) << "not twice in one visit";
+
+    // The next visit warns again.
+    Open();
+    h.Seconds(1.5f);
+    EXPECT_TRUE(Shown("FeedSoonBanner"));
+}
+
+TEST_F(CareWarnings, AFishCrossingUnderThreeHoursDuringTheVisitBringsTheBannerUp) {
+    SaveFish({14.9});
+    Open();
+    h.Seconds(1.5f);
+    ASSERT_FALSE(Shown("FeedSoonBanner"));
+    h.AdvanceClock(0.2 * kHour);
+    h.Seconds(1.1f);
+    EXPECT_TRUE(Shown("FeedSoonBanner"));
+}
+
+TEST_F(CareWarnings, FeedingDismissesTheBanner) {
+    // Turning the feed mode on.
+    SaveFish({16, 10});
+    Open();
+    h.Seconds(1.5f);
+    ASSERT_TRUE(Shown("FeedSoonBanner"));
+    M().ToggleFeedTime();
+    ASSERT_TRUE(M().FeedMode);
+    h.Frames(1);
+    EXPECT_FALSE(Shown("FeedSoonBanner"));
+
+    // A fish eating, even one that was not short of time.
+    Open();
+    h.Seconds(1.5f);
+    ASSERT_TRUE(Shown("FeedSoonBanner"));
+    h.Frames(5);
+    EXPECT_TRUE(Shown("FeedSoonBanner")) << "nothing has changed yet";
+    Tank().AllFishes.at(1)->GetComponent<FishBehaviour>()->FinishedEating();
+    h.Frames(1);
+    EXPECT_FALSE(Shown("FeedSoonBanner"));
+    h.Seconds(2);
+    EXPECT_FALSE(Shown("FeedSoonBanner"));
+}
+
+TEST(FeedSoonText, SaysOneFishOrSeveral) {
+    EXPECT_EQ(FeedSoon::Text(1), "Feed soon: 1 fish has less than 3 hours left");
+    EXPECT_EQ(FeedSoon::Text(3), "Feed soon: 3 fish have less than 3 hours left");
+}
+
+TEST(FishBubbleText, TellsTheStateAndTheHoursLeftRoundedDown) {
+    struct Case {
+        bool dead, hungry;
+        float secondsToDeath;
+        const char* line;
+    };
+    const Case cases[] = {
+        {false, false, 60000, "Fed"},
+        {false, true, 13 * 3600 - 1, "Hungry \xE2\x80\x94 12 h left"},
+        {false, true, 7 * 3600 + 3599, "Hungry \xE2\x80\x94 7 h left"},
+        {false, true, 59 * 60 + 30, "Hungry \xE2\x80\x94 59 min left"},
+        {false, true, 20, "Hungry \xE2\x80\x94 feed now"},
+        {true, true, -5, "Died"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FishNameBubble::StateLine(c.dead, c.hungry, c.secondsToDeath), c.line);
+}
+
+TEST_F(CareWarnings, TappingAFishShowsItsNameAndTimeLeftAndStillMakesItDart) {
+    Open();
+    GameObject& fish = StillFish({-3, 1, 2});
+    Fish* f = fish.GetComponent<Fish>();
+    const std::string species = h.rt().FindObjectOfType<FishControl>()->fishes.at(0).Fishname;
+    EXPECT_FALSE(Bubble().Showing());
+
+    h.Tap(ScreenOf(fish.transform().position()));
+    ASSERT_TRUE(Shown("FishBubble"));
+    EXPECT_EQ(Obj("FishBubbleName").GetComponent<engine::Text>()->text, "<b>" + species + "</b>");
+    EXPECT_EQ(BubbleLine(), "Fed");
+    EXPECT_FLOAT_EQ(f->Speed, 4 * f->maxSpeed) << "the tap does what it always did";
+    EXPECT_FALSE(M().DragObject);
+    // Over the fish, and it takes no touch.
+    Vec2 tip = Centre("FishBubbleTip");
+    Vec2 at = ScreenOf(fish.transform().position());
+    EXPECT_NEAR(tip.x, at.x, 2);
+    EXPECT_LT(tip.y, at.y);
+    EXPECT_FALSE(h.rt().events().RaycastUI(Centre("FishBubbleBody")));
+
+    // Eleven hours later the fish is hungry with 7 hours to live; the open bubble follows.
+    h.AdvanceClock(11 * kHour);
+    h.Frames(1);
+    EXPECT_EQ(BubbleLine(), "Hungry \xE2\x80\x94 7 h left");
+    h.Seconds(4.5f);
+    EXPECT_FALSE(Shown("FishBubble")) << "it goes after a few seconds";
+
+    // A tap in the removing mode removes the fish and shows nothing.
+    M().ToggleRemoveMode();
+    GameObject& other = StillFish({3, 1, 2});
+    h.Tap(ScreenOf(other.transform().position()));
+    EXPECT_FALSE(Shown("FishBubble"));
+    EXPECT_EQ(Tank().AllFishes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tank_test
