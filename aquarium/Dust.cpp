@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/SavedClock.h"
 #include "core/SavedKeys.h"
 #include "engine/clock.h"
 #include "engine/log.h"
@@ -40,9 +41,12 @@ bool Dust::IsReady() const {
 }
 
 void Dust::FinishedCleaning() {
-    int64_t now = runtime().wallClock().NowTicks();
+    engine::Prefs& p = runtime().prefs();
+    engine::Prefs::Batch batch(p);
+    const int64_t now = SavedClock::Now(p, runtime().wallClock());
+    p.SetString(Keys::DustTime(FishTankName), engine::TickStamp::ToText(now));
+    batch.Commit();
     LastTime = static_cast<uint64_t>(now);
-    runtime().prefs().SetString(Keys::DustTime(FishTankName), engine::TickStamp::ToText(now));
 }
 
 void Dust::Update() {

@@ -7,6 +7,7 @@
 #include "aquarium/FishBellyUp.h"
 #include "aquarium/FishTank.h"
 #include "aquarium/Floating.h"
+#include "core/SavedClock.h"
 #include "core/SavedKeys.h"
 #include "engine/clock.h"
 #include "engine/log.h"
@@ -116,11 +117,11 @@ void FishBehaviour::SearchForFood() {
 void FishBehaviour::FinishedEating() {
     if (engine::GameObject* icon = FeedIcon.get()) icon->SetActive(false);
     auto& rt = runtime();
-    int64_t now = rt.wallClock().NowTicks();
-    LastTime = static_cast<uint64_t>(now);
-    LastTime2 = static_cast<uint64_t>(now);
     engine::Prefs& p = rt.prefs();
     engine::Prefs::Batch batch(p);
+    const int64_t now = SavedClock::Now(p, rt.wallClock());
+    LastTime = static_cast<uint64_t>(now);
+    LastTime2 = static_cast<uint64_t>(now);
     p.SetString(FoodID, engine::TickStamp::ToText(now));
     p.SetString(FoodID + "DEATH", engine::TickStamp::ToText(now));
     batch.Commit();

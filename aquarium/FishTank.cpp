@@ -14,6 +14,7 @@
 #include "aquarium/FishBehaviour.h"
 #include "aquarium/Floating.h"
 #include "aquarium/Plant.h"
+#include "core/SavedClock.h"
 #include "core/SavedKeys.h"
 #include "engine/log.h"
 #include "engine/render.h"
@@ -190,8 +191,8 @@ void FishTank::SettleLoadedFish() {
         if (life && life->enabled() && !HasSavedMeal(p, Keys::FoodTime(FishTankName, timer)))
             unfed.push_back(fish->MyUniqueID);
     }
-    if (renamed.empty() && unfed.empty()) return;
     Prefs::Batch batch(p);
+    SavedClock::Witness(p, runtime().wallClock());
     for (const auto& [fish, old] : renamed) {
         engine::Log::Line("Tank \"" + FishTankName + "\": a fish had " +
                           (old.empty() ? std::string("no unique id") : "the unique id " + old + " of another fish") +
@@ -201,7 +202,7 @@ void FishTank::SettleLoadedFish() {
                 p.SetString(key(FishTankName, fish->MyUniqueID), p.GetString(key(FishTankName, old), ""));
     }
     if (!unfed.empty()) {
-        const std::string now = engine::TickStamp::ToText(runtime().wallClock().NowTicks());
+        const std::string now = engine::TickStamp::ToText(SavedClock::Now(p, runtime().wallClock()));
         for (const std::string& uid : unfed) {
             p.SetString(Keys::FoodTime(FishTankName, uid), now);
             p.SetString(Keys::FoodTimeDeath(FishTankName, uid), now);
@@ -238,6 +239,16 @@ std::unordered_set<std::string> FishTank::UniqueIdsInUse() const {
     for (const Kept& k : keptFish_)
         if (k.values.size() > 1 && k.values[1]) ids.insert(k.values[1]->s);
     return ids;
+}
+
+// The store keeps the latest moment the clock has shown (core/SavedClock.h), noted once a minute
+// while the tank is open.
+void FishTank::Update() {
+    if (TankType != ::TankType::Real) return;
+    const double now = runtime().time.unscaledTime;
+    if (now - witnessedAt_ < 60) return;
+    witnessedAt_ = now;
+    SavedClock::Witness(runtime().prefs(), runtime().wallClock());
 }
 
 // ---- placing fish

@@ -54,6 +54,7 @@ public:
 
     FishTank();
     void Awake() override;
+    void Update() override;
 
     void CheckForFishes();
     // Buying: the new object is in its list and the tank saved when these return. An id outside
@@ -113,6 +114,7 @@ private:
     float LoadedSize(float saved, float templateSize) const;
 
     std::vector<Kept> keptFish_, keptPlants_, keptAccess_;
+    double witnessedAt_ = 0;  // unscaled game time of the last note of the wall clock
     float sizeMin_ = 0, sizeMax_ = 0;  // the edit panel's size slider; equal: no slider
     engine::Bounds bounds_;
     int64_t boundsFrame_ = -1;

@@ -20,6 +20,8 @@ inline constexpr const char* kDayCheckBonus = "DAYCHECKBONUS";
 inline constexpr const char* kLastDayCount = "LastDayCount";
 inline constexpr const char* kDClaimed = "DCLAIMED";
 inline constexpr const char* kSpinWheel = "SPINWHEEL";
+// string TickStamp: the latest wall-clock moment the game has seen (core/SavedClock.h)
+inline constexpr const char* kLatestMoment = "LATESTMOMENT";
 // one-time flags (int, 0 until shown)
 inline constexpr const char* kMainGuide = "MAINGUIDE";
 inline constexpr const char* kTankGuide1 = "TANKGUIDE1";

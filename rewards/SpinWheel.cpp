@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/CoinCounter.h"
+#include "core/SavedClock.h"
 #include "core/SavedKeys.h"
 #include "engine/clock.h"
 #include "engine/prefs.h"
@@ -25,7 +26,11 @@ void SpinWheel::Start() {
 }
 
 float SpinWheel::RemainingSeconds() const {
-    const uint64_t now = static_cast<uint64_t>(runtime().wallClock().NowTicks());
+    const int64_t clock = runtime().wallClock().NowTicks();
+    // A payout saved while the clock was a little behind (core/SavedClock.h) has not aged yet;
+    // otherwise a spin then would make the wheel ready again at once.
+    if (SavedClock::IsALittleAhead(LastTime, clock)) return msToWait / 1000.0f;
+    const uint64_t now = static_cast<uint64_t>(clock);
     // Unsigned on purpose: a clock set back wraps round to a huge elapsed time (ready at once).
     const uint64_t elapsedMs = (now - LastTime) / static_cast<uint64_t>(engine::TickStamp::kTicksPerMillisecond);
     return (msToWait - static_cast<float>(elapsedMs)) / 1000.0f;
@@ -105,6 +110,10 @@ void SpinWheel::rewardCoins(int Coins) {
 void SpinWheel::FinishedSpin() {
     if (auto* box = timerBox.get()) box->SetActive(true);
     if (auto* b = button.get()) b->interactable = false;
-    LastTime = static_cast<uint64_t>(runtime().wallClock().NowTicks());
-    runtime().prefs().SetString(Keys::kSpinWheel, engine::TickStamp::ToText(runtime().wallClock().NowTicks()));
+    engine::Prefs& p = runtime().prefs();
+    engine::Prefs::Batch batch(p);
+    const int64_t now = SavedClock::Now(p, runtime().wallClock());
+    p.SetString(Keys::kSpinWheel, engine::TickStamp::ToText(now));
+    batch.Commit();
+    LastTime = static_cast<uint64_t>(now);
 }

@@ -293,3 +293,43 @@ TEST_F(TankTest, ADeadFishRollsBellyUpAboutItsBodyAndFades) {
 }
 
 }  // namespace
+
+namespace {
+
+using aq_test::TankTest;
+
+// The autumn hour: the clock goes back an hour, a fish is fed and the glass cleaned during the
+// repeated hour, and the clock moves on. The meal is saved at the latest moment the game had
+// seen, so the fish lives its full 18 hours from it instead of dying an hour early.
+TEST_F(TankTest, AMealWhileTheClockIsBehindIsSavedAtTheLatestMomentSeen) {
+    SaveFish({0}, 0);
+    FishTank& t = Open();
+    h.Frames(1);
+    const std::string seen = engine::TickStamp::ToText(h.clock().NowTicks());
+    h.AdvanceClock(-3600);
+    LifeOf(t.AllFishes[0]).FinishedEating();
+    rt().FindObjectOfType<Dust>()->FinishedCleaning();
+    EXPECT_EQ(prefs().GetString(LifeOf(t.AllFishes[0]).FoodID), seen);
+    EXPECT_EQ(prefs().GetString(Keys::DustTime(tank)), seen);
+    h.AdvanceClock(3600 + 17.5 * 3600);
+    h.Frames(1);
+    EXPECT_TRUE(LifeOf(t.AllFishes[0]).IsHungry());
+    EXPECT_FALSE(LifeOf(t.AllFishes[0]).WaitingForDeath) << "17.5 hours after the meal, not 18.5";
+}
+
+// A clock more than two days behind is the correction of a wrong future date: the meal is saved
+// at the clock, and time runs for the fish from there.
+TEST_F(TankTest, AClockPutBackFromAWrongFutureDateFeedsAtTheClock) {
+    SaveFish({0}, 0);
+    FishTank& t = Open();
+    h.Frames(1);
+    h.AdvanceClock(-3 * 86400);
+    LifeOf(t.AllFishes[0]).FinishedEating();
+    EXPECT_EQ(prefs().GetString(LifeOf(t.AllFishes[0]).FoodID), engine::TickStamp::ToText(h.clock().NowTicks()));
+    EXPECT_EQ(prefs().GetString(Keys::kLatestMoment), engine::TickStamp::ToText(h.clock().NowTicks()));
+    h.AdvanceClock(5 * 3600 + 60);
+    h.Frames(1);
+    EXPECT_TRUE(LifeOf(t.AllFishes[0]).IsHungry()) << "the aquarium is not frozen";
+}
+
+}  // namespace

@@ -232,17 +232,17 @@ TEST_F(SpinWheelTest, TheWheelIsReadyAgain24HoursAfterAPayout) {
 
 struct Stored {
     const char* name;
-    const char* text;  // nullptr: absent; "+1h": an hour in the future
+    const char* text;  // nullptr: absent; "+3d": three days in the future
 };
 
 class ReadyAtOnce : public SpinWheelTest, public testing::WithParamInterface<Stored> {};
 
 TEST_P(ReadyAtOnce, WithNoUsableMomentOrAClockSetBack) {
     const char* text = GetParam().text;
-    if (text && std::string(text) == "+1h") PaidAgo(-3600);
+    if (text && std::string(text) == "+3d") PaidAgo(-3 * 86400);
     else if (text) h.prefs().SetString(Keys::kSpinWheel, text);
     s.Enter();
-    EXPECT_EQ(s.Wheel().LastTime == 0, !(text && std::string(text) == "+1h"));
+    EXPECT_EQ(s.Wheel().LastTime == 0, !(text && std::string(text) == "+3d"));
     EXPECT_TRUE(ButtonUsable());
     EXPECT_FALSE(TimerShown());
 }
@@ -251,8 +251,18 @@ INSTANTIATE_TEST_SUITE_P(
     SavedMoment, ReadyAtOnce,
     testing::Values(Stored{"Absent", nullptr}, Stored{"Empty", ""}, Stored{"Garbage", "garbage"},
                     Stored{"Negative", "-639000000000000000"}, Stored{"TooLong", "999999999999999999999999"},
-                    Stored{"ClockSetBackAnHour", "+1h"}),
+                    Stored{"ClockSetBackThreeDays", "+3d"}),
     [](const testing::TestParamInfo<Stored>& p) { return std::string(p.param.name); });
+
+// A payout is never saved earlier than the latest moment the game has seen (core/SavedClock.h),
+// so a clock a little behind a saved payout has not aged it: a spin made while the clock was set
+// back an hour must not make the wheel ready again at once.
+TEST_F(SpinWheelTest, APayoutAheadOfAClockALittleBehindHasNotAgedYet) {
+    PaidAgo(-3600);
+    s.Enter();
+    EXPECT_FALSE(ButtonUsable());
+    EXPECT_TRUE(TimerShown());
+}
 
 TEST_F(SpinWheelTest, AnExtraSpinTurnsTheWheelButPaysNothingMore) {
     s.Enter();
