@@ -262,6 +262,11 @@ bool SdlPlatform::SaveScreenshot(engine::Runtime& rt, const std::string& pngPath
 }
 
 bool SdlPlatform::SaveWorldPicture(engine::Runtime& rt, const std::string& pngPath, int width, int height) {
+    if (width == 0 && height == 0 && DrawOffscreenReady()) {
+        // A photo: the screen's own pixel size, nothing cut or scaled.
+        shotPainter_->DrawWorldOnly(rt);
+        return WritePng(shotSurface_, pngPath, "photo");
+    }
     if (width <= 0 || height <= 0 || !DrawOffscreenReady()) {
         engine::Log::Line("Cannot save picture " + pngPath + ": nothing to draw with");
         return false;
