@@ -33,6 +33,7 @@
 #include "platform/sdl/RegionalFormat.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "scenes/AllScenes.h"
+#include "tank_screen/PhotoMode.h"
 #include "shell/Comfort.h"
 #include "scenes/AdsSetup.h"
 #include "ads/HouseAdService.h"
@@ -249,6 +250,10 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     };
     rt.input.screen = platform->ScreenSize();  // the scenes are built for the screen's shape
     scenes::StartIn(rt, start);
+    if (a.calm) {
+        if (auto* calm = rt.FindObjectOfType<AmbientMode>()) calm->Enter();
+        else engine::Log::Line("--calm: the scene " + start + " has no calm mode (the tank screen has)");
+    }
 #ifdef __EMSCRIPTEN__
     // The page's own loop calls the frames from now on; main returns to the browser.
     if (!script && !offscreen) {
