@@ -19,6 +19,7 @@
 
 #include "app/Args.h"
 #include "app/ContentLookup.h"
+#include "app/PhotoCommand.h"
 #include "app/PrefsCommands.h"
 #include "app/StoreCommands.h"
 #include "app/Script.h"
@@ -61,8 +62,9 @@ struct AudioGuard {
     ~AudioGuard() { p.DetachAudio(); }
 };
 
-void SleepRest(engine::Platform& p, double frameStart) {
-    double left = kFramePace - (p.Now() - frameStart);
+void SleepRest(engine::Platform& p, double frameStart, const engine::Runtime& rt) {
+    const double pace = rt.framesPerSecond > 0 ? 1.0 / rt.framesPerSecond : kFramePace;
+    double left = pace - (p.Now() - frameStart);
     if (left > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(left));
 }
 
@@ -106,7 +108,7 @@ int WindowLoop(engine::Runtime& rt, platform::SdlPlatform& p) {
         p.Render(rt);
         log.Shown(p.Now());
         if (rt.quitRequested) break;
-        SleepRest(p, start);
+        SleepRest(p, start, rt);
     }
     return 0;
 }
@@ -122,7 +124,7 @@ int HeadlessLoop(engine::Runtime& rt, platform::SdlPlatform& p) {
         float dt = static_cast<float>(std::clamp(start - last, 0.0, static_cast<double>(kMaxRealDelta)));
         last = start;
         rt.Step(dt);
-        SleepRest(p, start);
+        SleepRest(p, start, rt);
     }
     std::signal(SIGINT, oldInt);
     std::signal(SIGTERM, oldTerm);
@@ -265,6 +267,7 @@ int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
             case Args::Mode::PrefsGet: return PrefsGet(store(), a.key, out, err);
             case Args::Mode::PrefsSet: return PrefsSet(store(), a.key, a.type, a.value, err);
             case Args::Mode::PrefsExport: return PrefsExport(store(), a.file, out, err);
+            case Args::Mode::Photo: return PhotoCommand(a, store(), out, err);
             case Args::Mode::PrefsImport:
             case Args::Mode::Restore: {
                 // A running game would write its own state over what these bring in.

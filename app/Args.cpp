@@ -45,13 +45,15 @@ std::string UsageText() {
            "  tankful prefs get KEY [--prefs FILE]\n"
            "  tankful prefs set KEY int|float|string VALUE [--prefs FILE]\n"
            "  tankful prefs export|import FILE.json [--prefs FILE]\n"
-           "  tankful backup|restore FILE [--prefs FILE]\n";
+           "  tankful backup|restore FILE [--prefs FILE]\n"
+           "  tankful photo --tank NAME --out FILE.png [--prefs FILE] [--window WxH]\n";
 }
 
 ParseResult ParseArgs(const std::vector<std::string>& words) {
     Args a;
     std::vector<std::string> positional;
     bool gameOptions = false;  // an option that only a game run takes was given
+    bool photoOptions = false;  // --tank or --out
     bool help = false;
 
     for (size_t i = 0; i < words.size(); ++i) {
@@ -102,6 +104,11 @@ ParseResult ParseArgs(const std::vector<std::string>& words) {
             a.windowWidth = width;
             a.windowHeight = height;
             gameOptions = true;
+        } else if (w == "--tank" || w == "--out") {
+            auto v = value();
+            if (!v) return Fail(w + (w == "--tank" ? " needs a tank's name" : " needs a file name"));
+            (w == "--tank" ? a.tank : a.file) = *v;
+            photoOptions = true;
         } else if (w == "--script") {
             auto v = value();
             if (!v) return Fail("--script needs a file name");
@@ -116,6 +123,15 @@ ParseResult ParseArgs(const std::vector<std::string>& words) {
         a.mode = Args::Mode::Help;
         return {a, ""};
     }
+    if (!positional.empty() && positional[0] == "photo") {
+        if (positional.size() != 1) return Fail("photo takes no argument but its options (got \"" + positional[1] + "\")");
+        if (a.tank.empty() || a.file.empty()) return Fail("photo needs --tank NAME and --out FILE.png");
+        if (a.headless || a.seed || a.startScene || a.scriptFile)
+            return Fail("photo takes no option but --tank, --out, --prefs and --window");
+        a.mode = Args::Mode::Photo;
+        return {a, ""};
+    }
+    if (photoOptions) return Fail("--tank and --out belong to the photo command");
     if (positional.empty()) return {a, ""};
     if (positional[0] == "backup" || positional[0] == "restore") {
         const std::string& cmd = positional[0];

@@ -8,6 +8,7 @@
 //   tankful prefs set KEY int|float|string VALUE [--prefs FILE]
 //   tankful prefs export|import FILE.json [--prefs FILE]
 //   tankful backup|restore FILE [--prefs FILE]
+//   tankful photo --tank NAME --out FILE.png [--prefs FILE] [--window WxH]
 //
 // Options start with "--"; anything else is a word, so negative numbers ("-5") are values. A
 // lone "--" ends the options (for a string value that starts with "--").
@@ -19,7 +20,7 @@
 namespace app {
 
 struct Args {
-    enum class Mode { Game, Help, PrefsDump, PrefsGet, PrefsSet, PrefsExport, PrefsImport, Backup, Restore };
+    enum class Mode { Game, Help, PrefsDump, PrefsGet, PrefsSet, PrefsExport, PrefsImport, Backup, Restore, Photo };
     Mode mode = Mode::Game;
     std::optional<std::string> prefsFile;  // empty: the default store
     // Game run.
@@ -33,8 +34,9 @@ struct Args {
     std::string key;
     std::string type;   // "int", "float" or "string"
     std::string value;
-    // prefs export / import, backup, restore.
+    // prefs export / import, backup, restore; photo's --out.
     std::string file;
+    std::string tank;  // photo's --tank
 };
 
 struct ParseResult {

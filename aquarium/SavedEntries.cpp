@@ -18,7 +18,7 @@ std::vector<int> SavedFishPositions(const engine::Prefs& p, const std::string& t
         return out;
     }
     // A count larger than the whole store cannot be true: no more entries than keys exist.
-    const size_t bound = std::min<size_t>(static_cast<size_t>(count), p.All().size());
+    const size_t bound = std::min<size_t>(static_cast<size_t>(count), p.KeyCount());
     for (int i = 0; static_cast<size_t>(i) < bound; ++i)
         if (has(i)) out.push_back(i);
     return out;

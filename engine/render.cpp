@@ -210,11 +210,16 @@ SpriteRef SpriteLibrary::LoadPicture(const std::string& file, Vec2 pivot) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return fail("the file is missing or unreadable");
     constexpr std::streamsize kLimit = 16 << 20;
+    // The buffer is sized by the file (a thumbnail is some kilobytes), never by the limit.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0) return fail("the file is missing or unreadable");
+    if (size > kLimit) return fail("it is larger than 16 MB");
     std::string data;
-    data.resize(static_cast<size_t>(kLimit) + 1);
-    in.read(data.data(), kLimit + 1);
+    data.resize(static_cast<size_t>(size));
+    in.read(data.data(), static_cast<std::streamsize>(size));
     data.resize(static_cast<size_t>(in.gcount()));
-    if (data.size() > static_cast<size_t>(kLimit)) return fail("it is larger than 16 MB");
     float w = 0, h = 0;
     std::string why;
     if (!ReadPng(data, w, h, why)) return fail("it is not a whole PNG picture (" + why + ")");

@@ -131,6 +131,9 @@ public:
     void Step(float realDeltaSeconds);
     bool InFrame() const { return inFrame_; }
     bool quitRequested = false;
+    // The frame rate a real run keeps to, asked by the game (30 in the calm mode); 0: the
+    // program's own (60).
+    float framesPerSecond = 0;
     // Opens an address in another app (the store, the browser); set by the program from its
     // platform. False, or empty, when nothing can open it.
     std::function<bool(const std::string&)> openURL;
@@ -141,7 +144,7 @@ public:
     bool OpenURL(const std::string& url);
 
     // Draws the running scene's world (no UI) at width x height pixels and writes it as a PNG:
-    // tank thumbnails and photos. Set by the program from its platform; empty when nothing can
+    // tank thumbnails and photos (0 x 0: the screen's own pixel size). Set by the program from its platform; empty when nothing can
     // draw. False (with a log line) when the picture could not be written.
     std::function<bool(const std::string& pngPath, int width, int height)> saveWorldPicture;
     // Runs once when the running scene is about to go (a scene load, or the program ending),

@@ -206,6 +206,9 @@ public:
     std::string text;
     int characterLimit = 0;        // 0: no limit (counted in characters, UTF-8 aware)
     bool interactable = true;
+    // False for a field the game's own keyboard types into: a device with an on-screen keyboard
+    // of its own does not show it for this field (a physical keyboard still types).
+    bool systemKeyboard = true;
     bool focused() const { return focused_; }
     // Takes the keyboard (any other field loses it); the caret goes to the end.
     void Focus();

@@ -22,6 +22,7 @@
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "home/FieldLook.h"
+#include "home/FitLabel.h"
 #include "home/Keyboard.h"
 #include "home/Keys.h"
 #include "home/TankList.h"
@@ -151,6 +152,7 @@ void EntryFace(engine::Runtime& rt, GameObject& root, TankList& entry, const Sha
     name.outline = true;
     entry.TankDisplayName = &name;
     if (!caption.empty()) name.text = caption;
+    else name.gameObject().AddComponent<FitLabel>();  // a tank's name, up to 16 wide letters
 }
 
 engine::PrefabRef TankTemplate(const TankSummary::Rules& care) {
@@ -236,6 +238,7 @@ engine::InputField& Field(engine::Runtime& rt, const std::string& name, GameObje
     auto& field = o.AddComponent<engine::InputField>();
     field.characterLimit = TankManager::kNameLimit;
     field.interactable = !clickable;
+    field.systemKeyboard = false;  // the game's keyboard types here
     engine::Text& label = Label(rt, name + "Text", o, {10, 0}, {size.x - 40, size.y}, "", size.y * 0.5f,
                                 engine::Text::Font::Title, Palette::kDarkText, engine::Text::Align::Left);
     label.wrap = false;

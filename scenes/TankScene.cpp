@@ -28,6 +28,7 @@
 #include "scenes/AquariumScene.h"
 #include "scenes/CareSetup.h"
 #include "scenes/SoundSetup.h"
+#include "scenes/PhotoSetup.h"
 #include "scenes/UiKit.h"
 #include "shell/GameSound.h"
 #include "shell/SettingBtn.h"
@@ -785,6 +786,7 @@ void BuildTankScene(engine::Runtime& rt) {
     AddTankWarnings(canvas);
     BuildButtonSet(rt, canvas, m, call);
     AddSettingsPanel(rt, canvas, false);
+    AddPhotoAndCalm(rt, canvas, *m.ButtonSet, fungus);
     m.StopFeedbutton = StopButton(rt, canvas, "StopFeedbutton", "Stop feeding", call(&FishTankManager::ToggleFeedTime));
     m.StopRemovebutton =
         StopButton(rt, canvas, "StopRemovebutton", "Stop removing", call(&FishTankManager::ToggleRemoveMode));

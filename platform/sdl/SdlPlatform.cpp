@@ -210,7 +210,10 @@ void SdlPlatform::Render(engine::Runtime& rt) {
     }
     if (!painter_) return;
     // Typing is on only while a field has the focus, so a phone shows its keyboard only then.
-    bool typing = rt.events().focusedField() != nullptr;
+    // A field typed into by the game's own keyboard takes a physical keyboard but never calls
+    // up the device's on-screen one.
+    const engine::InputField* field = rt.events().focusedField();
+    bool typing = field && (field->systemKeyboard || !SDL_HasScreenKeyboardSupport());
     if (typing != typing_) {
         typing ? SDL_StartTextInput() : SDL_StopTextInput();
         typing_ = typing;
@@ -262,6 +265,11 @@ bool SdlPlatform::SaveScreenshot(engine::Runtime& rt, const std::string& pngPath
 }
 
 bool SdlPlatform::SaveWorldPicture(engine::Runtime& rt, const std::string& pngPath, int width, int height) {
+    if (width == 0 && height == 0 && DrawOffscreenReady()) {
+        // A photo: the screen's own pixel size, nothing cut or scaled.
+        shotPainter_->DrawWorldOnly(rt);
+        return WritePng(shotSurface_, pngPath, "photo");
+    }
     if (width <= 0 || height <= 0 || !DrawOffscreenReady()) {
         engine::Log::Line("Cannot save picture " + pngPath + ": nothing to draw with");
         return false;

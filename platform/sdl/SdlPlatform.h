@@ -56,7 +56,8 @@ public:
     // line on failure.
     bool SaveScreenshot(engine::Runtime& rt, const std::string& pngPath) override;
     // Draws the world of the running scene without any UI, cut to the aspect of width x height
-    // about its middle and scaled to that size, and writes it as a PNG the same way.
+    // about its middle and scaled to that size, and writes it as a PNG the same way. Width and
+    // height 0: a photo at the screen's own pixel size (the window's, or the offscreen surface's).
     bool SaveWorldPicture(engine::Runtime& rt, const std::string& pngPath, int width, int height);
     // Window: the system's handler for the address (browser, store); false when none took it.
     // Offscreen: nothing is launched from a headless run; the address is logged and kept in

@@ -3,6 +3,7 @@
 #include "tests/home/home_fixture.h"
 
 #include "aquarium/Fish.h"
+#include "home/FitLabel.h"
 
 namespace home_test {
 namespace {
@@ -74,6 +75,40 @@ TEST_F(TankListTest, CancellingADeleteKeepsTheTank) {
     EXPECT_FALSE(Shown("DeletePanel"));
     EXPECT_EQ(h.prefs().GetInt(Keys::kTankCount, 0), 1);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"AllTanksObj0", "AddEntry"}));
+}
+
+TEST_F(TankListTest, AListLongerThanTheScreenScrollsToItsLastEntry) {
+    h.prefs().SetInt(Keys::kTankSlotCount, 9);
+    h.prefs().SetInt(Keys::kTankCount, 8);
+    for (int i = 0; i < 8; ++i) h.prefs().SetString(Keys::TankNames(i), "T" + std::string(1, static_cast<char>('a' + i)));
+    OpenHome();
+    h.Frames(1);
+    auto& scroll = *Obj("TankListView").GetComponent<engine::ScrollRect>();
+    ASSERT_GT(scroll.ScrollRange(), 0) << "nine entries are taller than the view";
+    auto below = [&] { return Obj("AddEntry").GetComponent<engine::UIRect>()->ScreenRect().max.y; };
+    EXPECT_GT(below(), 720) << "the add entry starts below the screen";
+    h.Press({640, 600});
+    for (int y = 590; y >= 200; y -= 30) {
+        h.MoveTo({640, static_cast<float>(y)});
+        h.Frames(1);
+    }
+    h.Release();
+    h.Frames(2);
+    EXPECT_LE(below(), 720) << "a drag up brings it into view";
+    EXPECT_EQ(h.rt().sceneName(), "Home") << "a drag is no tap on a tank";
+}
+
+TEST_F(TankListTest, ALongNameShrinksToFitItsEntry) {
+    h.prefs().SetInt(Keys::kTankCount, 2);
+    h.prefs().SetString(Keys::TankNames(0), std::string(TankManager::kNameLimit, 'W'));
+    h.prefs().SetString(Keys::TankNames(1), "Reef");
+    OpenHome();
+    h.Frames(1);
+    auto label = [&](int i) { return List().AllTanksObj[static_cast<size_t>(i)]->GetComponent<TankList>()->TankDisplayName; };
+    const float width = label(0)->GetComponent<engine::UIRect>()->size.x;
+    EXPECT_LT(label(0)->fontSize, 32);
+    EXPECT_LE(FitLabel::EstimatedWidth(label(0)->text) * label(0)->fontSize, width + 0.5f);
+    EXPECT_EQ(label(1)->fontSize, 32) << "a short name keeps the full size";
 }
 
 TEST_F(TankListTest, AMissingNameKeyReadsTank) {
