@@ -79,9 +79,8 @@ case "$mode" in
     (cd build-asan && on_display ctest --output-on-failure -j "$jobs" --timeout 900)
     # The tests whose code runs on more than one thread: picture-warming workers, the mixer
     # fed from the sound card's thread, video events from the advertising SDK's thread.
-    sanitized_build thread build-tsan tankful_tests
-    (cd build-tsan && on_display ./tankful_tests --gtest_brief=1 \
-      --gtest_filter='SdlPictures.*:SdlAudio.*:Offscreen*.*:AudioMixer.*:AdmobHandler.*:HouseAds.*') ;;
+    sanitized_build thread build-tsan tankful_thread_tests
+    (cd build-tsan && on_display ./tankful_thread_tests --gtest_brief=1) ;;
   deb)
     cd build
     cpack -G DEB
