@@ -29,7 +29,7 @@ void FishNameBubble::ShowFor(engine::GameObject& fish) {
     fish_ = fish;
     age_ = 0;
     shownKey_ = -3;
-    if (engine::Text* t = NameText.get()) t->text = "<b>" + fish.name + "</b>";
+    if (engine::Text* t = NameText.get()) t->text = fish.name;
     if (engine::GameObject* b = Bubble.get()) b->SetActive(true);
     Refresh();
     Follow();

@@ -89,7 +89,7 @@ TEST_F(HomeScript, TypeSendsThePhysicalKeysToTheKeyboard) {
                   "tap-object AddEntry\n"
                   "tap-object fishTankInputName\n"
                   "type \"Co ral\"\n"
-                  "expect-text InputViewer Co ral|\n"
+                  "expect-text fishTankInputName Co ral\n"
                   "key backspace\n"
                   "key backspace\n"
                   "key backspace\n"

@@ -153,7 +153,7 @@ TEST_F(CareWarnings, TappingAFishShowsItsNameAndTimeLeftAndStillMakesItDart) {
 
     h.Tap(ScreenOf(fish.transform().position()));
     ASSERT_TRUE(Shown("FishBubble"));
-    EXPECT_EQ(Obj("FishBubbleName").GetComponent<engine::Text>()->text, "<b>" + species + "</b>");
+    EXPECT_EQ(Obj("FishBubbleName").GetComponent<engine::Text>()->text, species);
     EXPECT_EQ(BubbleLine(), "Fed");
     EXPECT_FLOAT_EQ(f->Speed, 4 * f->maxSpeed) << "the tap does what it always did";
     EXPECT_FALSE(M().DragObject);
