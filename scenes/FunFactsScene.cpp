@@ -28,6 +28,7 @@ void SpeciesRow(engine::Runtime& rt, GameObject& canvas, const std::vector<FishD
     const int n = static_cast<int>(species.size());
     const float width = n * kButtonSize + (n - 1) * kButtonGap;
     GameObject& row = Ui(rt, "SpeciesRow", canvas, {640, 648}, {width + 24, kButtonSize + 20});
+    Anchor(row, Edge::kBottom);
     Face(row, Tinted(Color{0.02f, 0.16f, 0.24f, 0.45f}, 30)).raycastTarget = false;
     auto faces = std::make_shared<std::vector<Ref<engine::Image>>>();
     for (int i = 0; i < n; ++i) {
@@ -59,8 +60,11 @@ void BuildFunFactsScene(engine::Runtime& rt) {
     water.sprite = engine::SpriteLibrary::Load("art/bg/water.svg");
     water.preserveAspect = false;
     water.raycastTarget = false;
+    FullScreen(bg);  // the water reaches every edge of the real screen
 
-    Title(rt, "FunFactsTitle", canvas, {640, 52}, {500, 70}, "Fun facts", 46).outline = true;
+    engine::Text& title = Title(rt, "FunFactsTitle", canvas, {640, 52}, {500, 70}, "Fun facts", 46);
+    title.outline = true;
+    Anchor(title.gameObject(), Edge::kTop);
 
     // The species: its picture on a card, its name under it.
     GameObject& card = Ui(rt, "FishCard", canvas, {288, 330}, {440, 430});
@@ -95,9 +99,11 @@ void BuildFunFactsScene(engine::Runtime& rt) {
         f.scroll = scroll;
     });
     Ref<FunFacts> self(facts);
-    RoundButton(rt, "Back_Fun", canvas, {70, 62}, 84, "art/ui/back.svg", "Home", RoundStyle(84), [self] {
-        if (FunFacts* f = self.get()) f->Back_Fun();
-    });
+    GameObject& back = RoundButton(rt, "Back_Fun", canvas, {70, 62}, 84, "art/ui/back.svg", "Home", RoundStyle(84),
+                                   [self] {
+                                       if (FunFacts* f = self.get()) f->Back_Fun();
+                                   });
+    Anchor(back, Edge::kTopLeft);
     SpeciesRow(rt, canvas, species, self);
 }
 

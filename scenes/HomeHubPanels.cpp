@@ -174,16 +174,20 @@ HomeManager& AddHomeHub(engine::Runtime& rt, GameObject& canvas, const HomeHubSe
 
     // The balance in the top bar, left of the settings gear.
     GameObject& coins = Ui(rt, "HomeCoinCount", canvas, {1030, 58}, {196, 70});
+    Anchor(coins, Edge::kTopRight);
     Face(coins, PanelStyle(35)).raycastTarget = false;
     Picture(rt, "HomeCoinIcon", coins, {-62, 0}, {56, 56}, "art/ui/coin.svg");
     Label(rt, "HomeCoins", coins, {26, 0}, {120, 56}, "", 36, engine::Text::Font::Title, Palette::kCoin)
         .gameObject()
         .AddComponent<CoinCounter>();
 
-    RoundButton(rt, "OpenStore", canvas, {1205, 200}, 96, "art/ui/video.svg", set.Text("storeButton"),
-                OrangeStyle(48), Bind(m, &HomeManager::OpenStore));
+    // The right column, under the bar.
+    GameObject& store = RoundButton(rt, "OpenStore", canvas, {1205, 200}, 96, "art/ui/video.svg",
+                                    set.Text("storeButton"), OrangeStyle(48), Bind(m, &HomeManager::OpenStore));
     GameObject& facts = RoundButton(rt, "OpenFunFacts", canvas, {1205, 330}, 96, "art/ui/facts.svg",
                                     set.Text("funFactsButton"), RoundStyle(96), nullptr);
+    Anchor(store, Edge::kTopRight);
+    Anchor(facts, Edge::kTopRight);
     Ref<SwitchScene> sw(facts.AddComponent<SwitchScene>());
     facts.GetComponent<engine::Button>()->AddListener([sw] {
         if (SwitchScene* s = sw.get()) s->LoadLevel(kFunFactsScene);

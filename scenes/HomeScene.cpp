@@ -206,6 +206,8 @@ engine::PrefabRef UnlockTemplate(const std::string& caption) {
 GameObject& BuildList(engine::Runtime& rt, GameObject& canvas) {
     const float top = 120, height = 590;
     GameObject& view = Ui(rt, "TankListView", canvas, {640, top}, {960, height}, {0.5f, 0});
+    // Under the top bar, reaching down to the bottom of a taller screen.
+    Anchor(view, Edge::kTop, false, true);
     view.AddComponent<engine::Image>().drawShape = false;  // catches drags between the entries
     auto& scroll = view.AddComponent<engine::ScrollRect>();
     GameObject& content = Ui(rt, "TankParent", view, {0, 0}, {960, height}, {0.5f, 0});
@@ -373,8 +375,9 @@ GameObject& GuideBubble(engine::Runtime& rt, GameObject& canvas, const std::stri
 
 template <class B>
 void StoreButton(engine::Runtime& rt, GameObject& canvas, const std::string& name, Vec2 at, const std::string& icon,
-                 const std::string& caption, const std::string& address) {
+                 const std::string& caption, const std::string& address, Vec2 edge) {
     GameObject& o = Ui(rt, name, canvas, at, {80, 80});
+    Anchor(o, edge);
     Face(o, RoundStyle(80));
     o.AddComponent<B>().address = address;
     Picture(rt, name + "Icon", o, {0, 0}, {50, 50}, icon);
@@ -412,15 +415,18 @@ void BuildHomeScene(engine::Runtime& rt) {
     ShapeStyle light = Style(0x2A9CC4, 0x2A9CC4, 0x2A9CC4, 0, 0, false);
     light.bottom.a = 0;  // fades into the clear colour, no edge
     Face(bg, light).raycastTarget = false;
-    Title(rt, "HomeTitle", canvas, {640, 58}, {600, 80}, set.Text("title"), 54).outline = true;
+    Anchor(bg, Edge::kTop, true);  // the light runs along the whole top of the real screen
+    engine::Text& title = Title(rt, "HomeTitle", canvas, {640, 58}, {600, 80}, set.Text("title"), 54);
+    title.outline = true;
+    Anchor(title.gameObject(), Edge::kTop);
 
     m.TankParent = BuildList(rt, canvas);
     StoreButton<MoreGamesClick>(rt, canvas, "MoreGamesClick", {80, 630}, "art/ui/sparkle.svg", set.Text("moreGames"),
-                                set.moreGamesUrl);
+                                set.moreGamesUrl, Edge::kBottomLeft);
     StoreButton<RateUSManager>(rt, canvas, "RateUSManager", {1200, 630}, "art/ui/star.svg", set.Text("rateUs"),
-                               set.rateUsUrl);
+                               set.rateUsUrl, Edge::kBottomRight);
     // The daily bonus and the prize wheel: their buttons in the left column, their panels above.
-    AddRewardPanels(rt, canvas, {{75, 200}, {75, 320}, 92});
+    AddRewardPanels(rt, canvas, {{75, 200}, {75, 320}, 92, Edge::kTopLeft});
 
     // The hub's buttons (coin balance, video offers, fun facts) and the settings.
     const HomeHubSettings hub = HomeHubSettings::Load();
@@ -455,12 +461,14 @@ void BuildHomeScene(engine::Runtime& rt) {
     // Guide 1 points at the first cell (the add entry of an empty list) from the right; guide 2
     // sits under the first row once the first tank stands there.
     GameObject& g1 = GuideBubble(rt, canvas, "TankGuide1", {690, 262}, {400, 130}, set.Text("guide1"));
+    Anchor(g1, Edge::kTop);  // with the list
     GameObject& hand = Ui(rt, "TankGuide1Hand", g1, {-236, 30}, {90, 90});
     auto& handImg = hand.AddComponent<engine::Image>();
     handImg.sprite = engine::SpriteLibrary::Load("art/ui/hand.svg");
     handImg.raycastTarget = false;
     hand.transform().SetLocalEulerAngles({0, 0, -90});  // the UI's y runs down: -90 turns the finger left
     GameObject& g2 = GuideBubble(rt, canvas, "TankGuide2", {640, 560}, {520, 170}, set.Text("guide2"), -24);
+    Anchor(g2, Edge::kTop);
     g2.GetComponent<engine::CanvasGroup>()->blocksRaycasts = true;
     Ref<GameObject> g2ref(g2);
     PillButton(rt, "CloseTankGuide2", g2, {0, 52}, {200, 60}, "", set.Text("guideOk"), GreenStyle(30), [g2ref] {

@@ -14,6 +14,7 @@ void AddRestoredNotice(engine::Runtime& rt, engine::GameObject& canvas, const st
     root.AddComponent<engine::Canvas>().sortingOrder = (below ? below->sortingOrder : 0) + 60;
     GameObject& panel = Ui(rt, "RestoredNotice", root, {640, 150}, {860, 96});
     Face(panel, BubbleStyle(26));
+    Anchor(panel, Edge::kTop);  // under the top bar, on any screen shape
     Picture(rt, "RestoredNoticeIcon", panel, {-380, 0}, {56, 56}, "art/ui/sparkle.svg");
     engine::Text& msg = Label(rt, "RestoredNoticeText", panel, {30, 0}, {760, 84}, "", 27, engine::Text::Font::Body,
                               Palette::kDarkText);

@@ -49,6 +49,7 @@ void CoinPill(Runtime& rt, const std::string& name, GameObject& parent, Vec2 loc
 // A full-screen panel: a dim backdrop that swallows touches and a card in the middle.
 GameObject& ModalCard(Runtime& rt, GameObject& root, const std::string& name, Vec2 cardSize, GameObject*& card) {
     GameObject& panel = Ui(rt, name, root, {640, 360}, {1280, 720});
+    FullScreen(panel);  // the card stays in the middle
     GameObject& block = Backdrop(rt, name + "Block", panel, 0.55f);
     block.transform().SetLocalPosition({0, 0, 0});
     card = &Ui(rt, name + "Card", panel, {0, 0}, cardSize);
@@ -236,6 +237,7 @@ RewardPanels AddRewardPanels(Runtime& rt, GameObject& canvas, const RewardButton
     FadeWhenLocked(wheelBtn);
     // Over the button's caption: during the cool-down the countdown is what the button says.
     GameObject& timerBox = Ui(rt, "timerBox", canvas, {at.wheel.x, at.wheel.y + at.size / 2 + 14}, {150, 40});
+    for (GameObject* o : {&bonusBtn, &wheelBtn, &timerBox}) Anchor(*o, at.edge);
     Face(timerBox, Style(0x0B3A4D, 0x05202B, 0x05202B, 21, 2, false)).raycastTarget = false;
     engine::Text& timer = Label(rt, "timer", timerBox, {0, 0}, {144, 38}, "", 26, engine::Text::Font::Title,
                                 Palette::kCoin);

@@ -17,6 +17,7 @@ struct RewardButtonPlaces {
     engine::Vec2 bonus{1180, 410};  // centre of "OpenBonusPanel" on the home canvas
     engine::Vec2 wheel{1180, 560};  // centre of "OpenWheelPanel"
     float size = 110;               // diameter of each
+    engine::Vec2 edge{0.5f, 0.5f};  // the side of the real screen both keep to (a kit::Edge)
 };
 
 struct RewardPanels {

@@ -48,6 +48,7 @@ void AddGearButton(Runtime& rt, GameObject& canvas) {
     GameObject& o = rt.CreateObject("SettingBtn", &canvas);
     o.transform().SetPosition(Vec3(1216, 64, 0));
     o.AddComponent<engine::UIRect>().size = Vec2(88, 88);
+    Anchor(o, Edge::kTopRight);
     auto& img = o.AddComponent<engine::Image>();
     const std::string icon = "art/ui/settings.svg";
     if (std::filesystem::exists(engine::SpriteLibrary::ContentDir() + "/" + icon)) {

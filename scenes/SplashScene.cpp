@@ -21,6 +21,7 @@ void BuildSplashScene(engine::Runtime& rt) {
     canvas.AddComponent<engine::Canvas>();
     GameObject& bg = Ui(rt, "SplashBG", canvas, {640, 360}, {1280, 720});
     Face(bg, Style(0x2A9CC4, 0x06324A, 0x06324A, 0, 0, false));
+    FullScreen(bg);  // the sea reaches every edge; the art stays in the middle
     Picture(rt, "SplashArt", canvas, {640, 330}, {420, 280}, "art/fish/clownfish_whole.svg");
     Picture(rt, "SplashBubble1", canvas, {880, 220}, {46, 46}, "art/bg/bubble.svg");
     Picture(rt, "SplashBubble2", canvas, {920, 150}, {30, 30}, "art/bg/bubble.svg");

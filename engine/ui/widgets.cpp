@@ -204,7 +204,7 @@ ScrollGeometry Measure(const ScrollRect& s) {
         g.viewTop = v.min.y;
         g.viewHeight = v.max.y - v.min.y;
     } else {
-        g.viewTop = s.transform().position().y;
+        g.viewTop = s.transform().position().y + ScreenShiftOf(s.gameObject()).y;
     }
     g.ok = true;
     return g;
@@ -239,7 +239,9 @@ void ScrollRect::Apply() {
     // Position 1: the content's top edge at the view's top; 0: its bottom edge at the view's bottom.
     float top = g.viewTop - (1.0f - pos_) * range;
     Vec3 wp = content->transform().position();
-    float wantY = top + g.contentPivotY * g.contentHeight;
+    // The view's top is measured on the running screen; the content's position is a reference
+    // one, which its anchor moves by its shift when it is drawn.
+    float wantY = top + g.contentPivotY * g.contentHeight - ScreenShiftOf(*content).y;
     if (wp.y != wantY) content->transform().SetPosition(Vec3(wp.x, wantY, wp.z));
 }
 

@@ -42,6 +42,14 @@ double UiScreenAngle(float worldDegrees) { return ScreenAngle(-worldDegrees); }
 
 SDL_FRect ToFRect(const engine::Rect2& r) { return {r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y}; }
 
+// Where a UI element turns about on this screen: its pivot inside the rectangle it is drawn in
+// (its position moved as its screen anchor moves it, like the rectangle).
+SDL_FPoint DrawnPivot(const engine::Component& c, const engine::Rect2& drawn) {
+    engine::Vec2 pivot{0.5f, 0.5f};
+    if (auto* ui = c.GetComponent<engine::UIRect>()) pivot = ui->pivot;
+    return {drawn.min.x + pivot.x * (drawn.max.x - drawn.min.x), drawn.min.y + pivot.y * (drawn.max.y - drawn.min.y)};
+}
+
 // The logical size the renderer draws in (the screen's shape; the reference without one).
 engine::Vec2 LogicalSize(SDL_Renderer* r) {
     int w = 0, h = 0;
@@ -533,8 +541,7 @@ void Painter::DrawImage(const engine::Image& img, const engine::UIDrawItem& it) 
         DrawScratch(img, *so, it);
         return;
     }
-    engine::Vec3 pos = img.transform().position();
-    SDL_FPoint pivot{pos.x, pos.y};
+    SDL_FPoint pivot = DrawnPivot(img, it.rect);
     double angle = UiScreenAngle(img.transform().eulerAngles().z);
 
     if (img.sprite) {
@@ -671,7 +678,7 @@ void Painter::DrawText(const engine::Text& t, const engine::UIDrawItem& it) {
     Quad q;
     // On whole output pixels, so the glyphs are not smeared by filtering.
     q.dst = {std::round(x * density_) / density_, std::round(y * density_) / density_, w, h};
-    engine::Vec3 pos = t.transform().position();
+    SDL_FPoint pos = DrawnPivot(t, it.rect);
     q.pivot = {pos.x - q.dst.x, pos.y - q.dst.y};
     q.angle = UiScreenAngle(t.transform().eulerAngles().z);
     Blit(label->texture, nullptr, q, Color::White(), it.alpha);

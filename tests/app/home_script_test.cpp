@@ -71,7 +71,7 @@ TEST_F(HomeScript, TheListingPrintsAPathWhereANameRepeats) {
     EXPECT_NE(d.find("\nAllTanksObj0/button\tui Image Button\t"), std::string::npos) << d;
     EXPECT_NE(d.find("\nAllTanksObj1/button\tui Image Button\t"), std::string::npos) << d;
     EXPECT_NE(d.find("\nAddEntry/button\t"), std::string::npos) << d;
-    EXPECT_NE(d.find("\nHomeTitle\tui Text\t"), std::string::npos) << d;
+    EXPECT_NE(d.find("\nHomeTitle\tui Text ScreenAnchor\t"), std::string::npos) << d;
     // Every path printed finds its object again.
     std::istringstream lines(d);
     std::string header;

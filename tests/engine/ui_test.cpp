@@ -370,6 +370,29 @@ TEST_F(UiScrollTest, EntriesScrolledOutOfTheViewCatchNothing) {
     EXPECT_TRUE(Over({640, 210}));  // the view itself
 }
 
+// On a taller screen the content starts at the view's top where the view is drawn, whether the
+// view keeps to the middle or is anchored to the top and stretched down to the bottom.
+TEST_F(UiScrollTest, OnATallScreenTheContentStartsAtTheDrawnTopOfTheView) {
+    rt().input.screen = engine::ScreenFit(1024, 768);  // 1280 x 960
+    for (bool stretched : {false, true}) {
+        GameObject& view = *rt().FindObject("List");
+        if (stretched) {
+            auto& a = view.AddComponent<engine::ScreenAnchor>();
+            a.anchor = {0.5f, 0};
+            a.stretchY = true;
+        }
+        h.Frames(1);
+        engine::Rect2 v = view.GetComponent<UIRect>()->ScreenRect();
+        engine::Rect2 c = content->GetComponent<UIRect>()->ScreenRect();
+        EXPECT_FLOAT_EQ(c.min.y, v.min.y) << stretched;
+        EXPECT_FLOAT_EQ(scroll->ScrollRange(), 1000 - (v.max.y - v.min.y)) << stretched;
+        engine::Rect2 e = content->FindChild("Entry0")->GetComponent<UIRect>()->ScreenRect();
+        const int before = clicks;
+        h.Tap((e.min + e.max) * 0.5f);
+        EXPECT_EQ(clicks, before + 1) << stretched;
+    }
+}
+
 // ---- sliding panel
 
 TEST_F(UiTest, SlidingPanelFollowsViewAndHidesWhenOut) {

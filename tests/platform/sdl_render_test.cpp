@@ -393,6 +393,28 @@ TEST_F(OffscreenFrame, UiDrawsOverTheWorldAndLaterSiblingsOnTop) {
     });
 }
 
+// On a screen of another shape an element is drawn where its anchor moves it, and a turned one
+// turns about its own pivot there, not about its place on the 16:9 reference.
+TEST_F(OffscreenFrame, ATurnedElementOnATallerScreenTurnsWhereItIsDrawn) {
+    rt().input.screen = {1280, 960};  // 120 px of room above and below the reference
+    auto& img = Panel({400, 300}, {200, 40}, Color::Hex(0x00FF00));
+    img.transform().SetEulerAngles({0, 0, 90});
+    h.Frames(1);
+    for (bool exact : {true, false}) {
+        Target tall(exact ? "taller, exact sizes" : "taller, scaled by the renderer", exact, 1280, 960);
+        SDL_RenderSetLogicalSize(tall.renderer, 1280, 960);
+        tall.painter = std::make_unique<platform::Painter>(tall.renderer, exact);
+        const Shot s{tall.surface, 1, 0, 0};
+        SCOPED_TRACE(tall.name);
+        tall.painter->Draw(rt());
+        // Upright now, centred at (400, 420): 40 wide and 200 tall.
+        EXPECT_TRUE(IsGreen(s.At(400, 420 - 85)));
+        EXPECT_TRUE(IsGreen(s.At(400, 420 + 85)));
+        EXPECT_TRUE(IsBackground(s.At(400 + 60, 420)));
+        EXPECT_TRUE(IsBackground(s.At(400, 300 - 110)));
+    }
+}
+
 TEST_F(OffscreenFrame, AScrollViewClipsItsContent) {
     auto& view = UiObject("View", {400, 300}, {200, 100});
     view.AddComponent<engine::ScrollRect>();
