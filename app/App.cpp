@@ -33,6 +33,7 @@
 #include "platform/sdl/RegionalFormat.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "scenes/AllScenes.h"
+#include "tank_screen/PhotoMode.h"
 #include "shell/Comfort.h"
 #include "scenes/AdsSetup.h"
 #include "ads/HouseAdService.h"
@@ -250,6 +251,10 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     };
     rt.input.screen = platform->ScreenSize();  // the scenes are built for the screen's shape
     scenes::StartIn(rt, start);
+    if (a.calm) {
+        if (auto* calm = rt.FindObjectOfType<AmbientMode>()) calm->Enter();
+        else engine::Log::Line("--calm: the scene " + start + " has no calm mode (the tank screen has)");
+    }
     int code = script ? ScriptLoop(rt, *platform, *virtualClock, *script, *a.scriptFile, offscreen, out, err)
                       : offscreen ? HeadlessLoop(rt, *platform) : WindowLoop(rt, *platform);
     rt.LeaveScene();  // what a screen does when it goes (a tank's thumbnail) also happens on quitting
