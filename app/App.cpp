@@ -56,15 +56,6 @@ uint64_t TimeSeed() {
     return (static_cast<uint64_t>(rd()) << 32) ^ rd() ^ t;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return s.str();
-}
-
 // Keeps the sound card off the mixer once the runtime is going (declared after the runtime,
 // so it runs first).
 struct AudioGuard {
@@ -183,9 +174,10 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     // The script is read and checked before anything starts, so a typo costs nothing.
     std::optional<Script> script;
     if (a.scriptFile) {
-        auto text = ReadFile(*a.scriptFile);
+        std::string why;
+        auto text = ReadScriptFile(*a.scriptFile, why);
         if (!text) {
-            err << "tankful: cannot read the script " << *a.scriptFile << '\n';
+            err << "tankful: " << why << '\n';
             return 2;
         }
         RegisterGameScriptCommands();
