@@ -29,7 +29,11 @@ std::optional<uint64_t> TicksOf(const std::string& file, const std::string& stem
 }  // namespace
 
 std::string Folder(const std::string& storePath) {
-    fs::path dir = fs::path(storePath).parent_path();
+    // Absolute, so a store named relative to the working folder (--prefs p.sqlite) gives picture
+    // paths that the sprite loader does not take for content paths.
+    std::error_code ec;
+    fs::path whole = fs::absolute(fs::path(storePath), ec);
+    fs::path dir = (ec ? fs::path(storePath) : whole).parent_path();
     return (dir.empty() ? fs::path("thumbnails") : dir / "thumbnails").string();
 }
 

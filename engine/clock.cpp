@@ -101,10 +101,18 @@ int64_t SystemWallClock::NowTicks() const {
     auto now = system_clock::now();
     auto us = duration_cast<microseconds>(now.time_since_epoch()).count();
     std::time_t t = static_cast<std::time_t>(us / 1'000'000);
-    std::tm local{};
-    localtime_r(&t, &local);
-    DateTime dt{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
-    return TickStamp::FromDateTime(dt) + (us % 1'000'000) * 10;
+    // The local time of the current second is worked out once a second (the game asks for the
+    // time many times a frame); a zone or summer-time change falls on a second, so nothing is lost.
+    thread_local std::time_t second = -1;
+    thread_local int64_t secondTicks = 0;
+    if (t != second || second == -1) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        DateTime dt{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+        secondTicks = TickStamp::FromDateTime(dt);
+        second = t;
+    }
+    return secondTicks + (us % 1'000'000) * 10;
 }
 
 }  // namespace engine

@@ -18,6 +18,17 @@ using engine::kRefWidth;
 
 namespace {
 constexpr uint64_t kShapeFrames = 600;    // a shape unused this long is freed
+
+// A plain rectangle (square corners, no border, no shadow) looks the same drawn from a picture a
+// few pixels wide and stretched, and a solid one from a few pixels tall too: a whole-screen
+// backdrop then costs nothing to rasterize.
+void PlainShapeSize(const engine::ShapeStyle& s, int& w, int& h) {
+    if (s.cornerRadius > 0 || s.shadow || (s.borderWidth > 0 && s.border.a > 0)) return;
+    constexpr int kPlain = 4;
+    w = std::min(w, kPlain);
+    const bool solid = s.top.r == s.bottom.r && s.top.g == s.bottom.g && s.top.b == s.bottom.b && s.top.a == s.bottom.a;
+    if (solid) h = std::min(h, kPlain);
+}
 // While a window is being resized every panel is made afresh each frame; past this many bytes the
 // ones the last frame did not draw go at once.
 constexpr size_t kShapeBudget = 64u << 20;
@@ -26,6 +37,9 @@ constexpr int kMaxTexture = 4096;
 // Below this opacity a picture changes no pixel by more than a few levels in 255 (the dust on
 // a glass cleaned an hour ago): it is not drawn, which spares a whole-screen blend.
 constexpr float kUnseenAlpha = 0.02f;
+// Software renderers get turned and sized copies of a picture made ahead; these steps bound how many.
+constexpr int kMaxTurnStep = 4;    // degrees
+constexpr float kWidthSteps = 32;  // of a turning sprite's full width
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -127,7 +141,7 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
 // ---- warming --------------------------------------------------------------------------------
 
 void Painter::Warm(engine::Runtime& rt, double budgetMs) {
-    if (frame_ == 0) return;  // start-up pays for the first frame only; warming comes after it
+    if (frame_ == 0) return;
     auto start = std::chrono::steady_clock::now();
     constexpr uint64_t kRescanFrames = 30;
     uint64_t now = static_cast<uint64_t>(rt.time.frameCount);
@@ -164,7 +178,8 @@ void Painter::Warm(engine::Runtime& rt, double budgetMs) {
 void Painter::CollectWarmRequests(engine::Runtime& rt) {
     warmRequests_.clear();
     // UI images at the size DrawImage would ask for with the rect they have now.
-    for (engine::Image* img : rt.FindObjectsOfType<engine::Image>(true)) {
+    rt.FindObjectsOfType(images_, true);
+    for (engine::Image* img : images_) {
         if (!img->sprite || img->IsDestroying()) continue;
         if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) continue;  // not cached
         auto* ui = img->GetComponent<engine::UIRect>();
@@ -182,7 +197,7 @@ void Painter::CollectWarmRequests(engine::Runtime& rt) {
     }
     // Shaped panels and buttons of closed panels, at their rect size, each once per scene (a
     // warmed face nobody shows is freed after a while and not made again and again).
-    for (engine::Image* img : rt.FindObjectsOfType<engine::Image>(true)) {
+    for (engine::Image* img : images_) {
         if (img->sprite || !img->drawShape || img->IsDestroying()) continue;
         if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) continue;
         auto* ui = img->GetComponent<engine::UIRect>();
@@ -190,15 +205,18 @@ void Painter::CollectWarmRequests(engine::Runtime& rt) {
         SDL_FRect rect = ToFRect(ui->ScreenRect());
         if (rect.w <= 0 || rect.h <= 0) continue;
         int w = Px(rect.w, density_), h = Px(rect.h, density_);
-        std::string key = ShapeKey(img->shape, w, h, density_);
-        if (shapes_.count(key) || !warmedShapes_.insert(key).second) continue;
+        PlainShapeSize(img->shape, w, h);
+        ShapeKey(shapeKey_, img->shape, w, h, density_);
+        if (shapes_.count(shapeKey_) || warmedShapes_.count(shapeKey_)) continue;
+        warmedShapes_.insert(shapeKey_);
         float m = ShapeMargin(img->shape, density_);
         size_t bytes = static_cast<size_t>((w + 2 * m) * (h + 2 * m)) * 4;
-        sprites_.WarmText(key, ShapeSvg(img->shape, w, h, density_), bytes);
+        sprites_.WarmText(shapeKey_, ShapeSvg(img->shape, w, h, density_), bytes);
     }
     // World sprites at the size DrawSprite would ask for (the unturned width).
     if (engine::Camera* cam = rt.mainCamera()) {
-        for (engine::SpriteRenderer* sr : rt.FindObjectsOfType<engine::SpriteRenderer>(true)) {
+        rt.FindObjectsOfType(renderers_, true);
+        for (engine::SpriteRenderer* sr : renderers_) {
             if (!sr->sprite || sr->IsDestroying()) continue;
             const auto pl = engine::SpritePlacement::Of(*sr, *cam);
             if (pl.w < 0.25f || pl.h < 0.25f) continue;
@@ -444,10 +462,25 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
     SDL_Texture* tex = pic->texture;
     Quad picture = q;  // the outline below keeps the general quad with its turn and mirroring
     if (sprites_.exact()) {
-        // Already at the drawn size, facing and angle (to the degree): one plain copy in software.
-        int pw = Px(w, density_), ph = Px(h, density_);
+        // Already at the drawn size, facing and angle: one plain copy in software. The angle goes
+        // in whole degrees (more for small pictures) and a turning fish's width in 1/kWidthSteps of
+        // its full width, so a swimming fish, its beating tail and a turning one reuse a few copies
+        // instead of making a new one nearly every frame.
+        float drawnW = w, drawnPx = px;
         int deg = static_cast<int>(std::lround(q.angle));
-        SDL_FPoint pivot{std::round(px * density_), std::round(py * density_)};
+        if (economies_) {
+            // Coarser steps only for small pictures: no point of the picture moves more than
+            // about a pixel between two steps.
+            int step = std::clamp(static_cast<int>(57.3f / std::max(1.0f, std::max(fullW, h) * density_)), 1, kMaxTurnStep);
+            deg = static_cast<int>(std::lround(q.angle / step)) * step;
+            if (w < fullW) {
+                float share = std::round(w / fullW * kWidthSteps) / kWidthSteps;
+                drawnW = fullW * std::max(share, engine::SpritePlacement::kMinFacing);
+                drawnPx = px / w * drawnW;
+            }
+        }
+        int pw = Px(drawnW, density_), ph = Px(h, density_);
+        SDL_FPoint pivot{std::round(drawnPx * density_), std::round(py * density_)};
         if (auto* v = sprites_.Exact(*pic, pw, ph, flipX, flipY, deg, pivot)) {
             tex = v->texture;
             float ox = at.x - v->pivotInTexture.x / density_, oy = at.y - v->pivotInTexture.y / density_;
@@ -560,6 +593,7 @@ void Painter::DrawImage(const engine::Image& img, const engine::UIDrawItem& it) 
     }
     if (!img.drawShape) return;
     int w = Px(rect.w, density_), h = Px(rect.h, density_);
+    PlainShapeSize(img.shape, w, h);
     SDL_Texture* tex = ShapeTexture(img.shape, w, h);
     if (!tex) return;
     float m = ShapeMargin(img.shape, density_) / density_;
@@ -659,7 +693,7 @@ void Painter::DrawText(const engine::Text& t, const engine::UIDrawItem& it) {
     engine::Vec3 scale = t.transform().lossyScale();
     float k = std::fabs(scale.y);
     if (k <= 0) return;
-    TextCache::Request rq;
+    TextCache::Request& rq = textRequest_;  // kept, so its text is copied without allocating
     rq.text = t.text;
     rq.base = {t.color.r, t.color.g, t.color.b, 1};
     rq.pixelSize = Px(t.fontSize * k, density_);
@@ -690,8 +724,11 @@ void Painter::DrawScratch(const engine::Image& img, const engine::ScratchOff& so
     // re-applies fewer pixels.
     float d = std::min(density_, 1.0f);
     int w = Px(rect.w, d), h = Px(rect.h, d);
-    std::string key = (img.sprite ? img.sprite->path : ShapeKey(img.shape, w, h, d)) + "#" + std::to_string(w) + "x" +
-                      std::to_string(h);
+    std::string& key = scratchKey_;
+    if (img.sprite) key.assign(img.sprite->path);
+    else ShapeKey(key, img.shape, w, h, d);
+    char size[32];
+    key.append(size, static_cast<size_t>(std::max(0, std::snprintf(size, sizeof size, "#%dx%d", w, h))));
     Scratch& e = scratches_[&so];
     if (e.owner.get() != &so || e.key != key) {
         bool built = BuildScratch(e, img, w, h, key);
@@ -746,12 +783,13 @@ void Painter::DrawScratch(const engine::Image& img, const engine::ScratchOff& so
 // ---- textures made here ----------------------------------------------------------------------
 
 SDL_Texture* Painter::ShapeTexture(const engine::ShapeStyle& style, int w, int h) {
-    std::string key = ShapeKey(style, w, h, density_);
-    auto found = shapes_.find(key);
+    ShapeKey(shapeKey_, style, w, h, density_);
+    auto found = shapes_.find(shapeKey_);
     if (found != shapes_.end()) {
         found->second.lastUsed = frame_;
         return found->second.texture;
     }
+    const std::string key = shapeKey_;
     Shape s;
     s.lastUsed = frame_;
     SDL_Surface* surf = sprites_.ClaimWarmedText(key);  // made already, or being made, by a worker

@@ -163,6 +163,9 @@ private:
     std::unordered_map<const engine::ScratchOff*, Scratch> scratches_;
     SDL_Texture* dot_ = nullptr;
     std::vector<engine::SpriteRenderer*> renderers_;  // reused every frame
+    std::vector<engine::Image*> images_;
+    std::string shapeKey_, scratchKey_;
+    TextCache::Request textRequest_;
     std::vector<engine::ParticleBurst*> bursts_;
     std::vector<WorldItem> world_;
     std::vector<StillKey> stillKeys_;       // last frame's leading world items

@@ -67,10 +67,22 @@ std::string ShapeSvg(const engine::ShapeStyle& s, int w, int h, float scale) {
     return svg;
 }
 
+void ShapeKey(std::string& out, const engine::ShapeStyle& s, int w, int h, float scale) {
+    // Written with one snprintf over the caller's buffer: the painter asks for it for every
+    // shaped element in every frame.
+    auto b = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    char buf[192];
+    int n = std::snprintf(buf, sizeof buf, "%dx%d|%.2f|%.2f|#%02X%02X%02X%.2f#%02X%02X%02X%.2f#%02X%02X%02X%.2f|%.2f%s", w,
+                          h, scale, s.cornerRadius, b(s.top.r), b(s.top.g), b(s.top.b), s.top.a, b(s.bottom.r),
+                          b(s.bottom.g), b(s.bottom.b), s.bottom.a, b(s.border.r), b(s.border.g), b(s.border.b),
+                          s.border.a, s.borderWidth, s.shadow ? "|s" : "|-");
+    out.assign(buf, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf) - 1)));
+}
+
 std::string ShapeKey(const engine::ShapeStyle& s, int w, int h, float scale) {
-    auto c = [](const engine::Color& k) { return Hex(k) + Num(k.a); };
-    return std::to_string(w) + "x" + std::to_string(h) + "|" + Num(scale) + "|" + Num(s.cornerRadius) +
-           "|" + c(s.top) + c(s.bottom) + c(s.border) + "|" + Num(s.borderWidth) + (s.shadow ? "|s" : "|-");
+    std::string out;
+    ShapeKey(out, s, w, h, scale);
+    return out;
 }
 
 }  // namespace platform

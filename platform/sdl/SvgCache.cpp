@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -18,7 +19,11 @@ namespace platform {
 
 namespace {
 constexpr int kMaxPixels = 4096;  // beyond any phone's texture limit worries
-constexpr size_t kMaxVariants = 48;  // sizes, facings and angles of one picture in use at once
+// Sizes, facings and angles of one picture in use at once: a species' every fish, each at its
+// own size, with its tail's few angles.
+constexpr size_t kMaxVariants = 256;
+// All turned and sized copies together; past this the ones unused longest go.
+constexpr size_t kVariantBudget = 48u << 20;
 
 size_t Bytes(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
 
@@ -102,6 +107,12 @@ public:
     };
 
     explicit Warmer(int threads) {
+        // SDL shares one pixel-format record per format among all surfaces, counted under a
+        // lock of its own that thread checkers cannot see; the last surface of a format frees
+        // it and the next one makes it again. Held here from before the threads start until
+        // after they end, the formats the workers make (SVG output, ARGB copies) are never
+        // freed or remade while they run.
+        for (Uint32 f : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) pinned_.push_back(SDL_AllocFormat(f));
         for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
     }
     ~Warmer() {
@@ -112,6 +123,7 @@ public:
         work_.notify_all();
         for (auto& t : threads_) t.join();
         for (auto& d : done_) SDL_FreeSurface(d.surf);
+        for (SDL_PixelFormat* f : pinned_) SDL_FreeFormat(f);
     }
 
     bool Known(const std::string& key) const {
@@ -205,6 +217,7 @@ private:
     size_t pendingBytes_ = 0;
     bool stop_ = false;
     std::vector<std::thread> threads_;
+    std::vector<SDL_PixelFormat*> pinned_;
 };
 
 // ---- the cache ------------------------------------------------------------------------------
@@ -220,7 +233,11 @@ void SvgCache::Free(Picture& p) {
     if (p.texture) SDL_DestroyTexture(p.texture), bytes_ -= Bytes(p.w, p.h);
     if (p.silhouette) SDL_DestroyTexture(p.silhouette), bytes_ -= Bytes(p.w, p.h);
     if (p.pixels) SDL_FreeSurface(p.pixels), bytes_ -= Bytes(p.w, p.h);
-    for (auto& v : p.variants) SDL_DestroyTexture(v.texture), bytes_ -= Bytes(v.tw, v.th);
+    for (auto& v : p.variants) {
+        SDL_DestroyTexture(v.texture);
+        bytes_ -= Bytes(v.tw, v.th);
+        variantBytes_ -= Bytes(v.tw, v.th);
+    }
     p = Picture{};
 }
 
@@ -229,7 +246,7 @@ SDL_Surface* SvgCache::Rasterize(const engine::Sprite& s, int bucket, bool lands
     return RasterizeSvgFile(SpriteFile(s.path), landscape ? bucket : 0, landscape ? 0 : bucket);
 }
 
-SvgCache::Plan SvgCache::PlanFor(const engine::Sprite& s, float pixelW, float pixelH) {
+SvgCache::Plan SvgCache::PlanFor(const engine::Sprite& s, float pixelW, float pixelH, std::string& key) {
     // Rasterize along the longer natural side, at the scale that undersamples neither side.
     Plan plan;
     plan.landscape = s.width <= 0 || s.height <= 0 || s.width >= s.height;
@@ -239,23 +256,27 @@ SvgCache::Plan SvgCache::PlanFor(const engine::Sprite& s, float pixelW, float pi
         major = scale * std::max(s.width, s.height);
     }
     plan.bucket = SizeBucket(std::max(major, 1.0f));
-    plan.key = s.path;
-    plan.key += '#';
-    plan.key += std::to_string(plan.bucket);
+    // path#bucket, written over the caller's buffer so a frame of cache hits allocates nothing.
+    char digits[16];
+    auto end = std::to_chars(digits, digits + sizeof digits, plan.bucket).ptr;
+    key.assign(s.path);
+    key += '#';
+    key.append(digits, end);
     return plan;
 }
 
 SvgCache::Picture* SvgCache::Get(const engine::Sprite& s, float pixelW, float pixelH) {
     if (s.path.empty() || failed_.count(s.path)) return nullptr;
-    Plan plan = PlanFor(s, pixelW, pixelH);
-    auto it = pictures_.find(plan.key);
+    Plan plan = PlanFor(s, pixelW, pixelH, key_);
+    auto it = pictures_.find(key_);
     if (it != pictures_.end()) {
         it->second.lastUsed = frame_;
         return it->second.texture ? &it->second : nullptr;
     }
+    const std::string key = key_;
     SDL_Surface* surf = nullptr;
     Warmer::Job warm;
-    bool claimed = warmer_ && warmer_->Claim(plan.key, warm);
+    bool claimed = warmer_ && warmer_->Claim(key, warm);
     if (claimed && warm.surf) {
         surf = warm.surf;
         ++warmed_;
@@ -267,7 +288,7 @@ SvgCache::Picture* SvgCache::Get(const engine::Sprite& s, float pixelW, float pi
         engine::Log::Line("Cannot draw sprite " + s.path + ": " + IMG_GetError());
         return nullptr;
     }
-    return Insert(plan.key, s.path, surf, plan);
+    return Insert(key, s.path, surf, plan);
 }
 
 SvgCache::Picture* SvgCache::Insert(const std::string& key, const std::string& path, SDL_Surface* surf,
@@ -303,11 +324,11 @@ void SvgCache::Warm(const std::vector<WarmRequest>& requests) {
         if (!r.sprite || r.sprite->path.empty() || failed_.count(r.sprite->path)) continue;
         if (!std::isfinite(r.pixelW) || !std::isfinite(r.pixelH) || std::max(r.pixelW, r.pixelH) < 1) continue;
         const engine::Sprite& s = *r.sprite;
-        Plan plan = PlanFor(s, r.pixelW, r.pixelH);
-        if (pictures_.count(plan.key) || warmFailed_.count(plan.key) || !seen.insert(plan.key).second) continue;
-        if (warmer_ && warmer_->Known(plan.key)) continue;
+        Plan plan = PlanFor(s, r.pixelW, r.pixelH, key_);
+        if (pictures_.count(key_) || warmFailed_.count(key_) || !seen.insert(key_).second) continue;
+        if (warmer_ && warmer_->Known(key_)) continue;
         Warmer::Job j;
-        j.key = plan.key;
+        j.key = key_;
         j.path = s.path;
         j.file = SpriteFile(s.path);
         j.plan = plan;
@@ -432,16 +453,40 @@ const SvgCache::Variant* SvgCache::Exact(Picture& p, int w, int h, bool flipX, b
                                        [](const Variant& a, const Variant& b) { return a.lastUsed < b.lastUsed; });
         SDL_DestroyTexture(oldest->texture);
         bytes_ -= Bytes(oldest->tw, oldest->th);
+        variantBytes_ -= Bytes(oldest->tw, oldest->th);
         p.variants.erase(oldest);
     }
     bytes_ += Bytes(v.tw, v.th);
+    variantBytes_ += Bytes(v.tw, v.th);
     p.variants.push_back(v);
     return &p.variants.back();
 }
 
 void SvgCache::EndFrame() {
     ++frame_;
+    if (variantBytes_ > kVariantBudget) EvictVariants();
     if (bytes_ > kBudgetBytes) Evict();
+}
+
+void SvgCache::EvictVariants() {
+    // Oldest first, down to three quarters of the budget; what the last frame drew stays.
+    struct Old {
+        uint64_t used;
+        Variant* v;
+    };
+    std::vector<Old> old;
+    for (auto& [key, p] : pictures_)
+        for (Variant& v : p.variants)
+            if (v.lastUsed + 1 < frame_) old.push_back({v.lastUsed, &v});
+    std::sort(old.begin(), old.end(), [](const Old& a, const Old& b) { return a.used < b.used; });
+    for (const Old& o : old) {
+        if (variantBytes_ <= kVariantBudget * 3 / 4) break;
+        SDL_DestroyTexture(o.v->texture);
+        o.v->texture = nullptr;
+        bytes_ -= Bytes(o.v->tw, o.v->th);
+        variantBytes_ -= Bytes(o.v->tw, o.v->th);
+    }
+    for (auto& [key, p] : pictures_) std::erase_if(p.variants, [](const Variant& v) { return !v.texture; });
 }
 
 void SvgCache::Evict() {

@@ -103,21 +103,23 @@ public:
     size_t warming() const;
     int warmed() const { return warmed_; }  // pictures that came from the worker threads
 
-    static constexpr size_t kBudgetBytes = 256u << 20;
+    static constexpr size_t kBudgetBytes = 128u << 20;
 
 private:
     struct Plan {
-        std::string key;  // path#bucket
         int bucket = 0;
         bool landscape = true;
     };
     class Warmer;
     void StartWarmer();
-    static Plan PlanFor(const engine::Sprite& s, float pixelW, float pixelH);
+    // The picture to make for drawing at about pixelW x pixelH; its cache key ("path#bucket")
+    // is written into `key`.
+    static Plan PlanFor(const engine::Sprite& s, float pixelW, float pixelH, std::string& key);
     // The cache entry for a rasterized surface (taken). nullptr when no texture can be made.
     Picture* Insert(const std::string& key, const std::string& path, SDL_Surface* surf, const Plan& plan);
     SDL_Surface* Rasterize(const engine::Sprite& s, int bucket, bool landscape);
     void Evict();
+    void EvictVariants();
     void Free(Picture& p);
 
     SDL_Renderer* renderer_;
@@ -125,12 +127,14 @@ private:
     std::unordered_map<std::string, Picture> pictures_;
     std::unordered_set<std::string> failed_;
     size_t bytes_ = 0;
+    size_t variantBytes_ = 0;  // of bytes_, the exact-mode copies
     uint64_t frame_ = 0;
     int rasterizations_ = 0;
     int warmed_ = 0;
     std::unordered_set<std::string> warmFailed_;              // keys
     std::unordered_map<std::string, uintmax_t> fileBytes_;    // by file, for the warming order
     std::unique_ptr<Warmer> warmer_;  // made on the first Warm
+    std::string key_;                 // reused for every look-up
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -255,17 +256,18 @@ SDL_Surface* TextCache::RenderLabel(const Request& rq) {
 const TextCache::Label* TextCache::Get(const Request& rq) {
     if (!ttfReady_ || rq.text.empty()) return nullptr;
     SDL_Color c = ToSdl(rq.base);
-    std::string key = rq.text;
-    key += '\x1f';
-    key += std::to_string(rq.pixelSize) + "|" + std::to_string(static_cast<int>(rq.font)) + "|" +
-           std::to_string(static_cast<int>(rq.align)) + "|" + std::to_string(rq.wrapWidth) + "|" +
-           (rq.outline ? "o" : "-") + "|" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
-           std::to_string(c.b) + "," + std::to_string(c.a);
-    auto it = labels_.find(key);
+    // The text, then its look; written over a kept buffer, so a frame of cache hits allocates nothing.
+    char look[96];
+    int n = std::snprintf(look, sizeof look, "\x1f%d|%d|%d|%d|%c|%d,%d,%d,%d", rq.pixelSize, static_cast<int>(rq.font),
+                          static_cast<int>(rq.align), rq.wrapWidth, rq.outline ? 'o' : '-', c.r, c.g, c.b, c.a);
+    key_.assign(rq.text);
+    key_.append(look, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof look) - 1)));
+    auto it = labels_.find(key_);
     if (it != labels_.end()) {
         it->second.lastUsed = frame_;
         return it->second.texture ? &it->second : nullptr;
     }
+    const std::string key = key_;
     Label label;
     label.lastUsed = frame_;
     if (SDL_Surface* s = RenderLabel(rq)) {

@@ -66,6 +66,7 @@ private:
     FontFiles files_;
     std::map<std::string, TTF_Font*> fonts_;
     std::unordered_map<std::string, Label> labels_;
+    std::string key_;  // reused for every look-up
     uint64_t frame_ = 0;
     size_t bytes_ = 0;
     bool ttfReady_ = false;

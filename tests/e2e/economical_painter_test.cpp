@@ -41,26 +41,43 @@ struct Target {
 };
 
 struct Difference {
-    int largest = 0;        // the largest difference of one channel, in levels of 255
-    double offShare = 0;    // share of pixels with a channel more than 2 levels off
+    int largest = 0;         // the largest difference of one channel, in levels of 255
+    double offShare = 0;     // share of pixels with a channel more than 2 levels off
+    double strayShare = 0;   // share of pixels with no pixel within 2 px in the other picture that
+                             // is within 8 levels: what a shift of a picture by a pixel or two leaves
 };
+
+uint32_t Px(const SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x];
+}
+
+int Gap(uint32_t a, uint32_t b) {
+    int most = 0;
+    for (int shift : {0, 8, 16})
+        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
+    return most;
+}
 
 Difference Compare(const SDL_Surface* a, const SDL_Surface* b) {
     Difference d;
-    long off = 0;
-    for (int y = 0; y < a->h; ++y) {
-        auto* ra = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(a->pixels) + y * a->pitch);
-        auto* rb = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(b->pixels) + y * b->pitch);
+    long off = 0, stray = 0;
+    for (int y = 0; y < a->h; ++y)
         for (int x = 0; x < a->w; ++x) {
-            int most = 0;
-            for (int shift : {0, 8, 16})
-                most = std::max(most, std::abs(static_cast<int>((ra[x] >> shift) & 255) -
-                                               static_cast<int>((rb[x] >> shift) & 255)));
-            d.largest = std::max(d.largest, most);
-            off += most > 2;
+            int gap = Gap(Px(a, x, y), Px(b, x, y));
+            d.largest = std::max(d.largest, gap);
+            if (gap <= 2) continue;
+            ++off;
+            bool near = false;
+            for (int dy = -2; dy <= 2 && !near; ++dy)
+                for (int dx = -2; dx <= 2 && !near; ++dx) {
+                    int nx = std::clamp(x + dx, 0, a->w - 1), ny = std::clamp(y + dy, 0, a->h - 1);
+                    near = Gap(Px(a, x, y), Px(b, nx, ny)) <= 8;
+                }
+            stray += !near;
         }
-    }
-    d.offShare = static_cast<double>(off) / (static_cast<double>(a->w) * a->h);
+    double all = static_cast<double>(a->w) * a->h;
+    d.offShare = off / all;
+    d.strayShare = stray / all;
     return d;
 }
 
@@ -105,8 +122,13 @@ protected:
             plain->painter->Draw(h.rt());
             economical->painter->Draw(h.rt());
             Difference d = Compare(plain->surface, economical->surface);
-            ASSERT_LE(d.largest, 8) << when << ", frame " << i;
-            ASSERT_LE(d.offShare, 0.001) << when << ", frame " << i;
+            if (GetParam().exact) {
+                // Turned and sized copies go in steps here: a turning fish may sit a pixel off.
+                ASSERT_LE(d.strayShare, 0.0005) << when << ", frame " << i;
+            } else {
+                ASSERT_LE(d.largest, 8) << when << ", frame " << i;
+                ASSERT_LE(d.offShare, 0.001) << when << ", frame " << i;
+            }
         }
     }
 };

@@ -96,7 +96,9 @@ TEST(Thumbnails, ADamagedOrCutPictureShowsTheEntrysOwnPicture) {
                           {"cut", whole.substr(0, whole.size() - 12), false},
                           {"flipped", flipped, false},
                           {"empty", "", false},
-                          {"text", "not a picture at all", false}};
+                          {"text", "not a picture at all", false},
+                          // A whole picture with more than 16 MB after it is refused by its size.
+                          {"huge", whole + std::string(16 << 20, '\0'), false}};
     engine::SpriteRef own = engine::SpriteLibrary::Load("art/ui/tank_entry.svg");
     ASSERT_TRUE(own);
     int64_t at = 1000;
