@@ -33,6 +33,7 @@
 #include "platform/sdl/RegionalFormat.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "scenes/AllScenes.h"
+#include "tank_screen/PhotoMode.h"
 #include "shell/Comfort.h"
 #include "scenes/AdsSetup.h"
 #include "ads/HouseAdService.h"
@@ -53,15 +54,6 @@ uint64_t TimeSeed() {
     std::random_device rd;
     uint64_t t = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     return (static_cast<uint64_t>(rd()) << 32) ^ rd() ^ t;
-}
-
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return s.str();
 }
 
 // Keeps the sound card off the mixer once the runtime is going (declared after the runtime,
@@ -182,9 +174,10 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     // The script is read and checked before anything starts, so a typo costs nothing.
     std::optional<Script> script;
     if (a.scriptFile) {
-        auto text = ReadFile(*a.scriptFile);
+        std::string why;
+        auto text = ReadScriptFile(*a.scriptFile, why);
         if (!text) {
-            err << "tankful: cannot read the script " << *a.scriptFile << '\n';
+            err << "tankful: " << why << '\n';
             return 2;
         }
         RegisterGameScriptCommands();
@@ -250,6 +243,10 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     };
     rt.input.screen = platform->ScreenSize();  // the scenes are built for the screen's shape
     scenes::StartIn(rt, start);
+    if (a.calm) {
+        if (auto* calm = rt.FindObjectOfType<AmbientMode>()) calm->Enter();
+        else engine::Log::Line("--calm: the scene " + start + " has no calm mode (the tank screen has)");
+    }
     int code = script ? ScriptLoop(rt, *platform, *virtualClock, *script, *a.scriptFile, offscreen, out, err)
                       : offscreen ? HeadlessLoop(rt, *platform) : WindowLoop(rt, *platform);
     rt.LeaveScene();  // what a screen does when it goes (a tank's thumbnail) also happens on quitting

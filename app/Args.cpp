@@ -41,6 +41,7 @@ std::string UsageText() {
     return "Usage:\n"
            "  tankful [--prefs FILE] [--seed N] [--start-scene NAME] [--headless] [--script FILE]\n"
            "          [--window WxH]   (the window's size, or with --headless the pictures' size)\n"
+           "          [--calm]         (with --start-scene Tank: start in the calm mode)\n"
            "  tankful prefs dump [--prefs FILE]\n"
            "  tankful prefs get KEY [--prefs FILE]\n"
            "  tankful prefs set KEY int|float|string VALUE [--prefs FILE]\n"
@@ -75,7 +76,10 @@ ParseResult ParseArgs(const std::vector<std::string>& words) {
             if (i + 1 >= words.size() || IsOption(words[i + 1]) || words[i + 1].empty()) return std::nullopt;
             return words[++i];
         };
-        if (w == "--headless") {
+        if (w == "--calm") {
+            a.calm = true;
+            gameOptions = true;
+        } else if (w == "--headless") {
             a.headless = true;
             gameOptions = true;
         } else if (w == "--prefs") {
@@ -126,7 +130,7 @@ ParseResult ParseArgs(const std::vector<std::string>& words) {
     if (!positional.empty() && positional[0] == "photo") {
         if (positional.size() != 1) return Fail("photo takes no argument but its options (got \"" + positional[1] + "\")");
         if (a.tank.empty() || a.file.empty()) return Fail("photo needs --tank NAME and --out FILE.png");
-        if (a.headless || a.seed || a.startScene || a.scriptFile)
+        if (a.headless || a.calm || a.seed || a.startScene || a.scriptFile)
             return Fail("photo takes no option but --tank, --out, --prefs and --window");
         a.mode = Args::Mode::Photo;
         return {a, ""};

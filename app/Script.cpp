@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -148,7 +150,9 @@ std::string Check(const ScriptCommand& c) {
 ScriptParseResult ParseScript(const std::string& text) {
     ScriptParseResult result;
     Script script;
-    std::istringstream in(text);
+    // Editors on some systems start a UTF-8 text with a byte-order mark; it is not a command.
+    const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream in(bom ? text.substr(3) : text);
     int lineNo = 0;
     for (std::string raw; std::getline(in, raw);) {
         ++lineNo;
@@ -222,8 +226,53 @@ std::string UnescapeText(const std::string& text) {
     return out;
 }
 
+std::string ShownLine(const std::string& text) {
+    constexpr size_t kMost = 80;
+    if (text.size() <= kMost) return text;
+    size_t cut = kMost - 3;
+    // Never in the middle of a UTF-8 character.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
+}
+
 std::string FormatScriptError(const std::string& file, int line, const std::string& text, const std::string& why) {
-    return file + " line " + std::to_string(line) + " (" + text + "): " + why;
+    return file + " line " + std::to_string(line) + " (" + ShownLine(text) + "): " + why;
+}
+
+std::optional<std::string> ReadScriptFile(const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (fs::is_directory(status)) {
+        error = "the script " + path + " is a folder, not a file";
+        return std::nullopt;
+    }
+    if (fs::is_regular_file(status)) {
+        const auto size = fs::file_size(path, ec);
+        if (!ec && size > kMaxScriptBytes) {
+            error = "the script " + path + " is " + std::to_string(size) + " bytes, more than a script may be (1 MB)";
+            return std::nullopt;
+        }
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script " + path;
+        return std::nullopt;
+    }
+    // Read no more than the limit and one byte, whatever the file claimed to be (a pipe, a file
+    // that grows).
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        error = "cannot read the script " + path;
+        return std::nullopt;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        error = "the script " + path + " is more than a script may be (1 MB)";
+        return std::nullopt;
+    }
+    return text;
 }
 
 void RegisterScriptCommand(const std::string& name, ScriptCommandFn fn) { Registry()[name] = std::move(fn); }
@@ -261,12 +310,12 @@ ScriptRunner::Outcome ScriptRunner::Run(const Script& script, std::string& error
         try {
             if (Execute(c) == Flow::Stop) return Outcome::Quit;
         } catch (const ScriptError& e) {
-            error = "line " + std::to_string(c.line) + " (" + c.text + "): " + e.what();
+            error = "line " + std::to_string(c.line) + " (" + ShownLine(c.text) + "): " + e.what();
             return Outcome::Failed;
         } catch (const engine::PrefsError&) {
             throw;  // the store is gone: the caller ends the game with its own status
         } catch (const std::exception& e) {
-            error = "line " + std::to_string(c.line) + " (" + c.text + "): the game failed: " + e.what();
+            error = "line " + std::to_string(c.line) + " (" + ShownLine(c.text) + "): the game failed: " + e.what();
             return Outcome::Failed;
         }
         if (stop_) return Outcome::Quit;
@@ -404,9 +453,17 @@ std::optional<ScriptRunner::Flow> ScriptRunner::ExecuteWorld(const ScriptCommand
         if (w[0] == "set") {
             target = engine::TickStamp::FromDateTime(*ParseClockSet(w[1]));
         } else {
-            double s = *ParseDuration(w[0].substr(1)) * (w[0][0] == '-' ? -1 : 1);
-            target = now + std::llround(s * engine::TickStamp::kTicksPerSecond);
-            if (target < 0) throw ScriptError("that would put the clock before the year 1");
+            // A duration is at most ten thousand years, so its ticks fit; the sum is checked
+            // before it is made.
+            const int64_t step = std::llround(*ParseDuration(w[0].substr(1)) * engine::TickStamp::kTicksPerSecond);
+            const int64_t latest = engine::TickStamp::FromDateTime({9999, 12, 31, 23, 59, 59});
+            if (w[0][0] == '-') {
+                if (step > now) throw ScriptError("that would put the clock before the year 1");
+                target = now - step;
+            } else {
+                if (now > latest || step > latest - now) throw ScriptError("that would put the clock past the year 9999");
+                target = now + step;
+            }
         }
         clockBase_ = target;
         clockFrames_ = 0;

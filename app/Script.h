@@ -79,6 +79,14 @@ std::optional<engine::DateTime> ParseClockSet(const std::string& text);
 // TEXT of expect-text: "\n" a line break, "\\" a backslash, "\#" a #.
 std::string UnescapeText(const std::string& text);
 
+// The text of a script file: refused (nullopt, `error` says why) when it is a folder, cannot be
+// read or is larger than kMaxScriptBytes.
+inline constexpr size_t kMaxScriptBytes = 1024 * 1024;
+std::optional<std::string> ReadScriptFile(const std::string& path, std::string& error);
+
+// A line as a message quotes it: cut to 80 characters, with "..." where it was cut.
+std::string ShownLine(const std::string& text);
+
 // "FILE line N (TEXT): WHY", the form every script failure is reported in.
 std::string FormatScriptError(const std::string& file, int line, const std::string& text, const std::string& why);
 

@@ -15,22 +15,39 @@ float EaseValue(Ease ease, float p) {
 
 void TweenSystem::Start(GameObject& obj, TweenKind kind, Vec3 start, Vec3 end, float duration, Ease ease,
                         bool loop) {
-    for (auto it = tweens_.begin(); it != tweens_.end(); ++it) {
-        if (it->obj.get() != &obj || it->kind != kind) continue;
-        if (it->start == start && it->end == end && it->duration == duration && it->ease == ease && it->loop == loop)
-            return;  // the same tween is already running
-        tweens_.erase(it);
-        break;
+    // Most objects have no tween yet (a tank full of fish popping up): no need to look.
+    if (auto n = tweened_.find(&obj); n != tweened_.end() && n->second > 0) {
+        for (auto it = tweens_.begin(); it != tweens_.end(); ++it) {
+            if (it->obj.get() != &obj || it->kind != kind) continue;
+            if (it->start == start && it->end == end && it->duration == duration && it->ease == ease &&
+                it->loop == loop)
+                return;  // the same tween is already running
+            Forget(*it);
+            tweens_.erase(it);
+            break;
+        }
     }
-    tweens_.push_back({Ref<GameObject>(obj), kind, start, end, duration, ease, loop, 0});
+    tweens_.push_back({Ref<GameObject>(obj), kind, start, end, duration, ease, loop, 0, &obj});
+    ++tweened_[&obj];
     // A zero-length tween lands at once; under reduced motion every tween does, loops included.
     if (jumpToEnd_) {
         Apply(tweens_.back(), 1);
+        Forget(tweens_.back());
         tweens_.pop_back();
     } else if (duration <= 0) {
         Apply(tweens_.back(), 1);
-        if (!loop) tweens_.pop_back();
+        if (!loop) Forget(tweens_.back()), tweens_.pop_back();
     }
+}
+
+void TweenSystem::Forget(const Tween& t) {
+    auto n = tweened_.find(t.key);
+    if (n != tweened_.end() && --n->second <= 0) tweened_.erase(n);
+}
+
+void TweenSystem::Clear() {
+    tweens_.clear();
+    tweened_.clear();
 }
 
 int TweenSystem::Count(const GameObject& obj) const {
@@ -44,14 +61,18 @@ bool TweenSystem::IsRunning(const GameObject& obj, TweenKind kind) const {
 }
 
 void TweenSystem::StopAll(const GameObject& obj) {
-    std::erase_if(tweens_, [&](const Tween& t) { return t.obj.get() == &obj; });
+    std::erase_if(tweens_, [&](const Tween& t) {
+        if (t.obj.get() != &obj) return false;
+        Forget(t);
+        return true;
+    });
 }
 
 void TweenSystem::SetJumpToEnd(bool on) {
     jumpToEnd_ = on;
     if (!on) return;
     for (Tween& t : tweens_) Apply(t, 1);
-    tweens_.clear();
+    Clear();
 }
 
 void TweenSystem::Apply(Tween& t, float p) {
@@ -69,34 +90,37 @@ void TweenSystem::Apply(Tween& t, float p) {
 
 void TweenSystem::Advance(float dt) {
     // Index loop: applying a value never starts tweens, but keep it robust to growth anyway.
-    for (size_t i = 0; i < tweens_.size();) {
+    // The tweens that go on are moved down over the finished ones in one pass (many tweens end
+    // in the same frame: erasing them one by one would cost the square of their number).
+    size_t kept = 0;
+    for (size_t i = 0; i < tweens_.size(); ++i) {
         Tween& t = tweens_[i];
         GameObject* o = t.obj.get();
-        if (!o || o->IsDestroying()) {
-            tweens_.erase(tweens_.begin() + static_cast<long>(i));
-            continue;
-        }
-        if (!o->activeInHierarchy()) {
-            ++i;
-            continue;
-        }
-        t.elapsed += dt;
-        float p = t.duration > 0 ? t.elapsed / t.duration : 1.0f;
-        // Frame times summed in float fall a hair short of the duration; finish on time anyway.
-        if (p >= 1.0f - 1e-5f) {
-            Apply(t, 1.0f);
-            if (t.loop) {
-                t.elapsed = 0;
-                Apply(t, 0.0f);
+        bool done = !o || o->IsDestroying();
+        if (!done && o->activeInHierarchy()) {
+            t.elapsed += dt;
+            float p = t.duration > 0 ? t.elapsed / t.duration : 1.0f;
+            // Frame times summed in float fall a hair short of the duration; finish on time anyway.
+            if (p >= 1.0f - 1e-5f) {
+                Apply(t, 1.0f);
+                if (t.loop) {
+                    t.elapsed = 0;
+                    Apply(t, 0.0f);
+                } else {
+                    done = true;
+                }
             } else {
-                tweens_.erase(tweens_.begin() + static_cast<long>(i));
-                continue;
+                Apply(t, p);
             }
-        } else {
-            Apply(t, p);
         }
-        ++i;
+        if (done) {
+            Forget(tweens_[i]);
+            continue;
+        }
+        if (kept != i) tweens_[kept] = std::move(tweens_[i]);
+        ++kept;
     }
+    tweens_.resize(kept);
 }
 
 }  // namespace engine

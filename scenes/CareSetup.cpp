@@ -104,6 +104,9 @@ void AddTankWarnings(engine::GameObject& canvas) {
         b.Bubble = bubble;
         b.NameText = name;
         b.StateText = state;
+        b.Body = body;
+        b.Tip = tip;
+        b.ClearOf = banner;
         b.bodySize = {260, 100};
     });
 }

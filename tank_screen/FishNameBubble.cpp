@@ -68,22 +68,62 @@ void FishNameBubble::Refresh() {
     if (engine::Text* t = StateText.get()) t->text = StateLine(dead, hungry, left);
 }
 
+void FishNameBubble::Hang(bool under) {
+    if (!placesKept_) {
+        auto y = [](const engine::Ref<engine::GameObject>& o) { return o ? o->transform().localPosition().y : 0.0f; };
+        bodyY_ = y(Body), tipY_ = y(Tip);
+        nameY_ = NameText ? NameText->transform().localPosition().y : 0;
+        stateY_ = StateText ? StateText->transform().localPosition().y : 0;
+        placesKept_ = true;
+    }
+    if (under == under_) return;
+    under_ = under;
+    // Under the fish the body is mirrored below the tip; the name stays above the state line.
+    auto put = [](engine::GameObject* o, float y) {
+        if (!o) return;
+        engine::Vec3 p = o->transform().localPosition();
+        o->transform().SetLocalPosition({p.x, y, p.z});
+    };
+    const float shift = under ? -2 * bodyY_ : 0;
+    put(Body.get(), bodyY_ + shift);
+    put(Tip.get(), under ? -tipY_ : tipY_);
+    if (NameText) put(&NameText->gameObject(), nameY_ + shift);
+    if (StateText) put(&StateText->gameObject(), stateY_ + shift);
+}
+
 void FishNameBubble::Follow() {
     engine::GameObject* fish = fish_.get();
     engine::GameObject* bubble = Bubble.get();
     const FishTankManager* m = manager_.get();
     const engine::Camera* cam = m ? m->MyCam.get() : nullptr;
     if (!fish || !bubble || !cam) return;
-    engine::Vec3 at = fish->transform().position();
+    const engine::Vec2 shift = engine::ScreenShiftOf(*bubble);
+    auto onScreen = [&](engine::Vec3 world) {
+        engine::Vec3 s = cam->WorldToScreen(world);
+        return engine::Vec2(s.x, s.y) - shift;
+    };
+    engine::Vec3 top = fish->transform().position();
     if (const auto* life = fish->GetComponent<FishBehaviour>())
-        if (const engine::GameObject* icon = life->FeedIcon.get()) at = icon->transform().position();
-    at.y += above;
-    engine::Vec3 s = cam->WorldToScreen(at);
-    engine::Vec2 p = engine::Vec2(s.x, s.y) - engine::ScreenShiftOf(*bubble);
-    // The body stays on the screen; the tip then points up or sideways at the fish.
+        if (const engine::GameObject* icon = life->FeedIcon.get()) top = icon->transform().position();
+    top.y += above;
+    engine::Vec2 p = onScreen(top);
+
+    // What must stay clear at the top: the bar, and the banner while it shows.
     const engine::Rect2 seen = engine::VisibleReferenceRect(*bubble);
+    float clear = seen.min.y + clearTop;
+    if (const engine::GameObject* c = ClearOf.get(); c && c->activeInHierarchy())
+        if (const auto* r = c->GetComponent<engine::UIRect>()) clear = std::max(clear, r->ScreenRect().max.y - shift.y);
     const float margin = 8;
+    const bool under = p.y - bodySize.y < clear;
+    Hang(under);
+    if (under) {
+        engine::Vec3 bottom = fish->transform().position();
+        bottom.y -= below * fish->transform().lossyScale().y;
+        p = onScreen(bottom);
+        p.y = std::clamp(p.y, seen.min.y + margin, seen.max.y - bodySize.y - margin);
+    } else {
+        p.y = std::clamp(p.y, seen.min.y + bodySize.y + margin, seen.max.y - margin);
+    }
     p.x = std::clamp(p.x, seen.min.x + bodySize.x * 0.5f + margin, seen.max.x - bodySize.x * 0.5f - margin);
-    p.y = std::clamp(p.y, seen.min.y + bodySize.y + margin, seen.max.y - margin);
     bubble->transform().SetLocalPosition({p.x, p.y, 0});
 }

@@ -3,6 +3,8 @@
 // "Hungry — 7 h left" (the time before it dies, rounded down so the promise holds), "Fed", or
 // "Died". It follows the fish for a few seconds and then goes; another tap moves it to that
 // fish. It takes no touch, and the tap itself does everything it did before (the fish darts).
+// Near the top of the tank, where the button bar (and the feed-soon banner while it shows) would
+// cover it, it hangs under the fish instead, its tip pointing up.
 #include <string>
 
 #include "engine/object.h"
@@ -15,9 +17,14 @@ class FishNameBubble : public engine::Component {
 public:
     engine::Ref<engine::GameObject> Bubble;  // the bubble; its position is the tip, on screen
     engine::Ref<engine::Text> NameText, StateText;
+    engine::Ref<engine::GameObject> Body, Tip;
+    // Kept clear while shown: the bubble goes under the fish rather than over these.
+    engine::Ref<engine::GameObject> ClearOf;
+    float clearTop = 130;                    // reference pixels at the top kept clear (the bar)
     engine::Vec2 bodySize{260, 80};          // the body above the tip, to keep it on screen
     float seconds = 4;                       // game seconds it stays up
     float above = 0.42f;                     // world units from the hunger icon up to the tip
+    float below = 0.45f;                     // world units from the fish's middle down to the tip
 
     void Start() override;
     void Update() override;
@@ -27,14 +34,20 @@ public:
     void Hide();
     bool Showing() const;
     engine::GameObject* Fish() const { return fish_.get(); }
+    bool Under() const { return under_; }
 
     static std::string StateLine(bool dead, bool hungry, float secondsToDeath);
 
 private:
     void Follow();
     void Refresh();
+    void Hang(bool under);
     engine::Ref<engine::GameObject> fish_;
     engine::Ref<FishTankManager> manager_;
     float age_ = 0;
     long long shownKey_ = -3;  // what the state line says now, to rebuild it only on a change
+    bool under_ = false;
+    // The children's places over the tip (y), as built; mirrored when the bubble hangs under.
+    float bodyY_ = 0, tipY_ = 0, nameY_ = 0, stateY_ = 0;
+    bool placesKept_ = false;
 };

@@ -3,6 +3,8 @@
 #   tools/setup.sh play   build and start the game
 #   tools/setup.sh test   build and run the whole test suite
 #   tools/setup.sh deb    build and pack the Debian package build/tankful_<version>_<arch>.deb
+#   tools/setup.sh sanitize  the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+#                         (build-asan), then the threaded tests under ThreadSanitizer (build-tsan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,8 +39,27 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$jobs"
+
+# Runs a command on a virtual display when there is none (the window tests need one).
+on_display() {
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then xvfb-run -a "$@"; else "$@"; fi
+}
+
+# A sanitizer build in its own folder: optimised a little (the suite stays quick), no benchmarks.
+sanitized_build() {  # kind folder [targets...]
+  local kind=$1 dir=$2
+  shift 2
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DTANKFUL_SANITIZE="$kind" -DTANKFUL_BENCH=OFF >/dev/null
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build "$dir" -j "$jobs" "${targets[@]}"
+}
+
+if [ "$mode" != sanitize ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build -j "$jobs"
+fi
 
 case "$mode" in
   play)
@@ -46,15 +67,24 @@ case "$mode" in
   test)
     cd build
     # The scripted end-to-end runs draw offscreen; a virtual display lets the window test run too.
-    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
-      xvfb-run -a ctest --output-on-failure -j "$jobs" --timeout 900
-    else
-      ctest --output-on-failure -j "$jobs" --timeout 900
-    fi ;;
+    on_display ctest --output-on-failure -j "$jobs" --timeout 900 ;;
+  sanitize)
+    # Every report stops its test. Leaks inside system libraries are listed, with reasons, in
+    # tools/lsan.supp; nothing else is suppressed.
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
+    export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+    sanitized_build address build-asan
+    (cd build-asan && on_display ctest --output-on-failure -j "$jobs" --timeout 900)
+    # The tests whose code runs on more than one thread: picture-warming workers, the mixer
+    # fed from the sound card's thread, video events from the advertising SDK's thread.
+    sanitized_build thread build-tsan tankful_thread_tests
+    (cd build-tsan && on_display ./tankful_thread_tests --gtest_brief=1) ;;
   deb)
     cd build
     cpack -G DEB
     ls -1 tankful_*.deb ;;
   *)
-    echo "usage: tools/setup.sh play|test|deb" >&2; exit 2 ;;
+    echo "usage: tools/setup.sh play|test|deb|sanitize" >&2; exit 2 ;;
 esac

@@ -72,6 +72,27 @@ TEST(CommandLine, PrefsCommands) {
     EXPECT_EQ(dashes.args->prefsFile.value_or(""), "p.sqlite");
 }
 
+TEST(CommandLine, StoreAndPhotoCommands) {
+    auto photo = ParseArgs(Split("photo --tank Reef --out reef.png --window 1600x900 --prefs p.sqlite"));
+    ASSERT_TRUE(photo.args) << photo.error;
+    EXPECT_EQ(photo.args->mode, Args::Mode::Photo);
+    EXPECT_EQ(photo.args->tank, "Reef");
+    EXPECT_EQ(photo.args->file, "reef.png");
+    EXPECT_EQ(photo.args->windowWidth.value_or(0), 1600);
+    for (const auto& [line, mode] : {std::pair{"backup b.sqlite", Args::Mode::Backup},
+                                     std::pair{"restore b.sqlite", Args::Mode::Restore},
+                                     std::pair{"prefs export e.json", Args::Mode::PrefsExport},
+                                     std::pair{"prefs import e.json", Args::Mode::PrefsImport}}) {
+        auto r = ParseArgs(Split(line));
+        ASSERT_TRUE(r.args) << line << ": " << r.error;
+        EXPECT_EQ(r.args->mode, mode) << line;
+        EXPECT_NE(r.args->file, "") << line;
+    }
+    auto calm = ParseArgs(Split("--start-scene Tank --calm"));
+    ASSERT_TRUE(calm.args) << calm.error;
+    EXPECT_TRUE(calm.args->calm);
+}
+
 TEST(CommandLine, MistakesAreRefusedWithAReason) {
     struct Case {
         const char* line;
@@ -103,6 +124,13 @@ TEST(CommandLine, MistakesAreRefusedWithAReason) {
         {"prefs set COINS double 1", "int, float or string"},
         {"prefs get COINS --headless", "no option but --prefs"},
         {"prefs dump --seed 1", "no option but --prefs"},
+        {"prefs export", "exactly one FILE.json"},
+        {"backup", "backup needs exactly one FILE"},
+        {"restore a b", "restore needs exactly one FILE"},
+        {"restore a --headless", "no option but --prefs"},
+        {"photo --tank Reef", "needs --tank NAME and --out FILE.png"},
+        {"photo --tank Reef --out x.png --calm", "photo takes no option but"},
+        {"--tank Reef", "--tank and --out belong to the photo command"},
     };
     for (const Case& c : cases) {
         auto r = ParseArgs(Split(c.line));

@@ -2,6 +2,8 @@
 // and the runner driving the demo scene through the same input seam as the platform.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/SceneQuery.h"
@@ -15,6 +17,10 @@
 
 using app::ParseScript;
 using app::ScriptRunner;
+using app::FormatScriptError;
+using app::kMaxScriptBytes;
+using app::ReadScriptFile;
+using app::ShownLine;
 
 // ---- reading
 
@@ -282,4 +288,51 @@ TEST(ScriptPlugins, ARegisteredCommandIsAcceptedAndCanFail) {
     auto breaking = ParseScript("break-store\n");
     ASSERT_TRUE(breaking.script);
     EXPECT_THROW(runner.Run(*breaking.script, error), engine::PrefsError);
+}
+
+// ---- script files and their limits
+
+TEST(ScriptFile, FoldersAndScriptsOverOneMegabyteAreRefusedAByteOrderMarkIsSkipped) {
+    tk_test::TempDir dir;
+    std::string why;
+    EXPECT_FALSE(ReadScriptFile(dir.path(), why));
+    EXPECT_NE(why.find("is a folder"), std::string::npos) << why;
+    EXPECT_FALSE(ReadScriptFile(dir.File("missing.txt"), why));
+    EXPECT_NE(why.find("cannot read"), std::string::npos) << why;
+
+    const std::string big = dir.File("big.txt");
+    std::ofstream(big) << std::string(kMaxScriptBytes + 1, '\n');
+    EXPECT_FALSE(ReadScriptFile(big, why));
+    EXPECT_NE(why.find("1 MB"), std::string::npos) << why;
+    std::filesystem::resize_file(big, kMaxScriptBytes);
+    EXPECT_TRUE(ReadScriptFile(big, why)) << "exactly the limit is a script";
+
+    const std::string marked = dir.File("marked.txt");
+    std::ofstream(marked) << "\xEF\xBB\xBF" "frames 2\nquit\n";
+    auto text = ReadScriptFile(marked, why);
+    ASSERT_TRUE(text);
+    auto parsed = ParseScript(*text);
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    EXPECT_EQ(parsed.script->commands.front().name, "frames");
+}
+
+TEST(ScriptFile, ALongLineIsQuotedShortened) {
+    const std::string line = "tap-object " + std::string(300, 'x') + "\xC3\xA9" + std::string(300, 'y');
+    auto parsed = ParseScript("wiggle " + line + "\n");
+    ASSERT_FALSE(parsed.script);
+    const std::string message = FormatScriptError("s.txt", parsed.errorLine, parsed.errorText, parsed.error);
+    EXPECT_LT(message.size(), 200u) << message;
+    EXPECT_NE(message.find("...)"), std::string::npos) << message;
+    EXPECT_EQ(ShownLine(std::string(76, 'a') + "\xC3\xA9" + std::string(20, 'b')), std::string(76, 'a') + "...")
+        << "never half a character";
+}
+
+TEST_F(DemoScript, AClockThatWouldLeaveTheCalendarSaysWhichWay) {
+    EXPECT_EQ(Run("clock +3e11s\n"), ScriptRunner::Outcome::Failed);
+    EXPECT_NE(error.find("past the year 9999"), std::string::npos) << error;
+    EXPECT_EQ(Run("clock set 9999-12-30T00:00:00\nclock +1d\nclock +1d\n"), ScriptRunner::Outcome::Failed);
+    EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+    EXPECT_NE(error.find("past the year 9999"), std::string::npos) << error;
+    EXPECT_EQ(Run("clock set 2026-12-23T12:00:00\nclock -3e11s\n"), ScriptRunner::Outcome::Failed);
+    EXPECT_NE(error.find("before the year 1"), std::string::npos) << error;
 }

@@ -213,3 +213,28 @@ TEST_F(TankTest, FishWithoutASavedMealAreFedInOneTransaction) {
 }
 
 }  // namespace
+
+namespace {
+
+// A store far larger than any player's: every fish loads, and the first frame runs.
+TEST_F(TankTest, ATankOfTenThousandFishLoads) {
+    auto& p = prefs();
+    {
+        engine::Prefs::Batch batch(p);
+        p.SetInt(Keys::FishCount(tank), 10000);
+        for (int i = 0; i < 10000; ++i) {
+            p.SetInt(Keys::FishId(tank, i), i % 6);
+            p.SetString(Keys::FishUid(tank, i), tank + std::to_string(1000 + i % 9000) + std::to_string(100 + i / 9000));
+        }
+        batch.Commit();
+    }
+    FishTank& t = Open();
+    h.Frames(1);
+    ASSERT_EQ(t.AllFishes.size(), 10000u);
+    std::set<std::string> timers;
+    for (auto& f : t.AllFishes) timers.insert(LifeOf(f).FoodID);
+    EXPECT_EQ(timers.size(), 10000u);
+    EXPECT_EQ(p.GetInt(Keys::FishCount(tank)), 10000);
+}
+
+}  // namespace

@@ -146,7 +146,7 @@ TEST(FishBubbleText, TellsTheStateAndTheHoursLeftRoundedDown) {
 
 TEST_F(CareWarnings, TappingAFishShowsItsNameAndTimeLeftAndStillMakesItDart) {
     Open();
-    GameObject& fish = StillFish({-3, 1, 2});
+    GameObject& fish = StillFish({-3, -1, 2});
     Fish* f = fish.GetComponent<Fish>();
     const std::string species = h.rt().FindObjectOfType<FishControl>()->fishes.at(0).Fishname;
     EXPECT_FALSE(Bubble().Showing());
@@ -177,6 +177,33 @@ TEST_F(CareWarnings, TappingAFishShowsItsNameAndTimeLeftAndStillMakesItDart) {
     h.Tap(ScreenOf(other.transform().position()));
     EXPECT_FALSE(Shown("FishBubble"));
     EXPECT_EQ(Tank().AllFishes.size(), 1u);
+}
+
+TEST_F(CareWarnings, NearTheTopTheBubbleHangsUnderTheFishClearOfTheBar) {
+    Open();
+    const float barBottom = Obj("OpenFishPanel").GetComponent<engine::UIRect>()->ScreenRect().max.y;
+    struct Case {
+        float y;  // world height of the fish
+        bool under;
+    };
+    GameObject& fish = StillFish({2, 0, 2});
+    for (const Case c : {Case{0, false}, Case{3.4f, true}, Case{-1.5f, false}}) {
+        SCOPED_TRACE(c.y);
+        fish.transform().SetPosition({2, c.y, 2});
+        h.Frames(1);
+        h.Tap(ScreenOf(fish.transform().position()));
+        ASSERT_TRUE(Shown("FishBubble"));
+        const engine::Rect2 body = Obj("FishBubbleBody").GetComponent<engine::UIRect>()->ScreenRect();
+        const float fishY = ScreenOf(fish.transform().position()).y;
+        EXPECT_EQ(Bubble().Under(), c.under);
+        if (c.under) {
+            EXPECT_GT(body.min.y, fishY);
+        } else {
+            EXPECT_LT(body.max.y, fishY);
+        }
+        EXPECT_GT(body.min.y, barBottom) << "never under the bar";
+        EXPECT_LT(Centre("FishBubbleName").y, Centre("FishBubbleState").y) << "the name stays on top";
+    }
 }
 
 }  // namespace
