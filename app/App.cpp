@@ -237,7 +237,6 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     rt.urlOpener = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
     AudioGuard audioGuard{*platform};
 
-    rt.openURL = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
     rt.saveWorldPicture = [&rt, p = platform.get()](const std::string& png, int w, int h) {
         return p->SaveWorldPicture(rt, png, w, h);
     };
