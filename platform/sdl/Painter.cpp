@@ -140,7 +140,16 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
 
 // ---- warming --------------------------------------------------------------------------------
 
+namespace {
+#ifdef TANKFUL_SINGLE_THREAD
+constexpr bool kWorkerThreads = false;  // (the browser build) pictures are rasterized when first drawn
+#else
+constexpr bool kWorkerThreads = true;
+#endif
+}  // namespace
+
 void Painter::Warm(engine::Runtime& rt, double budgetMs) {
+    if (!kWorkerThreads) return;
     if (frame_ == 0) return;
     auto start = std::chrono::steady_clock::now();
     constexpr uint64_t kRescanFrames = 30;
