@@ -6,25 +6,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "tests/app/run_binary.h"
+#include "tests/app/store_run.h"
 #include "tests/e2e/picture_check.h"
-#include "tests/support/harness.h"
 
 namespace tk_test {
 
-struct ScriptRun {
-    TempDir dir;
-    const std::string store = dir.File("prefs.sqlite");
-
-    // Runs `tankful --headless --prefs <store> <extra…> --script <script>` in the folder; `script`
+struct ScriptRun : StoreRun {
+    // Runs `tankful --headless <extra…> --script <script> --prefs <store>` in the folder; `script`
     // is a path under the source tree.
     ProcessResult Run(const std::string& script, const std::vector<std::string>& extra = {}) const {
-        std::vector<std::string> args = {"--headless", "--prefs", store};
+        std::vector<std::string> args = {"--headless"};
         args.insert(args.end(), extra.begin(), extra.end());
         args.insert(args.end(), {"--script", std::string(TANKFUL_SOURCE_DIR) + "/" + script});
-        return RunTankful(args, dir.path());
+        return (*this)(std::move(args));
     }
 
     // Checks that every PNG in the folder is a real picture and returns how many there are. With
