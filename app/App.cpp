@@ -190,6 +190,9 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
 
     const std::string path = a.prefsFile ? *a.prefsFile : engine::Prefs::DefaultPath();
     // One game per store, taken before the store is even opened: a second copy changes nothing.
+#ifdef __EMSCRIPTEN__
+    UseThePagesStoreLock();
+#endif
     engine::StoreLockResult lock = engine::LockStore(path);
     if (lock.outcome == engine::StoreLockResult::Outcome::Busy) {
         err << "tankful: " << kAlreadyRunning << '\n';
@@ -248,7 +251,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
 #ifdef __EMSCRIPTEN__
     // The page's own loop calls the frames from now on; main returns to the browser.
     if (!script && !offscreen) {
-        StartBrowserLoop(std::move(prefs), std::move(runtime), std::move(platform));
+        StartBrowserLoop(std::move(lock.lock), std::move(prefs), std::move(runtime), std::move(platform));
         return 0;
     }
 #endif

@@ -13,6 +13,7 @@
 namespace engine {
 class Prefs;
 class Runtime;
+class StoreLock;
 }  // namespace engine
 namespace platform {
 class SdlPlatform;
@@ -31,8 +32,10 @@ bool WindowFrame(engine::Runtime& rt, platform::SdlPlatform& p, double& last);
 #ifdef __EMSCRIPTEN__
 // The browser calls the frames (see WebLoop.cpp): the game's objects move to the heap, since main
 // returns to the page while the game goes on.
-void StartBrowserLoop(std::unique_ptr<engine::Prefs> prefs, std::unique_ptr<engine::Runtime> rt,
-                      std::unique_ptr<platform::SdlPlatform> platform);
+void StartBrowserLoop(std::unique_ptr<engine::StoreLock> lock, std::unique_ptr<engine::Prefs> prefs,
+                      std::unique_ptr<engine::Runtime> rt, std::unique_ptr<platform::SdlPlatform> platform);
+// The store's lock is the page's (one tab at a time), not a lock file.
+void UseThePagesStoreLock();
 #endif
 
 }  // namespace app

@@ -22,12 +22,32 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
+#include "engine/store_lock.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace app {
 namespace {
 
+// The page takes the store's Web Lock (tools/web/pre.js) before main starts, and a second tab
+// waits for it; the game's lock is that one, and letting it go lets the page drop the Web Lock.
+class PageStoreLock : public engine::StoreLock {
+public:
+    ~PageStoreLock() override { EM_ASM({ if (Module.releaseStore) Module.releaseStore(); }); }
+};
+
+engine::StoreLockResult LockThroughThePage(const std::string&, double) {
+    engine::StoreLockResult r;
+    if (EM_ASM_INT({ return Module.storeHeld ? 1 : 0; })) {
+        r.outcome = engine::StoreLockResult::Outcome::Taken;
+        r.lock = std::make_unique<PageStoreLock>();
+    } else {
+        r.outcome = engine::StoreLockResult::Outcome::Busy;
+    }
+    return r;
+}
+
 struct BrowserGame {
+    std::unique_ptr<engine::StoreLock> lock;           // held for as long as the game runs
     std::unique_ptr<engine::Prefs> prefs;
     std::unique_ptr<engine::Runtime> rt;               // uses prefs
     std::unique_ptr<platform::SdlPlatform> platform;   // feeds rt's mixer until detached
@@ -37,6 +57,8 @@ struct BrowserGame {
         if (platform) platform->DetachAudio();
         platform.reset();
         rt.reset();
+        prefs.reset();
+        lock.reset();
     }
 };
 
@@ -76,9 +98,11 @@ void Frame(void*) {
 
 }  // namespace
 
-void StartBrowserLoop(std::unique_ptr<engine::Prefs> prefs, std::unique_ptr<engine::Runtime> rt,
-                      std::unique_ptr<platform::SdlPlatform> platform) {
-    gGame = new BrowserGame{std::move(prefs), std::move(rt), std::move(platform)};
+void UseThePagesStoreLock() { engine::SetStoreLockProvider(LockThroughThePage); }
+
+void StartBrowserLoop(std::unique_ptr<engine::StoreLock> lock, std::unique_ptr<engine::Prefs> prefs,
+                      std::unique_ptr<engine::Runtime> rt, std::unique_ptr<platform::SdlPlatform> platform) {
+    gGame = new BrowserGame{std::move(lock), std::move(prefs), std::move(rt), std::move(platform)};
     gGame->last = gGame->platform->Now();
     // 0 frames a second: the browser's animation frames pace the game; main returns at once.
     emscripten_set_main_loop_arg(Frame, nullptr, 0, 0);

@@ -80,7 +80,13 @@
   // (https, or 127.0.0.1); elsewhere a BroadcastChannel asks whether another tab has it.
   function takeLock(start) {
     if (navigator.locks && navigator.locks.request) {
-      var holdForever = function () { return new Promise(function () {}); };
+      // Held until the game lets its store go (Module.releaseStore) or the page goes.
+      var holdForever = function () {
+        Module.storeHeld = true;
+        return new Promise(function (resolve) {
+          Module.releaseStore = function () { Module.storeHeld = false; resolve(); };
+        });
+      };
       navigator.locks.request(LOCK, { ifAvailable: true }, function (lock) {
         if (lock) { start(); return holdForever(); }
         showBusy(true);
@@ -92,7 +98,7 @@
       });
       return;
     }
-    if (typeof BroadcastChannel === 'undefined') { start(); return; }
+    if (typeof BroadcastChannel === 'undefined') { Module.storeHeld = true; start(); return; }
     var ch = new BroadcastChannel(LOCK);
     var mine = false;
     var other = false;
@@ -106,6 +112,8 @@
       setTimeout(function () {
         if (other) { showBusy(true); return; }
         mine = true;
+        Module.storeHeld = true;
+        Module.releaseStore = function () { Module.storeHeld = false; mine = false; ch.postMessage('free'); };
         showBusy(false);
         addEventListener('pagehide', function () { ch.postMessage('free'); });
         start();
