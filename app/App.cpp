@@ -58,10 +58,12 @@ uint64_t TimeSeed() {
 }
 
 // Keeps the sound card off the mixer once the runtime is going (declared after the runtime,
-// so it runs first).
+// so it runs first). A platform handed on to the browser's loop is no longer this guard's.
 struct AudioGuard {
-    platform::SdlPlatform& p;
-    ~AudioGuard() { p.DetachAudio(); }
+    std::unique_ptr<platform::SdlPlatform>& p;
+    ~AudioGuard() {
+        if (p) p->DetachAudio();
+    }
 };
 
 void SleepRest(engine::Platform& p, double frameStart, const engine::Runtime& rt) {
@@ -102,14 +104,10 @@ private:
 int WindowLoop(engine::Runtime& rt, platform::SdlPlatform& p) {
     FrameLog log;
     double last = p.Now();
-    while (p.PollEvents(rt.input) && !rt.input.quitRequested) {
+    for (;;) {
         double start = p.Now();
-        float dt = static_cast<float>(std::clamp(start - last, 0.0, static_cast<double>(kMaxRealDelta)));
-        last = start;
-        rt.Step(dt);
-        p.Render(rt);
+        if (!WindowFrame(rt, p, last)) break;
         log.Shown(p.Now());
-        if (rt.quitRequested) break;
         SleepRest(p, start, rt);
     }
     return 0;
@@ -217,7 +215,8 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     if (a.seed) options.seed = *a.seed;
     else if (!script) options.seed = TimeSeed();
 
-    engine::Runtime rt(std::move(options));
+    auto runtime = std::make_unique<engine::Runtime>(std::move(options));
+    engine::Runtime& rt = *runtime;
     rt.wallClock().regionalFormat = platform::EnvironmentDateTimeFormat();
     Comfort::ApplyStored(rt);
     scenes::RegisterAll(rt);
@@ -238,9 +237,8 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     }
     platform->AttachAudio(rt.audio());
     rt.urlOpener = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
-    AudioGuard audioGuard{*platform};
+    AudioGuard audioGuard{platform};
 
-    rt.openURL = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
     rt.saveWorldPicture = [&rt, p = platform.get()](const std::string& png, int w, int h) {
         return p->SaveWorldPicture(rt, png, w, h);
     };
@@ -250,6 +248,13 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
         if (auto* calm = rt.FindObjectOfType<AmbientMode>()) calm->Enter();
         else engine::Log::Line("--calm: the scene " + start + " has no calm mode (the tank screen has)");
     }
+#ifdef __EMSCRIPTEN__
+    // The page's own loop calls the frames from now on; main returns to the browser.
+    if (!script && !offscreen) {
+        StartBrowserLoop(std::move(prefs), std::move(runtime), std::move(platform));
+        return 0;
+    }
+#endif
     int code = script ? ScriptLoop(rt, *platform, *virtualClock, *script, *a.scriptFile, offscreen, out, err)
                       : offscreen ? HeadlessLoop(rt, *platform) : WindowLoop(rt, *platform);
     rt.LeaveScene();  // what a screen does when it goes (a tank's thumbnail) also happens on quitting
@@ -257,6 +262,16 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
 }
 
 }  // namespace
+
+bool WindowFrame(engine::Runtime& rt, platform::SdlPlatform& p, double& last) {
+    if (!p.PollEvents(rt.input) || rt.input.quitRequested) return false;
+    double start = p.Now();
+    float dt = static_cast<float>(std::clamp(start - last, 0.0, static_cast<double>(kMaxRealDelta)));
+    last = start;
+    rt.Step(dt);
+    p.Render(rt);
+    return !rt.quitRequested;
+}
 
 // ---- Run -------------------------------------------------------------------------------------
 

@@ -5,14 +5,34 @@
 // `prefs get` found no key, or the window could not be opened; 2 a wrong command line, an
 // unknown start scene, no content found (app/ContentLookup.h), an unreadable script file, or a
 // value that does not read as its type; 3 the saved-state store cannot be opened or written.
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace engine {
+class Prefs;
+class Runtime;
+}  // namespace engine
+namespace platform {
+class SdlPlatform;
+}  // namespace platform
 
 namespace app {
 
 int Run(int argc, char** argv);
 // The same with the words after the program name and the streams to write to.
 int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+
+// One frame of a player's game (events, step, draw) with real frame times since `last`; false once
+// the window closed or the game quit.
+bool WindowFrame(engine::Runtime& rt, platform::SdlPlatform& p, double& last);
+
+#ifdef __EMSCRIPTEN__
+// The browser calls the frames (see WebLoop.cpp): the game's objects move to the heap, since main
+// returns to the page while the game goes on.
+void StartBrowserLoop(std::unique_ptr<engine::Prefs> prefs, std::unique_ptr<engine::Runtime> rt,
+                      std::unique_ptr<platform::SdlPlatform> platform);
+#endif
 
 }  // namespace app

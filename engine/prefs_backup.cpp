@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -173,7 +174,17 @@ std::optional<std::string> CopyStore(const std::string& from, const std::string&
         if (fd >= 0) ::close(fd);
     }
     // link() refuses an existing name, so a file that appeared meanwhile is never replaced.
-    if (error.empty() && ::link(temp.c_str(), to.c_str()) != 0) error = std::strerror(errno);
+    if (error.empty() && ::link(temp.c_str(), to.c_str()) != 0) {
+        const int why = errno;
+        // A file system without hard links (FAT, the browser's): a rename once the name is free.
+        if (why == EPERM || why == EMLINK || why == ENOTSUP || why == EOPNOTSUPP || why == ENOSYS) {
+            std::error_code taken;
+            if (fs::exists(fs::symlink_status(to, taken))) error = "a file of that name appeared";
+            else if (std::rename(temp.c_str(), to.c_str()) != 0) error = std::strerror(errno);
+        } else {
+            error = std::strerror(why);
+        }
+    }
     RemoveQuietly(temp);
     if (!error.empty()) return "cannot copy the store " + from + " to " + to + ": " + error;
     SyncFolder(target.parent_path());

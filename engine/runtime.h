@@ -134,10 +134,6 @@ public:
     // The frame rate a real run keeps to, asked by the game (30 in the calm mode); 0: the
     // program's own (60).
     float framesPerSecond = 0;
-    // Opens an address in another app (the store, the browser); set by the program from its
-    // platform. False, or empty, when nothing can open it.
-    std::function<bool(const std::string&)> openURL;
-
     // Opens an address in another app (browser, app store). The platform does it: app/ plugs it
     // in as `urlOpener`. Without one the address is only logged; false when nothing opened it.
     std::function<bool(const std::string&)> urlOpener;

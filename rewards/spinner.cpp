@@ -1,6 +1,8 @@
 #include "rewards/spinner.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/log.h"
 #include "engine/math.h"
@@ -11,8 +13,18 @@ namespace {
 // The shortest text that reads back as the same float (0.4123457, not 0.412346).
 std::string Shortest(float v) {
     char buf[32];
+#if defined(__cpp_lib_to_chars)
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+#else
+    // A standard library without floating-point to_chars (the browser build's): the fewest
+    // digits that read back as the same float.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+        if (std::strtof(buf, nullptr) == v) break;
+    }
+    return buf;
+#endif
 }
 }  // namespace
 

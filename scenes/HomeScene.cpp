@@ -13,6 +13,10 @@
 //                          button (y about 320); the rate-us button sits lower, at y 650
 //   middle (x 160..1120, y 120..710): the scrolling tank list
 // Panels (naming, keyboard, delete, unlock) and guides draw above all of it, in this order.
+// On a screen of another shape (kit::Anchor) the light and the title keep to the top, the coin
+// balance and the gear to the top right, the upper buttons of each column to their top corner
+// and the lower ones to their bottom corner; the list hangs under the bar and reaches down to
+// the bottom, with its guides; the panels and the keyboard stay in the middle.
 #include "scenes/HomeScene.h"
 
 #include <fstream>

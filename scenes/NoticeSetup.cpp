@@ -8,10 +8,10 @@ namespace scenes {
 using namespace kit;
 
 void AddRestoredNotice(engine::Runtime& rt, engine::GameObject& canvas, const std::string& text) {
-    // Above every panel of the screen (a daily bonus may open at once): the player reads this first.
+    // Above every panel (a daily bonus or the consent choice may open at once; the exit panel is
+    // at 900), under a video (1000): the player reads this first.
     GameObject& root = rt.CreateObject("RestoredNoticeCanvas");
-    auto* below = canvas.GetComponent<engine::Canvas>();
-    root.AddComponent<engine::Canvas>().sortingOrder = (below ? below->sortingOrder : 0) + 60;
+    root.AddComponent<engine::Canvas>().sortingOrder = 950;
     GameObject& panel = Ui(rt, "RestoredNotice", root, {640, 150}, {860, 96});
     Face(panel, BubbleStyle(26));
     Anchor(panel, Edge::kTop);  // under the top bar, on any screen shape

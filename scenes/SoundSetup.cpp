@@ -166,14 +166,16 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     auto& ads = *adsButton.GetComponent<engine::Button>();
     adsButton.SetActive(consent);
 
+    // Named copies: older compilers (the browser build's) cannot capture structured bindings.
+    Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText);
     auto& settings = root.AddComponentWith<Settings>([&](Settings& s) {
         s.BlockBG = block;
         s.Panel = panel;
         s.Pos = {Ref<GameObject>(pos0), Ref<GameObject>(pos1)};
         s.sliders = {Ref<engine::Slider>(music), Ref<engine::Slider>(sfx)};
         s.TextSizeButtons = sizeButtons;
-        s.ReducedMotionSwitch = Ref<engine::Text>(motionText);
-        s.HoldToCleanSwitch = Ref<engine::Text>(holdText);
+        s.ReducedMotionSwitch = motionSwitch;
+        s.HoldToCleanSwitch = holdSwitch;
         s.ChosenStyle = chosen;
         s.OtherStyle = other;
     });

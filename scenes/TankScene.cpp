@@ -786,7 +786,6 @@ void BuildTankScene(engine::Runtime& rt) {
     AddTankWarnings(canvas);
     BuildButtonSet(rt, canvas, m, call);
     AddSettingsPanel(rt, canvas, false);
-    AddPhotoAndCalm(rt, canvas, *m.ButtonSet, fungus);
     m.StopFeedbutton = StopButton(rt, canvas, "StopFeedbutton", "Stop feeding", call(&FishTankManager::ToggleFeedTime));
     m.StopRemovebutton =
         StopButton(rt, canvas, "StopRemovebutton", "Stop removing", call(&FishTankManager::ToggleRemoveMode));
@@ -920,6 +919,8 @@ void BuildTankScene(engine::Runtime& rt) {
         removeDead->AddListener([modelRef] {
             if (FishTank* t = modelRef.get()) t->RemoveDeadFishes();
         });
+
+    AddPhotoAndCalm(rt, canvas, *m.ButtonSet, fungus);  // last: see PhotoSetup.h
 }
 
 }  // namespace scenes

@@ -7,5 +7,5 @@ void StorePageButton::Click() {
     engine::Button::Click();
     if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
     engine::Runtime& rt = runtime();
-    if (rt.openURL && !address.empty()) rt.openURL(address);
+    if (!address.empty()) rt.OpenURL(address);
 }

@@ -27,6 +27,12 @@ void ControlsCurtain::Hide(engine::Runtime& rt, const std::vector<engine::Ref<en
     }
 }
 
+void ControlsCurtain::HoldDown() {
+    if (!down_) return;
+    for (auto& r : hidden_)
+        if (engine::GameObject* o = r.get(); o && o->activeSelf()) o->SetActive(false);
+}
+
 void ControlsCurtain::Show() {
     for (auto& r : hidden_)
         if (engine::GameObject* o = r.get()) o->SetActive(true);
@@ -81,6 +87,7 @@ void PhotoMode::Update() {
     switch (phase_) {
         case Phase::Idle: return;
         case Phase::Hiding:
+            curtain_.HoldDown();
             // One frame is shown without the controls before the picture is taken: the shutter.
             if (frames_++ == 1) Shoot();
             timer_ += dt;
@@ -126,6 +133,7 @@ void AmbientMode::Leave() {
 
 void AmbientMode::Update() {
     if (!active_) return;
+    curtain_.HoldDown();
     if (since_++ < 1) return;
     const engine::Input& in = runtime().input;
     const bool key = in.backDown || in.enterKey || in.backspace || in.deleteKey || in.leftKey || in.rightKey ||

@@ -22,6 +22,9 @@ class ControlsCurtain {
 public:
     void Hide(engine::Runtime& rt, const std::vector<engine::Ref<engine::GameObject>>& keep);
     void Show();
+    // Hides again what a screen's own logic showed meanwhile (a balance that follows the shops);
+    // called every frame while down, by a component that updates after those.
+    void HoldDown();
     bool down() const { return down_; }
 
 private:

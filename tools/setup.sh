@@ -6,6 +6,8 @@
 #   tools/setup.sh sanitize [address|thread]  the whole suite built with AddressSanitizer and
 #                         UndefinedBehaviorSanitizer (build-asan), then the threaded tests under
 #                         ThreadSanitizer (build-tsan); one of the two when named
+#   tools/setup.sh web    build the browser version into build-web/site (see tools/web/build.sh)
+#   tools/setup.sh serve  serve build-web/site on 127.0.0.1 (port 8080, or the one given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +19,13 @@ packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-de
   desktop-file-utils appstream man-db)
 # The package's library dependencies are read off the binary by dpkg-shlibdeps.
 if [ "$mode" = deb ]; then packages+=(dpkg-dev file); fi
+# The browser build: the compiler, what makes SQLite's single-file source, the browser that
+# tests the page, and apt-get source's unpacking tools.
+web_packages=(emscripten tcl chromium dpkg-dev nodejs)
+case "$mode" in
+  serve) exec node tools/web/serve.mjs build-web/site "$@" ;;
+  web) packages+=("${web_packages[@]}") ;;
+esac
 
 missing=()
 if command -v dpkg-query >/dev/null 2>&1; then
@@ -36,8 +45,11 @@ if [ ${#missing[@]} -gt 0 ]; then
     sudo=sudo
   fi
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  lean=()
+  [ "$mode" = web ] && lean=(--no-install-recommends)  # the browser's recommends are a desktop's worth
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${lean[@]}" "${missing[@]}"
 fi
+[ "$mode" = web ] && exec bash tools/web/build.sh "$@"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -95,5 +107,5 @@ case "$mode" in
     cpack -G DEB
     ls -1 tankful_*.deb ;;
   *)
-    echo "usage: tools/setup.sh play|test|deb|sanitize" >&2; exit 2 ;;
+    echo "usage: tools/setup.sh play|test|deb|sanitize|web|serve" >&2; exit 2 ;;
 esac

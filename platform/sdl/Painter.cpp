@@ -18,6 +18,17 @@ using engine::kRefWidth;
 
 namespace {
 constexpr uint64_t kShapeFrames = 600;    // a shape unused this long is freed
+
+// A plain rectangle (square corners, no border, no shadow) looks the same drawn from a picture a
+// few pixels wide and stretched, and a solid one from a few pixels tall too: a whole-screen
+// backdrop then costs nothing to rasterize.
+void PlainShapeSize(const engine::ShapeStyle& s, int& w, int& h) {
+    if (s.cornerRadius > 0 || s.shadow || (s.borderWidth > 0 && s.border.a > 0)) return;
+    constexpr int kPlain = 4;
+    w = std::min(w, kPlain);
+    const bool solid = s.top.r == s.bottom.r && s.top.g == s.bottom.g && s.top.b == s.bottom.b && s.top.a == s.bottom.a;
+    if (solid) h = std::min(h, kPlain);
+}
 // While a window is being resized every panel is made afresh each frame; past this many bytes the
 // ones the last frame did not draw go at once.
 constexpr size_t kShapeBudget = 64u << 20;
@@ -129,7 +140,16 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
 
 // ---- warming --------------------------------------------------------------------------------
 
+namespace {
+#ifdef TANKFUL_SINGLE_THREAD
+constexpr bool kWorkerThreads = false;  // (the browser build) pictures are rasterized when first drawn
+#else
+constexpr bool kWorkerThreads = true;
+#endif
+}  // namespace
+
 void Painter::Warm(engine::Runtime& rt, double budgetMs) {
+    if (!kWorkerThreads) return;
     if (frame_ == 0) return;
     auto start = std::chrono::steady_clock::now();
     constexpr uint64_t kRescanFrames = 30;
@@ -194,6 +214,7 @@ void Painter::CollectWarmRequests(engine::Runtime& rt) {
         SDL_FRect rect = ToFRect(ui->ScreenRect());
         if (rect.w <= 0 || rect.h <= 0) continue;
         int w = Px(rect.w, density_), h = Px(rect.h, density_);
+        PlainShapeSize(img->shape, w, h);
         ShapeKey(shapeKey_, img->shape, w, h, density_);
         if (shapes_.count(shapeKey_) || warmedShapes_.count(shapeKey_)) continue;
         warmedShapes_.insert(shapeKey_);
@@ -581,6 +602,7 @@ void Painter::DrawImage(const engine::Image& img, const engine::UIDrawItem& it) 
     }
     if (!img.drawShape) return;
     int w = Px(rect.w, density_), h = Px(rect.h, density_);
+    PlainShapeSize(img.shape, w, h);
     SDL_Texture* tex = ShapeTexture(img.shape, w, h);
     if (!tex) return;
     float m = ShapeMargin(img.shape, density_) / density_;

@@ -23,6 +23,13 @@ using engine::Prefs;
 
 namespace {
 
+// A one-letter key with a number ("F3"); appended, not prefixed, so GCC 12 sees no overlap.
+std::string Numbered(char letter, size_t n) {
+    std::string key(1, letter);
+    key += std::to_string(n);
+    return key;
+}
+
 uint32_t Bits(float f) {
     uint32_t u;
     std::memcpy(&u, &f, sizeof u);
@@ -132,8 +139,8 @@ TEST_F(StoreTool, ExportThenImportBringsBackEveryTypeToTheBit) {
         auto p = Prefs::Open(store);
         p->SetInt("IMIN", std::numeric_limits<int32_t>::min());
         p->SetInt("IMAX", std::numeric_limits<int32_t>::max());
-        for (size_t i = 0; i < std::size(floats); ++i) p->SetFloat("F" + std::to_string(i), floats[i]);
-        for (size_t i = 0; i < std::size(strings); ++i) p->SetString("S" + std::to_string(i), strings[i]);
+        for (size_t i = 0; i < std::size(floats); ++i) p->SetFloat(Numbered('F', i), floats[i]);
+        for (size_t i = 0; i < std::size(strings); ++i) p->SetString(Numbered('S', i), strings[i]);
         p->SetString("key with\ttab \"and quotes\"", "v");
     }
     const std::string json = dir.File("all.json");
@@ -148,11 +155,11 @@ TEST_F(StoreTool, ExportThenImportBringsBackEveryTypeToTheBit) {
     EXPECT_FALSE(b->Has("STALE"));
     ASSERT_EQ(a->All().size(), b->All().size());
     for (size_t i = 0; i < std::size(floats); ++i) {
-        const float got = b->GetFloat("F" + std::to_string(i), 42);
+        const float got = b->GetFloat(Numbered('F', i), 42);
         if (std::isnan(floats[i])) EXPECT_TRUE(std::isnan(got));
         else EXPECT_EQ(Bits(got), Bits(floats[i])) << "F" << i << " = " << floats[i];
     }
-    for (size_t i = 0; i < std::size(strings); ++i) EXPECT_EQ(b->GetString("S" + std::to_string(i), "?"), strings[i]);
+    for (size_t i = 0; i < std::size(strings); ++i) EXPECT_EQ(b->GetString(Numbered('S', i), "?"), strings[i]);
     EXPECT_EQ(b->GetInt("IMIN", 0), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(b->GetInt("IMAX", 0), std::numeric_limits<int32_t>::max());
     EXPECT_EQ(b->GetString("key with\ttab \"and quotes\""), "v");

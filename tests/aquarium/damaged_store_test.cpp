@@ -148,7 +148,9 @@ TEST_F(TankTest, DamagedPositionsAndSizesAreShownInsideTheTankAndNeverWrittenBac
     EXPECT_EQ(t.AllPlant[3]->transform().position(), Vec3(2.5f, -3.5f, Catalogue::kDecorZ));
     t.RefreshTankList();
     for (const auto& [key, v] : prefs().All())
-        if (v.type == engine::Prefs::Type::Float) EXPECT_TRUE(std::isfinite(v.f)) << key;
+        if (v.type == engine::Prefs::Type::Float) {
+            EXPECT_TRUE(std::isfinite(v.f)) << key;
+        }
 }
 
 // ---- unique fish ids

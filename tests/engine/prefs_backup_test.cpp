@@ -22,6 +22,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A one-letter key with a number ("F3"); appended, not prefixed, so GCC 12 sees no overlap.
+std::string Numbered(char letter, size_t n) {
+    std::string key(1, letter);
+    key += std::to_string(n);
+    return key;
+}
+
 // A moment in UTC, so that file names do not depend on the machine's zone.
 engine::SysTime Day(int day, int hour = 12) {
     std::tm tm{};
@@ -146,7 +153,7 @@ TEST(Backups, ACopyTakenWhileAnotherProcessWritesHoldsWholeBatches) {
     {
         auto p = Prefs::Open(store);
         Prefs::Batch b(*p);
-        for (int k = 0; k < kKeys; ++k) p->SetInt("K" + std::to_string(k), 0);
+        for (int k = 0; k < kKeys; ++k) p->SetInt(Numbered('K', k), 0);
         b.Commit();
     }
     int ready[2];
@@ -159,7 +166,7 @@ TEST(Backups, ACopyTakenWhileAnotherProcessWritesHoldsWholeBatches) {
         (void)!write(ready[1], &go, 1);
         for (int n = 1;; ++n) {
             Prefs::Batch b(*p);
-            for (int k = 0; k < kKeys; ++k) p->SetInt("K" + std::to_string(k), n);
+            for (int k = 0; k < kKeys; ++k) p->SetInt(Numbered('K', k), n);
             p->SetString("PAD", std::string(static_cast<size_t>(n % 500), 'p'));
             b.Commit();
         }
@@ -174,7 +181,7 @@ TEST(Backups, ACopyTakenWhileAnotherProcessWritesHoldsWholeBatches) {
         ASSERT_EQ(engine::StoreProblem(copy), "");
         auto c = Prefs::Open(copy);
         const int n = c->GetInt("K0", -1);
-        for (int k = 1; k < kKeys; ++k) ASSERT_EQ(c->GetInt("K" + std::to_string(k), -1), n) << "copy " << i;
+        for (int k = 1; k < kKeys; ++k) ASSERT_EQ(c->GetInt(Numbered('K', k), -1), n) << "copy " << i;
         seen.insert(n);
         usleep(2000);
     }

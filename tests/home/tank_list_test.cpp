@@ -80,7 +80,7 @@ TEST_F(TankListTest, CancellingADeleteKeepsTheTank) {
 TEST_F(TankListTest, AListLongerThanTheScreenScrollsToItsLastEntry) {
     h.prefs().SetInt(Keys::kTankSlotCount, 9);
     h.prefs().SetInt(Keys::kTankCount, 8);
-    for (int i = 0; i < 8; ++i) h.prefs().SetString(Keys::TankNames(i), "T" + std::string(1, static_cast<char>('a' + i)));
+    for (int i = 0; i < 8; ++i) h.prefs().SetString(Keys::TankNames(i), std::string{'T', static_cast<char>('a' + i)});
     OpenHome();
     h.Frames(1);
     auto& scroll = *Obj("TankListView").GetComponent<engine::ScrollRect>();

@@ -132,7 +132,9 @@ TEST(ClaimCrashTest, AKilledClaimLeavesTheFourKeysAllBeforeOrAllAfterIt) {
             // Before the first claim: at most the fresh showing's moment.
             EXPECT_FALSE(p->Has(Keys::kCoins));
             EXPECT_FALSE(p->Has(Keys::kLastDayCount));
-            if (!text.empty()) EXPECT_EQ(MomentTicks(text), start) << text;
+            if (!text.empty()) {
+                EXPECT_EQ(MomentTicks(text), start) << text;
+            }
             EXPECT_EQ(reported, 0);
             continue;
         }

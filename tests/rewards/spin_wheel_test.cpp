@@ -84,7 +84,9 @@ TEST_F(SpinWheelTest, ABrakeOfOneHalfTurnsTheWheel2400DegreesIn200And41Steps) {
         if (after >= 0.1f) {
             EXPECT_FLOAT_EQ(s.Sound().wheelSrc->pitch(), std::min(after, 7.0f)) << "step " << step;
         }
-        if (speedingUp == 200 && braking == 0) EXPECT_NEAR(after, 20.0f, 1e-4f);
+        if (speedingUp == 200 && braking == 0) {
+            EXPECT_NEAR(after, 20.0f, 1e-4f);
+        }
     }
     EXPECT_EQ(speedingUp, 200);
     EXPECT_EQ(braking, 41);

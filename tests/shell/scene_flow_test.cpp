@@ -125,7 +125,7 @@ TEST_F(SceneFlow, TheStorePageButtonsRunTheirListenersAndOpenTheirAddressFromThe
     scenes::StartIn(h.rt(), "Home");
     h.Frames(1);
     std::vector<std::string> opened;
-    h.rt().openURL = [&](const std::string& url) {
+    h.rt().urlOpener = [&](const std::string& url) {
         opened.push_back(url);
         return false;  // nothing could open it: the game carries on
     };
@@ -144,9 +144,10 @@ TEST_F(SceneFlow, TheStorePageButtonsRunTheirListenersAndOpenTheirAddressFromThe
     EXPECT_EQ(opened[1].rfind("https://", 0), 0u) << opened[1];
     EXPECT_EQ(h.rt().sceneName(), "Home");
 
-    h.rt().openURL = nullptr;  // a platform that cannot open addresses at all
+    h.rt().urlOpener = nullptr;  // a platform that cannot open addresses at all: the address is logged
     rate->Click();
     EXPECT_EQ(h.rt().sceneName(), "Home");
+    EXPECT_TRUE(h.log().Contains("Cannot open " + opened[1])) << "the rate-us address is told";
 }
 
 TEST_F(SceneFlow, AnimSpeedSetsTheAnimatorsSpeedWhenCreated) {

@@ -97,7 +97,7 @@ TEST_F(PhotoAndCalm, ThePhotoHoldsTheTankWithoutAnyControl) {
     EXPECT_EQ(photo.s->w, 1280);  // the screen's own pixel size
     EXPECT_EQ(photo.s->h, 720);
     // Where the frame with the UI shows controls, the photo shows none of them...
-    for (const char* control : {"Home", "SettingBtn", "PhotoBtn", "CalmBtn", "ButtonDock", "CoinCount"})
+    for (const char* control : {"Home", "SettingBtn", "PhotoBtn", "CalmBtn", "ButtonDock", "BarCoins"})
         EXPECT_GT(Differing(photo, ui, RectOf(control)), 0.4f) << control;
     // ...and where there is no control (the sand, which nothing crosses) it is the same picture.
     EXPECT_LT(Differing(photo, ui, {420, 660, 440, 50}), 0.01f);
@@ -130,7 +130,8 @@ TEST_F(PhotoAndCalm, CalmModeHidesEveryControlRunsAtThirtyAndEndsAtTheFirstTapOr
     TapUI("CalmBtn");
     h.Frames(1);
     EXPECT_TRUE(Calm().active());
-    for (const char* control : {"ButtonSet", "CoinCount"}) EXPECT_FALSE(Shown(control)) << control;
+    h.Seconds(0.5f);
+    for (const char* control : {"ButtonSet", "BarCoins", "FungusInfo"}) EXPECT_FALSE(Shown(control)) << control;
     EXPECT_TRUE(Shown("Fungus")) << "the dust on the glass is the tank's, not a control";
     EXPECT_EQ(h.rt().framesPerSecond, 30);
     GameObject* fish = &h.rt().FindObjectOfType<Fish>()->gameObject();

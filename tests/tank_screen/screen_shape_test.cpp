@@ -61,8 +61,12 @@ TEST_P(ScreenShapes, TheWholeTankIsInViewAndTheWorldAndTheDustReachEveryEdge) {
         const float top = pl.at.y - pl.pivot.y, bottom = top + pl.h;
         EXPECT_LE(left, 0) << name;
         EXPECT_GE(right, screen.x) << name;
-        if (up) EXPECT_LE(top, 0) << name;
-        if (down) EXPECT_GE(bottom, screen.y) << name;
+        if (up) {
+            EXPECT_LE(top, 0) << name;
+        }
+        if (down) {
+            EXPECT_GE(bottom, screen.y) << name;
+        }
     };
     covers("Water", true, true);
     covers("SandImg", false, false);
