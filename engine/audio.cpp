@@ -177,7 +177,22 @@ void AudioSource::SetPitch(float p) {
 
 void AudioSource::Play() {
     ++playCount;
-    runtime().audio().Play(this, clip, volume_, pitch_, loop);
+    AudioMixer& mixer = runtime().audio();
+    if (!clip && makeClip) {
+        if (loop && !mixer.deviceOpen) {
+            // Nobody hears it: a second of silence loops in its place until the clip is made.
+            static const AudioClipRef silence = [] {
+                auto c = std::make_shared<AudioClip>();
+                c->name = "silence";
+                c->samples.assign(static_cast<size_t>(c->sampleRate), 0.0f);
+                return c;
+            }();
+            mixer.Play(this, silence, volume_, pitch_, loop);
+            return;
+        }
+        clip = makeClip();
+    }
+    mixer.Play(this, clip, volume_, pitch_, loop);
 }
 
 void AudioSource::Stop() { runtime().audio().Stop(this); }
@@ -190,7 +205,7 @@ void AudioSource::PlayOneShot(AudioClipRef c) {
 bool AudioSource::isPlaying() const { return runtime().audio().IsPlaying(this); }
 
 void AudioSource::Start() {
-    if (playOnAwake && clip) Play();
+    if (playOnAwake && (clip || makeClip)) Play();
 }
 
 void AudioSource::OnDestroy() { runtime().audio().StopSource(this); }

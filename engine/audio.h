@@ -6,6 +6,7 @@
 // Voices: each source has at most one main voice (Play restarts it) and any number of
 // one-shots (PlayOneShot overlaps). A voice that is stopped or replaced fades out over a few
 // milliseconds instead of being cut, so a restarted click or a stopped loop never pops.
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -70,6 +71,10 @@ private:
 class AudioSource : public Component {
 public:
     AudioClipRef clip;
+    // Where `clip` is empty: makes it when it is first played (a music loop that costs time to
+    // make and may never be heard). While no sound device is open a looping clip is not made:
+    // its voice plays silence, and still counts as playing.
+    std::function<AudioClipRef()> makeClip;
     bool loop = false;
     bool playOnAwake = false;
     float volume() const { return volume_; }

@@ -68,8 +68,11 @@ GameObject& AddGameSound(Runtime& rt) {
     Runtime::BuildBatch batch(rt);
     SoundBank& bank = SoundBank::Get();
     GameObject& root = rt.CreateObject("GameSound");
-    auto& bgm1 = AddSource(rt, root, "BGM1", bank.MusicCalm1(), true, true);
-    auto& bgm2 = AddSource(rt, root, "BGM2", bank.MusicCalm2(), true, false);
+    // The music loops are made when first played with a sound device to hear them.
+    auto& bgm1 = AddSource(rt, root, "BGM1", nullptr, true, true);
+    bgm1.makeClip = [] { return SoundBank::Get().MusicCalm1(); };
+    auto& bgm2 = AddSource(rt, root, "BGM2", nullptr, true, false);
+    bgm2.makeClip = [] { return SoundBank::Get().MusicCalm2(); };
     auto& click = AddSource(rt, root, "ButtonClick", bank.ButtonClick(), false, false);
     auto& sfx1 = AddSource(rt, root, "SoundSrc1", nullptr, false, false);
     auto& sfx2 = AddSource(rt, root, "SoundScrc2", nullptr, false, false);

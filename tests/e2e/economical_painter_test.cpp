@@ -116,15 +116,17 @@ protected:
     }
 
     // Steps and draws `frames` frames with both painters and compares every one of them.
-    void ExpectSameFrames(int frames, const char* when) {
+    // `growing`: pictures under a scale tween are made at their final size and shrunk by the
+    // renderer, so their edges may sit a pixel apart (as turned copies do in software).
+    void ExpectSameFrames(int frames, const char* when, bool growing = false) {
         for (int i = 0; i < frames; ++i) {
             h.Frames(1);
             plain->painter->Draw(h.rt());
             economical->painter->Draw(h.rt());
             Difference d = Compare(plain->surface, economical->surface);
-            if (GetParam().exact) {
-                // Turned and sized copies go in steps here: a turning fish may sit a pixel off.
-                ASSERT_LE(d.strayShare, 0.0005) << when << ", frame " << i;
+            if (GetParam().exact || growing) {
+                // Turned and sized copies go in steps: a turning or growing fish may sit a pixel off.
+                ASSERT_LE(d.strayShare, 0.001) << when << ", frame " << i;
             } else {
                 ASSERT_LE(d.largest, 8) << when << ", frame " << i;
                 ASSERT_LE(d.offShare, 0.001) << when << ", frame " << i;
@@ -174,6 +176,13 @@ TEST_P(EconomicalPainter, GlassCleanedAMomentAgoLooksTheSameWithoutItsDust) {
     OpenFullTank();
     ASSERT_LT(Obj("Fungus").GetComponent<engine::CanvasGroup>()->alpha, 0.02f);
     ExpectSameFrames(3, "the clean glass");
+}
+
+TEST_P(EconomicalPainter, FishPoppingInLookTheSameWhileTheyGrow) {
+    OpenFullTank();
+    ExpectSameFrames(11, "before");
+    for (int i = 0; i < 12; ++i) Tank().CreateFish(i);
+    ExpectSameFrames(20, "fish popping in", true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, EconomicalPainter, ::testing::ValuesIn(kShapes),

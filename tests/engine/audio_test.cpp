@@ -260,3 +260,24 @@ TEST_F(AudioSourceTest, ADestroyedSourceFallsSilent) {
     Mixed(h.rt().audio(), 441);
     EXPECT_EQ(h.rt().audio().VoiceCount(), 0);
 }
+
+TEST_F(AudioSourceTest, AMadeOnPlayLoopIsMadeOnlyWhenADeviceCanPlayIt) {
+    int made = 0;
+    auto& s = MakeSource(nullptr, true);
+    s.makeClip = [&] {
+        ++made;
+        return Constant(0.3f, kRate);
+    };
+    h.rt().audio().deviceOpen = false;
+    h.Frames(2);
+    EXPECT_TRUE(s.isPlaying());  // silently, in the clip's place
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(s.clip, nullptr);
+
+    h.rt().audio().deviceOpen = true;
+    s.Play();
+    s.Play();
+    EXPECT_EQ(made, 1);
+    ASSERT_NE(s.clip, nullptr);
+    EXPECT_NEAR(Mixed(h.rt().audio(), 512).back(), 0.3f, 0.05f);  // the real clip is heard
+}
