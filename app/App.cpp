@@ -23,6 +23,7 @@
 #include "app/PrefsCommands.h"
 #include "app/StoreCommands.h"
 #include "app/Script.h"
+#include "core/SavedClock.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -198,6 +199,8 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     if (lock.outcome == engine::StoreLockResult::Outcome::Failed) throw engine::PrefsError("Prefs: " + lock.error);
     std::unique_ptr<engine::Prefs> prefs = engine::Prefs::Open(path);
     if (auto problem = engine::BackUpIfDue(path, std::chrono::system_clock::now())) engine::Log::Line(*problem);
+    // The latest moment the clock has shown is kept from the start (core/SavedClock.h).
+    SavedClock::Witness(*prefs, engine::SystemWallClock());
 
     engine::Runtime::Options options;
     options.prefs = prefs.get();

@@ -1,12 +1,13 @@
 #include "scenes/ConsentSetup.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "ads/AdPolicy.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "scenes/SettingsFile.h"
 #include "scenes/UiKit.h"
 #include "shell/Settings.h"
 
@@ -49,17 +50,15 @@ ConsentSettings ConsentSettings::Load(const std::string& path) {
     ConsentSettings s;
     s.text = kDefaultText;
     const std::string file = path.empty() ? engine::SpriteLibrary::ContentDir() + "/consent.json" : path;
-    std::ifstream in(file);
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (!in || doc.is_discarded() || !doc.is_object()) {
-        engine::Log::Line(file + ": cannot be read; the consent panel uses its default texts");
-        return s;
-    }
+    const std::optional<nlohmann::json> loaded =
+        ReadSettingsObject(file, "the consent panel uses its default texts", false);
+    if (!loaded) return s;
+    const nlohmann::json& doc = *loaded;
     auto read = [&](const char* key, std::string& out) {
         auto it = doc.find(key);
         if (it == doc.end()) return;
         if (it->is_string() && !it->get<std::string>().empty()) out = it->get<std::string>();
-        else engine::Log::Line(file + ": \"" + key + "\" must be a text; its default is used");
+        else BadSetting(file, key, "a text");
     };
     read("privacyPolicy", s.privacyPolicy);
     read("title", s.title);

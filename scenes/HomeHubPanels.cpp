@@ -2,8 +2,8 @@
 // main guide.
 #include "scenes/HomeHubPanels.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "core/CoinCounter.h"
 #include "engine/log.h"
@@ -12,6 +12,7 @@
 #include "home/HomeManager.h"
 #include "home/TankGuides.h"
 #include "scenes/FunFactsScene.h"
+#include "scenes/SettingsFile.h"
 #include "scenes/UiKit.h"
 #include "shell/SwitchScene.h"
 
@@ -50,23 +51,15 @@ const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
 
 }  // namespace
 
-std::string HomeHubSettings::Text(const std::string& key) const {
-    for (const auto& [k, v] : texts)
-        if (k == key) return v;
-    for (const auto& [k, v] : DefaultTexts())
-        if (k == key) return v;
-    return key;
-}
+std::string HomeHubSettings::Text(const std::string& key) const { return FindText(texts, DefaultTexts(), key); }
 
 HomeHubSettings HomeHubSettings::Load(const std::string& path) {
     HomeHubSettings s;
     const std::string file = path.empty() ? engine::SpriteLibrary::ContentDir() + "/hub.json" : path;
-    std::ifstream in(file);
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (!in || doc.is_discarded() || !doc.is_object()) {
-        engine::Log::Line(file + ": cannot be read; the home screen uses its default texts and has no guide");
-        return s;
-    }
+    const std::optional<nlohmann::json> read =
+        ReadSettingsObject(file, "the home screen uses its default texts and has no guide", false);
+    if (!read) return s;
+    const nlohmann::json& doc = *read;
     if (auto it = doc.find("texts"); it != doc.end() && it->is_object()) {
         for (const auto& [k, v] : it->items()) {
             if (v.is_string()) s.texts.emplace_back(k, v.get<std::string>());

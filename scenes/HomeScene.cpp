@@ -19,8 +19,8 @@
 // the bottom, with its guides; the panels and the keyboard stay in the middle.
 #include "scenes/HomeScene.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/log.h"
 #include "engine/render.h"
@@ -35,6 +35,7 @@
 #include "scenes/HomeHubPanels.h"
 #include "scenes/NoticeSetup.h"
 #include "scenes/RewardPanels.h"
+#include "scenes/SettingsFile.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/UiKit.h"
 #include "shell/StorePageButton.h"
@@ -79,53 +80,23 @@ const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
     return t;
 }
 
-void Bad(const std::string& file, const std::string& key, const std::string& want) {
-    engine::Log::Line(file + ": \"" + key + "\" must be " + want + "; its default is used");
-}
-
 }  // namespace
 
-std::string HomeSettings::Text(const std::string& key) const {
-    for (const auto& [k, v] : texts)
-        if (k == key) return v;
-    for (const auto& [k, v] : DefaultTexts())
-        if (k == key) return v;
-    return key;
-}
+std::string HomeSettings::Text(const std::string& key) const { return FindText(texts, DefaultTexts(), key); }
 
 HomeSettings HomeSettings::Load(const std::string& path) {
     HomeSettings s;
-    std::ifstream in(path);
-    if (!in) {
-        engine::Log::Line(path + ": cannot be read; the home screen uses its default settings");
-        return s;
-    }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        engine::Log::Line(path + ": is not valid JSON (" + e.what() + "); the home screen uses its default settings");
-        return s;
-    }
-    if (!doc.is_object()) {
-        engine::Log::Line(path + ": must hold one object; the home screen uses its default settings");
-        return s;
-    }
+    const std::optional<nlohmann::json> read = ReadSettingsObject(path, "the home screen uses its default settings");
+    if (!read) return s;
+    const nlohmann::json& doc = *read;
     for (auto [key, out] : {std::pair<const char*, std::string*>{"moreGamesUrl", &s.moreGamesUrl},
                             {"rateUsUrl", &s.rateUsUrl}}) {
         auto it = doc.find(key);
         if (it == doc.end()) continue;
         if (it->is_string() && !it->get<std::string>().empty()) *out = it->get<std::string>();
-        else Bad(path, key, "an address");
+        else BadSetting(path, key, "an address");
     }
-    if (auto it = doc.find("texts"); it != doc.end()) {
-        if (!it->is_object()) Bad(path, "texts", "an object of texts");
-        else
-            for (auto t = it->begin(); t != it->end(); ++t) {
-                if (t->is_string()) s.texts.emplace_back(t.key(), t->get<std::string>());
-                else Bad(path, "texts." + t.key(), "a text");
-            }
-    }
+    ReadTexts(path, doc, s.texts);
     return s;
 }
 

@@ -9,8 +9,8 @@
 // the guides and the messages last.
 #include "scenes/TankScene.h"
 
-#include <fstream>
 #include <functional>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "ads/AdmobHandler.h"
@@ -29,6 +29,7 @@
 #include "scenes/CareSetup.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/PhotoSetup.h"
+#include "scenes/SettingsFile.h"
 #include "scenes/UiKit.h"
 #include "shell/GameSound.h"
 #include "shell/SettingBtn.h"
@@ -99,9 +100,7 @@ public:
             return Bad(where, "three numbers");
         out = Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
     }
-    void Bad(const std::string& key, const std::string& want) {
-        engine::Log::Line(file_ + ": \"" + key + "\" must be " + want + "; its default is used");
-    }
+    void Bad(const std::string& key, const std::string& want) { BadSetting(file_, key, want); }
 
 private:
     std::string file_;
@@ -111,31 +110,14 @@ private:
 }  // namespace
 
 std::string TankScreenSettings::Text(const std::string& key) const {
-    for (const auto& [k, v] : texts)
-        if (k == key) return v;
-    for (const auto& [k, v] : DefaultTexts())
-        if (k == key) return v;
-    return key;
+    return FindText(texts, DefaultTexts(), key);
 }
 
 TankScreenSettings TankScreenSettings::Load(const std::string& path) {
     TankScreenSettings s;
-    std::ifstream in(path);
-    if (!in) {
-        engine::Log::Line(path + ": cannot be read; the tank screen uses its default settings");
-        return s;
-    }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        engine::Log::Line(path + ": is not valid JSON (" + e.what() + "); the tank screen uses its default settings");
-        return s;
-    }
-    if (!doc.is_object()) {
-        engine::Log::Line(path + ": must hold one object; the tank screen uses its default settings");
-        return s;
-    }
+    const std::optional<nlohmann::json> read = ReadSettingsObject(path, "the tank screen uses its default settings");
+    if (!read) return s;
+    const nlohmann::json& doc = *read;
     SettingsReader r(path, doc);
     r.Float("notEnoughSeconds", s.notEnoughSeconds, 0.1f);
     r.Float("pelletSize", s.pelletSize, 0.01f);
@@ -179,14 +161,7 @@ TankScreenSettings TankScreenSettings::Load(const std::string& path) {
         if (ok) s.bubbleSpots = spots;
         else r.Bad("bubbleSpots", "a list of x positions");
     }
-    if (auto it = doc.find("texts"); it != doc.end()) {
-        if (!it->is_object()) r.Bad("texts", "an object of texts");
-        else
-            for (auto t = it->begin(); t != it->end(); ++t) {
-                if (t->is_string()) s.texts.emplace_back(t.key(), t->get<std::string>());
-                else r.Bad("texts." + t.key(), "a text");
-            }
-    }
+    ReadTexts(path, doc, s.texts);
     return s;
 }
 

@@ -3,8 +3,9 @@
 #   tools/setup.sh play   build and start the game
 #   tools/setup.sh test   build and run the whole test suite
 #   tools/setup.sh deb    build and pack the Debian package build/tankful_<version>_<arch>.deb
-#   tools/setup.sh sanitize  the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
-#                         (build-asan), then the threaded tests under ThreadSanitizer (build-tsan)
+#   tools/setup.sh sanitize [address|thread]  the whole suite built with AddressSanitizer and
+#                         UndefinedBehaviorSanitizer (build-asan), then the threaded tests under
+#                         ThreadSanitizer (build-tsan); one of the two when named
 #   tools/setup.sh web    build the browser version into build-web/site (see tools/web/build.sh)
 #   tools/setup.sh serve  serve build-web/site on 127.0.0.1 (port 8080, or the one given)
 set -euo pipefail
@@ -87,12 +88,20 @@ case "$mode" in
     export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-    sanitized_build address build-asan
-    (cd build-asan && on_display ctest --output-on-failure -j "$jobs" --timeout 900)
-    # The tests whose code runs on more than one thread: picture-warming workers, the mixer
-    # fed from the sound card's thread, video events from the advertising SDK's thread.
-    sanitized_build thread build-tsan tankful_thread_tests
-    (cd build-tsan && on_display ./tankful_thread_tests --gtest_brief=1) ;;
+    part=${1:-all}  # address, thread or all
+    if [ "$part" = all ] || [ "$part" = address ]; then
+      sanitized_build address build-asan
+      # The window tests go through Mesa's GL driver, which SDL unloads before the leak check
+      # can name it: they run with every check but that one.
+      (cd build-asan && on_display ctest --output-on-failure -j "$jobs" --timeout 900 -E '^SdlWindow\.' &&
+        ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 on_display ctest --output-on-failure --timeout 900 -R '^SdlWindow\.')
+    fi
+    if [ "$part" = all ] || [ "$part" = thread ]; then
+      # The tests whose code runs on more than one thread: picture-warming workers, the mixer
+      # fed from the sound card's thread, video events from the advertising SDK's thread.
+      sanitized_build thread build-tsan tankful_thread_tests
+      (cd build-tsan && on_display ./tankful_thread_tests --gtest_brief=1)
+    fi ;;
   deb)
     cd build
     cpack -G DEB

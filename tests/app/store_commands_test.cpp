@@ -16,6 +16,7 @@
 #include "engine/prefs.h"
 #include "engine/prefs_backup.h"
 #include "tests/app/run_binary.h"
+#include "tests/app/store_run.h"
 #include "tests/support/harness.h"
 
 namespace fs = std::filesystem;
@@ -219,13 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Files, MalformedImport, ::testing::ValuesIn(kMalformed)
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoreToolBinary, BackupAndRestoreFromTheCommandLine) {
-    tk_test::TempDir dir;
-    const std::string store = dir.File("prefs.sqlite");
-    auto run = [&](std::vector<std::string> args) {
-        args.push_back("--prefs");
-        args.push_back(store);
-        return tk_test::RunTankful(args, dir.path());
-    };
+    const tk_test::StoreRun run;
+    const tk_test::TempDir& dir = run.dir;
     ASSERT_EQ(run({"prefs", "set", "COINS", "int", "77"}).status, 0);
     auto backup = run({"backup", dir.File("copy.sqlite")});
     ASSERT_EQ(backup.status, 0) << backup.err;
@@ -241,13 +237,9 @@ TEST(StoreToolBinary, BackupAndRestoreFromTheCommandLine) {
 // The whole road: the game backs the store up at start-up; the store is damaged; the next start
 // brings the backup back and the home screen says so, once.
 TEST(StoreToolBinary, ADamagedStoreIsRestoredAtStartUpAndHomeSaysSo) {
-    tk_test::TempDir dir;
-    const std::string store = dir.File("prefs.sqlite");
-    auto run = [&](std::vector<std::string> args) {
-        args.push_back("--prefs");
-        args.push_back(store);
-        return tk_test::RunTankful(args, dir.path());
-    };
+    const tk_test::StoreRun run;
+    const tk_test::TempDir& dir = run.dir;
+    const std::string& store = run.store;
     ASSERT_EQ(run({"prefs", "set", "COINS", "int", "555"}).status, 0);
     // A player past the first visit's ad choice, which would cover the home screen.
     ASSERT_EQ(run({"prefs", "set", "ADSETTINGFIRST", "int", "1"}).status, 0);

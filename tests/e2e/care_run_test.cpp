@@ -3,15 +3,13 @@
 // the "feed soon" banner and the name bubble inside the tank that needs the player.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <vector>
 
 #include "core/SavedKeys.h"
 #include "core/Thumbnails.h"
 #include "engine/clock.h"
 #include "engine/prefs.h"
-#include "tests/app/run_binary.h"
-#include "tests/e2e/picture_check.h"
-#include "tests/support/harness.h"
+#include "tests/e2e/script_run.h"
 
 namespace {
 
@@ -56,8 +54,8 @@ void WriteStore(const std::string& file, const std::vector<SavedTank>& tanks) {
 }
 
 TEST(ScriptedCare, FourTanksAtAGlanceAndTheWarningsInTheTankThatNeedsThePlayer) {
-    tk_test::TempDir dir;
-    const std::string store = dir.File("prefs.sqlite");
+    tk_test::ScriptRun run;
+    const std::string& store = run.store;
     // Catalogue ids: 0 Guppy, 1 Neon Tetra, 3 Goldfish, 4 Clownfish, 5 Betta, 6 Angelfish,
     // 7 Yellow Tang, 8 Pufferfish, 9 Koi.
     const std::vector<SavedTank> tanks = {
@@ -67,26 +65,11 @@ TEST(ScriptedCare, FourTanksAtAGlanceAndTheWarningsInTheTankThatNeedsThePlayer) 
         {"Cave", {{6, 1}, {8, 3}}, 40},
     };
     WriteStore(store, tanks);
-    auto r = tk_test::RunTankful({"--headless", "--prefs", store, "--start-scene", "Home", "--script",
-                                  std::string(TANKFUL_SOURCE_DIR) + "/tests/e2e/care.script"},
-                                 dir.path());
+    auto r = run.Run("tests/e2e/care.script", {"--start-scene", "Home"});
     ASSERT_EQ(r.status, 0) << r.err;
 
     for (const SavedTank& t : tanks) EXPECT_TRUE(Thumbnails::Latest(store, t.name)) << t.name << " has no thumbnail";
-    int shots = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-        if (e.path().extension() == ".png") {
-            tk_test::ExpectRealPicture(e.path().string());
-            ++shots;
-        }
-    EXPECT_EQ(shots, 4);
-    if (const char* keep = std::getenv("TANKFUL_KEEP_SHOTS")) {
-        std::filesystem::create_directories(keep);
-        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-            if (e.path().extension() == ".png")
-                std::filesystem::copy_file(e.path(), std::filesystem::path(keep) / e.path().filename(),
-                                           std::filesystem::copy_options::overwrite_existing);
-    }
+    EXPECT_EQ(run.ExpectRealPictures(), 4);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -13,53 +14,59 @@
 
 namespace tk_test {
 
-inline void ExpectRealPicture(const std::string& file, int minColours = 40, int width = 1280, int height = 720) {
+using Picture = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+// The file's pixels as RGBA bytes; empty (and the test failed) when it cannot be read.
+inline Picture LoadPicture(const std::string& file) {
     SDL_Surface* raw = IMG_Load(file.c_str());
-    ASSERT_NE(raw, nullptr) << "IMG_Load " << file << ": " << IMG_GetError();
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!raw) {
+        ADD_FAILURE() << "IMG_Load " << file << ": " << IMG_GetError();
+        return {nullptr, SDL_FreeSurface};
+    }
+    Picture s(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
     SDL_FreeSurface(raw);
-    ASSERT_NE(s, nullptr);
+    if (!s) ADD_FAILURE() << "converting " << file << ": " << SDL_GetError();
+    return s;
+}
+
+// The colour at a pixel, five bits a channel, so that near shades count as one.
+inline int Colour15(const SDL_Surface* s, int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    return (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3);
+}
+
+inline void ExpectRealPicture(const std::string& file, int minColours = 40, int width = 1280, int height = 720) {
+    const Picture picture = LoadPicture(file);
+    if (!picture) return;
+    SDL_Surface* s = picture.get();
     EXPECT_EQ(s->w, width) << file;
     EXPECT_EQ(s->h, height) << file;
-    std::set<uint32_t> colours;
-    const auto* px = static_cast<const uint8_t*>(s->pixels);
+    std::set<int> colours;
     for (int y = 0; y < s->h; y += 7)
-        for (int x = 0; x < s->w; x += 7) {
-            const uint8_t* p = px + y * s->pitch + x * 4;
-            colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
-        }
-    SDL_FreeSurface(s);
+        for (int x = 0; x < s->w; x += 7) colours.insert(Colour15(s, x, y));
     EXPECT_GE(static_cast<int>(colours.size()), minColours) << file;
 }
 
 // No bar along any side: the outermost columns run through the picture's colours top to
 // bottom, and the outermost rows are not one flat colour either.
 inline void ExpectNoBars(const std::string& file) {
-    SDL_Surface* raw = IMG_Load(file.c_str());
-    ASSERT_NE(raw, nullptr) << "IMG_Load " << file << ": " << IMG_GetError();
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    ASSERT_NE(s, nullptr);
-    const auto* px = static_cast<const uint8_t*>(s->pixels);
-    auto colour = [&](int x, int y) {
-        const uint8_t* p = px + y * s->pitch + x * 4;
-        return (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3);
-    };
+    const Picture picture = LoadPicture(file);
+    if (!picture) return;
+    SDL_Surface* s = picture.get();
     auto column = [&](int x) {
         std::set<int> c;
-        for (int y = 0; y < s->h; y += 3) c.insert(colour(x, y));
+        for (int y = 0; y < s->h; y += 3) c.insert(Colour15(s, x, y));
         return c.size();
     };
     auto row = [&](int y) {
         std::set<int> c;
-        for (int x = 0; x < s->w; x += 3) c.insert(colour(x, y));
+        for (int x = 0; x < s->w; x += 3) c.insert(Colour15(s, x, y));
         return c.size();
     };
     EXPECT_GE(column(1), 4u) << file << ": left edge";
     EXPECT_GE(column(s->w - 2), 4u) << file << ": right edge";
     EXPECT_GE(row(1), 2u) << file << ": top edge";
     EXPECT_GE(row(s->h - 2), 2u) << file << ": bottom edge";
-    SDL_FreeSurface(s);
 }
 
 // No seam where the 16:9 reference meets the extra room of a wider or taller screen: a bar left
@@ -68,11 +75,9 @@ inline void ExpectNoBars(const std::string& file) {
 // controls that cross it may make some jumps (at most a tenth of the places looked at; a
 // background band that stops there makes more, a bar jumps everywhere).
 inline void ExpectNoSeams(const std::string& file) {
-    SDL_Surface* raw = IMG_Load(file.c_str());
-    ASSERT_NE(raw, nullptr) << "IMG_Load " << file << ": " << IMG_GetError();
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    ASSERT_NE(s, nullptr);
+    const Picture picture = LoadPicture(file);
+    if (!picture) return;
+    SDL_Surface* s = picture.get();
     const auto* px = static_cast<const uint8_t*>(s->pixels);
     auto jump = [&](int x0, int y0, int x1, int y1) {
         const uint8_t* a = px + y0 * s->pitch + x0 * 4;
@@ -103,7 +108,6 @@ inline void ExpectNoSeams(const std::string& file) {
         check("top", false, y0);
         check("bottom", false, y1);
     }
-    SDL_FreeSurface(s);
 }
 
 }  // namespace tk_test

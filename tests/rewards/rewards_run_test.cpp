@@ -3,35 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "core/SavedKeys.h"
 #include "engine/prefs.h"
 #include "rewards/RewardTables.h"
-#include "tests/app/run_binary.h"
-#include "tests/e2e/picture_check.h"
-#include "tests/support/harness.h"
+#include "tests/e2e/script_run.h"
 
 TEST(ScriptedRewards, TwoWeeksOfBonusesAndADaySpin) {
-    tk_test::TempDir dir;
-    const std::string store = dir.File("prefs.sqlite");
+    tk_test::ScriptRun run;
+    const std::string& store = run.store;
     {
         // A player who has made the consent choice and seen the guide: only the rewards show.
         auto p = engine::Prefs::Open(store);
         p->SetInt(Keys::kAdSettingFirst, 1);
         p->SetInt(Keys::kMainGuide, 1);
     }
-    auto r = tk_test::RunTankful({"--headless", "--start-scene", "Home", "--prefs", store, "--script",
-                                  std::string(TANKFUL_SOURCE_DIR) + "/tests/rewards/rewards.script"},
-                                 dir.path());
+    auto r = run.Run("tests/rewards/rewards.script", {"--start-scene", "Home"});
     ASSERT_EQ(r.status, 0) << r.err;
-    int shots = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-        if (e.path().extension() == ".png") {
-            tk_test::ExpectRealPicture(e.path().string());
-            ++shots;
-        }
-    EXPECT_EQ(shots, 13);
+    EXPECT_EQ(run.ExpectRealPictures(), 13);
 
     auto p = engine::Prefs::Open(store);
     // Nine days in a row (25 … 250, then 250 again), a fresh streak's 25, and one prize.

@@ -10,7 +10,7 @@
 
 #include "platform/sdl/SdlPlatform.h"
 #include "tank_screen/PhotoMode.h"
-#include "tests/app/run_binary.h"
+#include "tests/app/store_run.h"
 #include "tests/tank_screen/tank_screen_fixture.h"
 
 namespace fs = std::filesystem;
@@ -164,13 +164,8 @@ TEST(PhotoFileName, KeepsTheTankReadableAndSafe) {
 }
 
 TEST(PhotoCommand, TakesThePhotoWithoutAWindowAndLeavesTheStoreAlone) {
-    tk_test::TempDir dir;
-    const std::string store = dir.File("prefs.sqlite");
-    auto run = [&](std::vector<std::string> args) {
-        args.push_back("--prefs");
-        args.push_back(store);
-        return tk_test::RunTankful(args, dir.path());
-    };
+    const tk_test::StoreRun run;
+    const tk_test::TempDir& dir = run.dir;
     ASSERT_EQ(run({"prefs", "set", "TANKCOUNT", "int", "1"}).status, 0);
     ASSERT_EQ(run({"prefs", "set", "TANKNAMES0", "string", "Reef"}).status, 0);
     ASSERT_EQ(run({"prefs", "set", "FISHCOUNTReef", "int", "2"}).status, 0);
