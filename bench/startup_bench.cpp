@@ -1,5 +1,5 @@
-// Start-up to the first rendered frame, as a whole process: `tankful [--headless] --script S`
-// with S holding `frames 1` and `quit`, started afresh every time (loading, the store, the
+// Start-up to the first rendered frame of the tank screen, as a whole process:
+// `tankful [--headless] --start-scene Tank --script S` with S holding `frames 1` and `quit`, started afresh every time (loading, the store, the
 // start scene, fonts and the first frame's pictures all count).
 //   BM_StartupToFirstFrame/headless:1/fish:0     a fresh store (the first run makes it)
 //   BM_StartupToFirstFrame/headless:1/fish:100   a tank of 100 fish, 13 plants, 13 decorations
@@ -84,7 +84,7 @@ struct Workspace {
 
 // Runs the game once to its first frame.
 int RunOnce(const std::string& bin, const Workspace& ws, bool headless) {
-    std::vector<std::string> args{bin, "--prefs", ws.prefs, "--script", ws.script};
+    std::vector<std::string> args{bin, "--prefs", ws.prefs, "--start-scene", "Tank", "--script", ws.script};
     if (headless) args.insert(args.begin() + 1, "--headless");
     return Spawn(args);
 }

@@ -458,6 +458,7 @@ const SvgCache::Variant* SvgCache::Exact(Picture& p, int w, int h, bool flipX, b
     }
     bytes_ += Bytes(v.tw, v.th);
     variantBytes_ += Bytes(v.tw, v.th);
+    if (p.variants.capacity() < kMaxVariants) p.variants.reserve(kMaxVariants);  // grown once, not in a frame later
     p.variants.push_back(v);
     return &p.variants.back();
 }
@@ -470,21 +471,18 @@ void SvgCache::EndFrame() {
 
 void SvgCache::EvictVariants() {
     // Oldest first, down to three quarters of the budget; what the last frame drew stays.
-    struct Old {
-        uint64_t used;
-        Variant* v;
-    };
-    std::vector<Old> old;
+    std::vector<std::pair<uint64_t, Variant*>>& old = evictable_;  // kept: this may run every frame
+    old.clear();
     for (auto& [key, p] : pictures_)
         for (Variant& v : p.variants)
-            if (v.lastUsed + 1 < frame_) old.push_back({v.lastUsed, &v});
-    std::sort(old.begin(), old.end(), [](const Old& a, const Old& b) { return a.used < b.used; });
-    for (const Old& o : old) {
+            if (v.lastUsed + 1 < frame_) old.emplace_back(v.lastUsed, &v);
+    std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [used, v] : old) {
         if (variantBytes_ <= kVariantBudget * 3 / 4) break;
-        SDL_DestroyTexture(o.v->texture);
-        o.v->texture = nullptr;
-        bytes_ -= Bytes(o.v->tw, o.v->th);
-        variantBytes_ -= Bytes(o.v->tw, o.v->th);
+        SDL_DestroyTexture(v->texture);
+        v->texture = nullptr;
+        bytes_ -= Bytes(v->tw, v->th);
+        variantBytes_ -= Bytes(v->tw, v->th);
     }
     for (auto& [key, p] : pictures_) std::erase_if(p.variants, [](const Variant& v) { return !v.texture; });
 }

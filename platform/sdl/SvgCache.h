@@ -135,6 +135,7 @@ private:
     std::unordered_map<std::string, uintmax_t> fileBytes_;    // by file, for the warming order
     std::unique_ptr<Warmer> warmer_;  // made on the first Warm
     std::string key_;                 // reused for every look-up
+    std::vector<std::pair<uint64_t, Variant*>> evictable_;
 };
 
 }  // namespace platform
