@@ -1,6 +1,5 @@
 #include "engine/prefs.h"
 
-#include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 
 #include "engine/log.h"
 #include "engine/prefs_backup.h"
+#include "engine/user_folders.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -519,12 +519,8 @@ std::string Prefs::DefaultPath() {
     if (xdg && *xdg && fs::path(xdg).is_absolute()) {
         base = xdg;
     } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd* pw = getpwuid(getuid());
-            home = pw ? pw->pw_dir : nullptr;
-        }
-        if (!home || !*home)
+        const std::string home = HomeFolder();
+        if (home.empty())
             throw PrefsError(
                 "Prefs: cannot find the user's data folder: neither XDG_DATA_HOME nor HOME is set");
         base = fs::path(home) / ".local" / "share";

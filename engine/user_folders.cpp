@@ -9,18 +9,23 @@
 namespace engine {
 namespace fs = std::filesystem;
 
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        const passwd* pw = getpwuid(getuid());
+        home = pw ? pw->pw_dir : nullptr;
+    }
+    return home ? home : "";
+}
+
 std::string PicturesFolder(std::string& error) {
     fs::path base;
     const char* xdg = std::getenv("XDG_PICTURES_DIR");
     if (xdg && *xdg && fs::path(xdg).is_absolute()) {
         base = xdg;
     } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd* pw = getpwuid(getuid());
-            home = pw ? pw->pw_dir : nullptr;
-        }
-        if (!home || !*home) {
+        const std::string home = HomeFolder();
+        if (home.empty()) {
             error = "cannot find the pictures folder: neither XDG_PICTURES_DIR nor HOME is set";
             return "";
         }

@@ -4,6 +4,9 @@
 
 namespace engine {
 
+// $HOME, else the account's home folder; "" when there is neither.
+std::string HomeFolder();
+
 // $XDG_PICTURES_DIR (when it is an absolute path), else ~/Pictures, then "/Tankful"; made when
 // missing. Returns "" with `error` set when there is no such folder and it cannot be made.
 std::string PicturesFolder(std::string& error);
