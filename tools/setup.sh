@@ -7,6 +7,7 @@
 #                         UndefinedBehaviorSanitizer (build-asan), then the threaded tests under
 #                         ThreadSanitizer (build-tsan); one of the two when named
 #   tools/setup.sh web    build the browser version into build-web/site (see tools/web/build.sh)
+#   tools/setup.sh web-test  the browser build, then its smoke test in headless Chromium
 #   tools/setup.sh serve  serve build-web/site on 127.0.0.1 (port 8080, or the one given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +25,7 @@ if [ "$mode" = deb ]; then packages+=(dpkg-dev file); fi
 web_packages=(emscripten tcl chromium dpkg-dev nodejs)
 case "$mode" in
   serve) exec node tools/web/serve.mjs build-web/site "$@" ;;
-  web) packages+=("${web_packages[@]}") ;;
+  web|web-test) packages+=("${web_packages[@]}") ;;
 esac
 
 missing=()
@@ -46,10 +47,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   $sudo apt-get update -qq
   lean=()
-  [ "$mode" = web ] && lean=(--no-install-recommends)  # the browser's recommends are a desktop's worth
+  [ "$mode" = web ] || [ "$mode" = web-test ] && lean=(--no-install-recommends)  # the browser's recommends are a desktop's worth
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${lean[@]}" "${missing[@]}"
 fi
 [ "$mode" = web ] && exec bash tools/web/build.sh "$@"
+if [ "$mode" = web-test ]; then
+  # The browser build, then its smoke test in headless Chromium (screenshots in build-web/smoke).
+  bash tools/web/build.sh
+  exec node tools/web/smoke.mjs build-web/site --shots build-web/smoke
+fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -107,5 +113,5 @@ case "$mode" in
     cpack -G DEB
     ls -1 tankful_*.deb ;;
   *)
-    echo "usage: tools/setup.sh play|test|deb|sanitize|web|serve" >&2; exit 2 ;;
+    echo "usage: tools/setup.sh play|test|deb|sanitize|web|web-test|serve" >&2; exit 2 ;;
 esac
