@@ -5,9 +5,6 @@
 //
 // The game binary is $TANKFUL_BINARY, else `tankful` beside this benchmark.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,22 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_run.h"
 #include "core/SavedKeys.h"
 #include "engine/clock.h"
 #include "engine/prefs.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string GameBinary() {
-    if (const char* env = std::getenv("TANKFUL_BINARY"); env && *env) return env;
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return (ec ? fs::path(".") : self.parent_path()) / "tankful";
-}
 
 struct Store {
     std::string dir, script, prefs;
@@ -63,21 +52,7 @@ struct Store {
 };
 
 int RunOnce(const std::string& bin, const Store& s) {
-    std::vector<std::string> args{bin, "--headless", "--start-scene", "Tank", "--prefs", s.prefs, "--script", s.script};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
-    int st = 0;
-    if (waitpid(pid, &st, 0) < 0 || !WIFEXITED(st)) return -1;
-    return WEXITSTATUS(st);
+    return bench_run::Spawn({bin, "--headless", "--start-scene", "Tank", "--prefs", s.prefs, "--script", s.script});
 }
 
 void BM_TankStartupWithFish(benchmark::State& state) {
@@ -85,7 +60,7 @@ void BM_TankStartupWithFish(benchmark::State& state) {
     const int fish = static_cast<int>(state.range(0));
     auto& store = stores[fish];
     if (!store) store = std::make_unique<Store>(fish);
-    const std::string bin = GameBinary();
+    const std::string bin = bench_run::GameBinary();
     for (auto _ : state) {
         if (int st = RunOnce(bin, *store); st != 0) {
             state.SkipWithError(("the game failed to run (status " + std::to_string(st) + "): " + bin).c_str());

@@ -5,9 +5,6 @@
 //                         placed first; goal: median below 400 ms
 // The game binary is $TANKFUL_BINARY, else `tankful` beside this benchmark.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,18 +13,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/process_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string GameBinary() {
-    if (const char* env = std::getenv("TANKFUL_BINARY"); env && *env) return env;
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return (ec ? fs::path(".") : self.parent_path()) / "tankful";
-}
 
 struct Workspace {
     std::string dir, script, prefs;
@@ -50,22 +40,9 @@ struct Workspace {
 
 // Its exit status, or -1 when it could not be started or did not exit.
 int RunOnce(const Workspace& ws, const std::vector<std::string>& extra) {
-    std::vector<std::string> args{GameBinary(), "--headless", "--prefs", ws.prefs, "--script", ws.script};
+    std::vector<std::string> args{bench_run::GameBinary(), "--headless", "--prefs", ws.prefs, "--script", ws.script};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
-    int st = 0;
-    if (waitpid(pid, &st, 0) < 0 || !WIFEXITED(st)) return -1;
-    return WEXITSTATUS(st);
+    return bench_run::Spawn(std::move(args));
 }
 
 void FirstFrame(benchmark::State& state, const std::vector<std::string>& extra) {

@@ -9,9 +9,6 @@
 // The game binary is $TANKFUL_BINARY, else `tankful` beside this benchmark (both are built into
 // the same build folder); the stores are written by `tankful_make_store` from the same folder.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,42 +19,15 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/process_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path BuildFolder() {
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path(".") : self.parent_path();
-}
-
-std::string GameBinary() {
-    if (const char* env = std::getenv("TANKFUL_BINARY"); env && *env) return env;
-    return BuildFolder() / "tankful";
-}
-
-// Runs a program to its end, its output thrown away: its exit status, or -1 when it could not
-// be started or did not exit.
-int Spawn(std::vector<std::string> args) {
-    const std::string bin = args.front();
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
-    int st = 0;
-    if (waitpid(pid, &st, 0) < 0 || !WIFEXITED(st)) return -1;
-    return WEXITSTATUS(st);
-}
+using bench_run::BuildFolder;
+using bench_run::GameBinary;
+using bench_run::Spawn;
 
 struct Workspace {
     std::string dir, script, prefs;
