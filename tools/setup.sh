@@ -64,20 +64,26 @@ on_display() {
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then xvfb-run -a "$@"; else "$@"; fi
 }
 
-# A sanitizer build in its own folder: optimised a little (the suite stays quick), no benchmarks.
+# One compile more than cores keeps them busy while another job links or writes a precompiled
+# header; the suite runs two tests per core, as many of them wait for a game they started.
+build_jobs=$((jobs + 1))
+test_jobs=$((jobs * 2))
+
+# A sanitizer build in its own folder: unoptimised (it builds in two thirds of the time of -O1 and
+# the suite runs little slower), line tables for the reports, no benchmarks.
 sanitized_build() {  # kind folder [targets...]
   local kind=$1 dir=$2
   shift 2
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1" \
     -DTANKFUL_SANITIZE="$kind" -DTANKFUL_BENCH=OFF >/dev/null
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
-  cmake --build "$dir" -j "$jobs" "${targets[@]}"
+  cmake --build "$dir" -j "$build_jobs" "${targets[@]}"
 }
 
 if [ "$mode" != sanitize ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build -j "$jobs"
+  cmake --build build -j "$build_jobs"
 fi
 
 case "$mode" in
@@ -86,7 +92,7 @@ case "$mode" in
   test)
     cd build
     # The scripted end-to-end runs draw offscreen; a virtual display lets the window test run too.
-    on_display ctest --output-on-failure -j "$jobs" --timeout 900 ;;
+    on_display ctest --output-on-failure -j "$test_jobs" --timeout 900 ;;
   sanitize)
     # Every report stops its test. Leaks inside system libraries are listed, with reasons, in
     # tools/lsan.supp; nothing else is suppressed.
@@ -99,7 +105,7 @@ case "$mode" in
       sanitized_build address build-asan
       # The window tests go through Mesa's GL driver, which SDL unloads before the leak check
       # can name it: they run with every check but that one.
-      (cd build-asan && on_display ctest --output-on-failure -j "$jobs" --timeout 900 -E '^SdlWindow\.' &&
+      (cd build-asan && on_display ctest --output-on-failure -j "$test_jobs" --timeout 900 -E '^SdlWindow\.' &&
         ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 on_display ctest --output-on-failure --timeout 900 -R '^SdlWindow\.')
     fi
     if [ "$part" = all ] || [ "$part" = thread ]; then
