@@ -127,6 +127,7 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     SDL_RenderClear(renderer_);
 
     backdropDrawn_ = 0;
+    WarmFirstFrame(rt, ui);
     if (engine::Camera* cam = rt.mainCamera()) {
         DrawWorld(rt, *cam);
     } else {
@@ -182,6 +183,57 @@ void Painter::Warm(engine::Runtime& rt, double budgetMs) {
         shapeBytes_ += sh.bytes;
         shapes_[key] = sh;
     }
+}
+
+void Painter::WarmFirstFrame(engine::Runtime& rt, bool ui) {
+    if (!kWorkerThreads || (frame_ > 0 && firstFrameScene_ == rt.sceneName())) return;
+    firstFrameScene_ = rt.sceneName();
+    // What this frame will draw, at the sizes it will ask for: the world's visible sprites and the
+    // UI's pictures and shaped faces. Each draw then takes its picture from the workers (or makes
+    // it itself if none has started on it yet), so the frame costs the biggest picture, not the sum.
+    warmRequests_.clear();
+    if (engine::Camera* cam = rt.mainCamera()) {
+        rt.FindObjectsOfType(renderers_);
+        for (engine::SpriteRenderer* sr : renderers_) {
+            if (!sr->enabled() || !sr->visible || !sr->sprite) continue;
+            const auto pl = engine::SpritePlacement::Of(*sr, *cam);
+            if (pl.w < 0.25f || pl.h < 0.25f) continue;
+            SDL_FRect dst{pl.at.x - pl.pivot.x, pl.at.y - pl.pivot.y, pl.w, pl.h};
+            if (OffScreen(dst, screen_)) continue;
+            warmRequests_.push_back({sr->sprite, pl.fullW * density_, pl.h * density_});
+        }
+    }
+    if (ui) {
+        rt.events().CollectDrawList(ui_);
+        for (const engine::UIDrawItem& it : ui_) {
+            if (!it.hasRect || !it.graphic || !(it.alpha >= (economies_ ? kUnseenAlpha : 1e-6f))) continue;
+            auto* img = dynamic_cast<const engine::Image*>(it.graphic);
+            if (!img) continue;
+            SDL_FRect rect = ToFRect(it.rect);
+            if (rect.w <= 0 || rect.h <= 0 || OffScreen(rect, screen_)) continue;
+            if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) continue;
+            if (img->sprite) {
+                const engine::Sprite& s = *img->sprite;
+                float w = rect.w, h = rect.h;
+                if (img->preserveAspect && s.width > 0 && s.height > 0) {
+                    float k = std::min(rect.w / s.width, rect.h / s.height);
+                    w = s.width * k;
+                    h = s.height * k;
+                }
+                warmRequests_.push_back({img->sprite, w * density_, h * density_});
+            } else if (img->drawShape) {
+                int w = Px(rect.w, density_), h = Px(rect.h, density_);
+                PlainShapeSize(img->shape, w, h);
+                ShapeKey(shapeKey_, img->shape, w, h, density_);
+                if (shapes_.count(shapeKey_)) continue;
+                float m = ShapeMargin(img->shape, density_);
+                size_t bytes = static_cast<size_t>((w + 2 * m) * (h + 2 * m)) * 4;
+                sprites_.WarmText(shapeKey_, ShapeSvg(img->shape, w, h, density_), bytes);
+            }
+        }
+    }
+    sprites_.Warm(warmRequests_);
+    warmRequests_.clear();
 }
 
 void Painter::CollectWarmRequests(engine::Runtime& rt) {

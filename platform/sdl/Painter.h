@@ -143,6 +143,8 @@ private:
                     float alpha);
 
     // ---- warming
+    // Before the first frame of each scene: its pictures to the warming threads (see the .cpp).
+    void WarmFirstFrame(engine::Runtime& rt, bool ui);
     void CollectWarmRequests(engine::Runtime& rt);
 
     // ---- textures made here
@@ -179,6 +181,7 @@ private:
     std::unordered_set<std::string> warmedShapes_;  // shape keys warmed in this scene
     uint64_t warmScanAt_ = 0;               // the runtime's frame of the last look over the scene
     bool warmScanned_ = false;
+    std::string firstFrameScene_;           // the scene whose first frame was warmed
 };
 
 }  // namespace platform

@@ -63,21 +63,33 @@ SDL_Surface* LoadPngAt(const std::string& file, int width, int height) {
     return out;
 }
 
-SDL_Surface* RasterizeSvgFile(const std::string& file, int width, int height) {
+SDL_Surface* RasterizeSvgFile(const std::string& file, int width, int height, PictureStore& store) {
     if (file.size() > 4 && file.compare(file.size() - 4, 4, ".png") == 0) return LoadPngAt(file, width, height);
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    if (!rw) return nullptr;
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height);
-    SDL_RWclose(rw);
-    return ToArgb(s);
+    size_t size = 0;
+    void* data = SDL_LoadFile(file.c_str(), &size);  // SDL's error says why when it cannot
+    if (!data) return nullptr;
+    SDL_Surface* s = RasterizeSvgData(std::string_view(static_cast<const char*>(data), size), width, height, store);
+    SDL_free(data);
+    return s;
 }
 
-SDL_Surface* RasterizeSvgText(const std::string& svg, int width, int height) {
+SDL_Surface* RasterizeSvgText(const std::string& svg, int width, int height, PictureStore& store) {
+    return RasterizeSvgData(svg, width, height, store);
+}
+
+SDL_Surface* RasterizeSvgData(std::string_view svg, int width, int height, PictureStore& store) {
+    const uint64_t key = PictureStore::Key(svg, width, height);
+    if (SDL_Surface* kept = store.Load(key)) return kept;
+    if (svg.empty()) {
+        IMG_SetError("Couldn't parse SVG image");  // as SDL_image says of any other file without a picture
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     if (!rw) return nullptr;
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height);
+    SDL_Surface* s = ToArgb(IMG_LoadSizedSVG_RW(rw, width, height));
     SDL_RWclose(rw);
-    return ToArgb(s);
+    store.Save(key, s);
+    return s;
 }
 
 SDL_Texture* MakeTexture(SDL_Renderer* r, SDL_Surface* s) {

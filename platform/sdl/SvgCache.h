@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/render.h"
+#include "platform/sdl/PictureStore.h"
 
 namespace platform {
 
@@ -24,9 +26,10 @@ int SizeBucket(float pixels);
 std::string SpriteFile(const std::string& path);
 
 // Rasterizes SVG data keeping its aspect: `width` (or, when 0, `height`) in pixels. ARGB8888, or
-// nullptr with SDL_image's error.
-SDL_Surface* RasterizeSvgFile(const std::string& file, int width, int height);
-SDL_Surface* RasterizeSvgText(const std::string& svg, int width, int height);
+// nullptr with SDL_image's error. A picture rasterized in an earlier run comes from the store.
+SDL_Surface* RasterizeSvgFile(const std::string& file, int width, int height, PictureStore& store = PictureStore::User());
+SDL_Surface* RasterizeSvgText(const std::string& svg, int width, int height, PictureStore& store = PictureStore::User());
+SDL_Surface* RasterizeSvgData(std::string_view svg, int width, int height, PictureStore& store = PictureStore::User());
 
 // Textures are made linear-filtered, blended, from an ARGB surface (freed). nullptr on failure.
 SDL_Texture* MakeTexture(SDL_Renderer* r, SDL_Surface* s);
