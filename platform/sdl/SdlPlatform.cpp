@@ -35,6 +35,74 @@ void WindowSize(int& w, int& h) {
     w = static_cast<int>(kWidth * k);
     h = static_cast<int>(kHeight * k);
 }
+// SDL's own software renderer, writing straight into the window's pixels (on X11 a shared-memory
+// image). Left to itself SDL would hand those pixels to OpenGL as a texture every frame, which on
+// a machine without a graphics card is a second software rasterizer doing the same copy again.
+SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
+    const char* asked = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    if (!asked) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r && !asked) {  // a video driver with no window pixels of its own: through a texture then
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return r;
+}
+
+// Whether OpenGL here is itself a program (Mesa's llvmpipe or softpipe, or another CPU
+// rasterizer): a renderer on it pays for every pixel several times what SDL's software renderer
+// pays to copy it. Asked of the renderer just made, whose context is current.
+bool DrawsOnTheCpu(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString(kGlRenderer);
+    if (!name) return false;
+    std::string n(reinterpret_cast<const char*>(name));
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
+        if (n.find(cpu) != std::string::npos) return true;
+    return false;
+}
+
+// A Linux machine with no render node has no graphics card for OpenGL to use.
+bool NoGraphicsCard() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("renderD", 0) == 0) return false;
+    return true;
+#else
+    return false;
+#endif
+}
+
+// The renderer for the window: the graphics card's where there is one; where there is none,
+// SDL's software renderer (see above). A renderer named in SDL_RENDER_DRIVER is taken as it is.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    bool choose = !named || !*named;
+    if (named && std::string(named) == "software") return CreateSoftwareRenderer(window);
+    if (choose && NoGraphicsCard()) {
+        if (SDL_Renderer* r = CreateSoftwareRenderer(window)) {
+            engine::Log::Line("No graphics card: drawing in software");
+            return r;
+        }
+    }
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (r && choose && DrawsOnTheCpu(r)) {
+        SDL_DestroyRenderer(r);
+        r = CreateSoftwareRenderer(window);
+        if (r) {
+            engine::Log::Line("OpenGL draws on the processor here: drawing in software");
+            return r;
+        }
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
+    return r;
+}
 }  // namespace
 
 SdlPlatform::SdlPlatform(Mode mode)
@@ -84,7 +152,7 @@ bool SdlPlatform::InitWindow() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    renderer_ = CreateRenderer(window_);
     if (!renderer_) {
         engine::Log::Line(std::string("No accelerated renderer (") + SDL_GetError() + "): drawing in software");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -254,6 +322,12 @@ bool WritePng(SDL_Surface* s, const std::string& pngPath, const char* what) {
 }
 
 }  // namespace
+
+std::string SdlPlatform::RendererName() const {
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "";
+    return info.name;
+}
 
 bool SdlPlatform::SaveScreenshot(engine::Runtime& rt, const std::string& pngPath) {
     SDL_Surface* s = DrawOffscreen(rt);

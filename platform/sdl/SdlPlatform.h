@@ -65,6 +65,8 @@ public:
     bool OpenURL(const std::string& url) override;
     bool HasWindow() const override;
     double Now() const override;
+    // The window's renderer as SDL names it ("opengl", "software", ...); empty offscreen.
+    std::string RendererName() const;
 
     // Feeds the sound card from `mixer` (44100 Hz stereo float) and sets its deviceOpen. Calling
     // again with another mixer (a fresh runtime) switches to it. Without a device, and always

@@ -22,8 +22,10 @@ constexpr int kMaxPixels = 4096;  // beyond any phone's texture limit worries
 // Sizes, facings and angles of one picture in use at once: a species' every fish, each at its
 // own size, with its tail's few angles.
 constexpr size_t kMaxVariants = 256;
-// All turned and sized copies together; past this the ones unused longest go.
-constexpr size_t kVariantBudget = 48u << 20;
+// All turned and sized copies together; past this the ones unused longest go. Fish turn and tilt
+// through so many angles that few copies are drawn again after a second or two: a budget four
+// times this makes hardly fewer copies (measured with 100 fish) and only holds more memory.
+constexpr size_t kVariantBudget = 16u << 20;
 
 size_t Bytes(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
 
@@ -275,6 +277,11 @@ void SvgCache::Free(Picture& p) {
         bytes_ -= Bytes(v.tw, v.th);
         variantBytes_ -= Bytes(v.tw, v.th);
     }
+    for (auto& u : p.uprights) {
+        SDL_FreeSurface(u.pixels);
+        bytes_ -= Bytes(u.w, u.h);
+        variantBytes_ -= Bytes(u.w, u.h);
+    }
     p = Picture{};
 }
 
@@ -480,16 +487,18 @@ const SvgCache::Variant* SvgCache::Exact(Picture& p, int w, int h, bool flipX, b
             v.lastUsed = frame_;
             return &v;
         }
-    SDL_Surface* copy = StretchTo(SDL_DuplicateSurface(p.pixels), w, h);
-    if (!copy) return nullptr;
-    Mirror(copy, flipX, flipY);
     Variant v;
     v.w = w, v.h = h, v.flipX = flipX, v.flipY = flipY, v.angle = angle, v.pivot = pivot, v.lastUsed = frame_;
     v.pivotInTexture = pivot;
-    if (angle != 0) {
-        SDL_Surface* turned = Rotate(copy, angle, pivot, v.pivotInTexture);
-        SDL_FreeSurface(copy);
-        copy = turned;
+    SDL_Surface* copy = nullptr;
+    if (angle == 0) {
+        copy = StretchTo(SDL_DuplicateSurface(p.pixels), w, h);
+        if (!copy) return nullptr;
+        Mirror(copy, flipX, flipY);
+    } else {
+        const SDL_Surface* upright = UprightFor(p, w, h, flipX, flipY);
+        if (!upright) return nullptr;
+        copy = Rotate(upright, angle, pivot, v.pivotInTexture);
         if (!copy) return nullptr;
     }
     v.tw = copy->w, v.th = copy->h;
@@ -508,6 +517,32 @@ const SvgCache::Variant* SvgCache::Exact(Picture& p, int w, int h, bool flipX, b
     if (p.variants.capacity() < kMaxVariants) p.variants.reserve(kMaxVariants);  // grown once, not in a frame later
     p.variants.push_back(v);
     return &p.variants.back();
+}
+
+const SDL_Surface* SvgCache::UprightFor(Picture& p, int w, int h, bool flipX, bool flipY) {
+    for (auto& u : p.uprights)
+        if (u.w == w && u.h == h && u.flipX == flipX && u.flipY == flipY) {
+            u.lastUsed = frame_;
+            return u.pixels;
+        }
+    SDL_Surface* copy = StretchTo(SDL_DuplicateSurface(p.pixels), w, h);
+    if (!copy) return nullptr;
+    Mirror(copy, flipX, flipY);
+    // A fish turning round passes through many widths once; the few it swims at stay.
+    constexpr size_t kMaxUprights = 8;
+    if (p.uprights.size() >= kMaxUprights) {
+        auto oldest = std::min_element(p.uprights.begin(), p.uprights.end(),
+                                       [](const auto& a, const auto& b) { return a.lastUsed < b.lastUsed; });
+        SDL_FreeSurface(oldest->pixels);
+        bytes_ -= Bytes(oldest->w, oldest->h);
+        variantBytes_ -= Bytes(oldest->w, oldest->h);
+        p.uprights.erase(oldest);
+    }
+    if (p.uprights.capacity() < kMaxUprights) p.uprights.reserve(kMaxUprights);
+    p.uprights.push_back({copy, w, h, flipX, flipY, frame_});
+    bytes_ += Bytes(w, h);
+    variantBytes_ += Bytes(w, h);
+    return copy;
 }
 
 void SvgCache::EndFrame() {
@@ -532,6 +567,17 @@ void SvgCache::EvictVariants() {
         variantBytes_ -= Bytes(v->tw, v->th);
     }
     for (auto& [key, p] : pictures_) std::erase_if(p.variants, [](const Variant& v) { return !v.texture; });
+    // Then the unturned sources no frame has asked for lately.
+    for (auto& [key, p] : pictures_) {
+        if (variantBytes_ <= kVariantBudget * 3 / 4) break;
+        std::erase_if(p.uprights, [&](const Picture::Upright& u) {
+            if (u.lastUsed + 1 >= frame_ || variantBytes_ <= kVariantBudget * 3 / 4) return false;
+            SDL_FreeSurface(u.pixels);
+            bytes_ -= Bytes(u.w, u.h);
+            variantBytes_ -= Bytes(u.w, u.h);
+            return true;
+        });
+    }
 }
 
 void SvgCache::Evict() {

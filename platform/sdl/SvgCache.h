@@ -62,6 +62,15 @@ public:
         uint64_t lastUsed = 0;
         SDL_Surface* pixels = nullptr;      // exact mode only
         std::vector<Variant> variants;      // exact mode only, a few, least recently used dropped
+        // Exact mode: the pixels sized and mirrored, unturned, that turned variants are made
+        // from (a swimming fish needs a new angle often, a new size seldom).
+        struct Upright {
+            SDL_Surface* pixels = nullptr;
+            int w = 0, h = 0;
+            bool flipX = false, flipY = false;
+            uint64_t lastUsed = 0;
+        };
+        std::vector<Upright> uprights;
     };
 
     // Pictures are read from and kept in `store` (pass an empty one to rasterize every time).
@@ -132,6 +141,8 @@ private:
     SDL_Surface* Rasterize(const engine::Sprite& s, int bucket, bool landscape);
     void Evict();
     void EvictVariants();
+    // The picture at w x h, mirrored, unturned; kept for the next turned copy of that size.
+    const SDL_Surface* UprightFor(Picture& p, int w, int h, bool flipX, bool flipY);
     void Free(Picture& p);
 
     SDL_Renderer* renderer_;

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "engine/audio.h"
@@ -536,3 +538,31 @@ TEST(HeadlessPlatform, KeepsInputRecordsAddressesAndCannotScreenshot) {
 }
 
 }  // namespace
+
+// Without a graphics card OpenGL is a rasterizer running on the processor; SDL's software
+// renderer writing straight into the window is several times cheaper, so the window takes it.
+// A renderer the player names in SDL_RENDER_DRIVER is taken as named.
+TEST(SdlWindow, WithoutAGraphicsCardTheWindowDrawsInSoftwareUnlessARendererIsNamed) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    if (std::getenv("SDL_RENDER_DRIVER")) GTEST_SKIP() << "SDL_RENDER_DRIVER is set for this run";
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("renderD", 0) == 0) GTEST_SKIP() << "this machine has a graphics card";
+    struct Case {
+        const char* named;
+        const char* drawnBy;
+    };
+    for (Case c : {Case{nullptr, "software"}, Case{"software", "software"}, Case{"opengl", "opengl"}}) {
+        if (c.named) SDL_SetHint(SDL_HINT_RENDER_DRIVER, c.named);
+        {
+            tk_test::Harness h;
+            auto p = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Window);
+            ASSERT_TRUE(p) << (c.named ? c.named : "nothing named");
+            EXPECT_EQ(p->RendererName(), c.drawnBy) << (c.named ? c.named : "nothing named");
+            h.rt().CreateObject("Main Camera").AddComponent<engine::Camera>();
+            p->Render(h.rt());
+        }
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    }
+}
