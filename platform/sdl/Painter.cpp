@@ -481,6 +481,7 @@ bool Painter::ComposeBackdrop(size_t count, Color background) {
         SDL_SetTextureScaleMode(b.texture, SDL_ScaleModeNearest);
         b.w = ow, b.h = oh;
     }
+    SDL_Texture* drawingInto = SDL_GetRenderTarget(renderer_);  // the screen, or a picture of it
     if (SDL_SetRenderTarget(renderer_, b.texture) != 0) return false;
     // The target starts at the view's origin with the view's scale, so every sprite lands on
     // the same output pixels as it would in the frame.
@@ -489,7 +490,8 @@ bool Painter::ComposeBackdrop(size_t count, Color background) {
     SDL_SetRenderDrawColor(renderer_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
     SDL_RenderClear(renderer_);
     for (size_t i = 0; i < count; ++i) DrawSprite(*world_[i].sprite, world_[i].placement);
-    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, drawingInto);
+    if (drawingInto) SDL_RenderSetScale(renderer_, sx, sy);
     b.scaleX = sx, b.scaleY = sy;
     b.background = background;
     b.keys.assign(stillKeys_.begin(), stillKeys_.begin() + static_cast<std::ptrdiff_t>(count));

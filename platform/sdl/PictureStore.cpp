@@ -32,9 +32,16 @@ static_assert(sizeof(Header) == 24);
 constexpr int kMaxSide = 8192;
 constexpr const char* kSuffix = ".px";
 
-uint64_t Fnv(uint64_t h, const void* data, size_t n) {
+// Eight bytes a step (a start hashes every picture file it draws), the last few one by one.
+uint64_t Mix(uint64_t h, const void* data, size_t n) {
     auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+        h ^= h >> 29;
+    }
+    for (; n > 0; ++p, --n) h = (h ^ *p) * 0x100000001b3ull;
     return h;
 }
 
@@ -72,9 +79,9 @@ PictureStore& PictureStore::User() {
 uint64_t PictureStore::Key(std::string_view svg, int width, int height) {
     uint64_t h = 0xcbf29ce484222325ull;
     const SDL_version* v = IMG_Linked_Version();
-    const int32_t head[] = {1, v->major, v->minor, v->patch, width, height, static_cast<int32_t>(svg.size())};
-    h = Fnv(h, head, sizeof head);
-    return Fnv(h, svg.data(), svg.size());
+    const int32_t head[] = {2, v->major, v->minor, v->patch, width, height, static_cast<int32_t>(svg.size())};
+    h = Mix(h, head, sizeof head);
+    return Mix(h, svg.data(), svg.size());
 }
 
 std::string PictureStore::FileOf(uint64_t key) const {

@@ -338,18 +338,46 @@ bool SdlPlatform::SaveScreenshot(engine::Runtime& rt, const std::string& pngPath
     return WritePng(s, pngPath, "screenshot");
 }
 
-bool SdlPlatform::SaveWorldPicture(engine::Runtime& rt, const std::string& pngPath, int width, int height) {
-    if (width == 0 && height == 0 && DrawOffscreenReady()) {
-        // A photo: the screen's own pixel size, nothing cut or scaled.
-        shotPainter_->DrawWorldOnly(rt);
-        return WritePng(shotSurface_, pngPath, "photo");
+SDL_Surface* SdlPlatform::DrawWorldPicture(engine::Runtime& rt) {
+    if (!DrawOffscreenReady()) return nullptr;
+    // A window drawn in software draws the same pixels as the offscreen painter, and has every
+    // picture made already: it draws the world into a picture of the screen's size and format
+    // and hands its pixels over, when its view covers the whole screen.
+    SDL_RendererInfo info;
+    if (mode_ == Mode::Window && painter_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+        (info.flags & SDL_RENDERER_SOFTWARE)) {
+        SDL_Rect view;
+        float sx = 1, sy = 1;
+        SDL_RenderGetViewport(renderer_, &view);
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        SDL_Texture* into = nullptr;
+        if (view.x == 0 && view.y == 0 && std::lround(view.w * sx) == shotW_ && std::lround(view.h * sy) == shotH_)
+            into = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, shotW_, shotH_);
+        bool drawn = false;
+        if (into && SDL_SetRenderTarget(renderer_, into) == 0) {
+            SDL_RenderSetScale(renderer_, sx, sy);  // the view's scale, as the screen draws
+            painter_->DrawWorldOnly(rt);
+            drawn = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shotSurface_->pixels,
+                                         shotSurface_->pitch) == 0;
+            SDL_SetRenderTarget(renderer_, nullptr);
+        }
+        if (into) SDL_DestroyTexture(into);
+        if (drawn) return shotSurface_;
     }
-    if (width <= 0 || height <= 0 || !DrawOffscreenReady()) {
+    shotPainter_->DrawWorldOnly(rt);
+    return shotSurface_;
+}
+
+bool SdlPlatform::SaveWorldPicture(engine::Runtime& rt, const std::string& pngPath, int width, int height) {
+    SDL_Surface* full = width >= 0 && height >= 0 && (width > 0) == (height > 0) ? DrawWorldPicture(rt) : nullptr;
+    if (full && width == 0 && height == 0) {
+        // A photo: the screen's own pixel size, nothing cut or scaled.
+        return WritePng(full, pngPath, "photo");
+    }
+    if (!full) {
         engine::Log::Line("Cannot save picture " + pngPath + ": nothing to draw with");
         return false;
     }
-    shotPainter_->DrawWorldOnly(rt);
-    SDL_Surface* full = shotSurface_;
     // The middle of the frame at the asked aspect.
     SDL_Rect src{0, 0, full->w, full->h};
     if (static_cast<long>(full->w) * height > static_cast<long>(full->h) * width) {

@@ -91,6 +91,8 @@ private:
     bool InitWindow();
     bool InitOffscreen();
     bool DrawOffscreenReady();  // makes the offscreen surface and its painter on first use
+    // The world without the UI in the offscreen surface (nullptr when it cannot be drawn).
+    SDL_Surface* DrawWorldPicture(engine::Runtime& rt);
     void FollowWindowSize();    // the logical size for the window's present pixel size
     void PixelSize(int& w, int& h) const;  // of the window's drawing, or of the offscreen surface
 

@@ -20,6 +20,7 @@
 #include "platform/sdl/PointerInput.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SvgCache.h"
+#include "tests/e2e/picture_check.h"
 #include "tests/support/harness.h"
 
 using engine::Input;
@@ -455,6 +456,64 @@ TEST(SdlWindow, OpensDrawsAndClosesWhereThereIsADisplay) {
 }
 
 // A 4:3 window is 1280 x 960 logical pixels with no bars, and the mouse lands on them exactly.
+// A window's pictures of the world (a tank's thumbnail, a photo) are the pixels the offscreen
+// painter draws, the UI left out, whichever painter draws them.
+TEST(SdlWindow, APictureOfTheWorldIsTheOffscreenOnePixelForPixel) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    tk_test::Harness h;
+    engine::Runtime& rt = h.rt();
+    auto& cam = rt.CreateObject("Main Camera");
+    cam.transform().SetPosition({0, 0, -9.27f});
+    cam.AddComponent<engine::Camera>().background = {0.1f, 0.3f, 0.5f, 1};
+    const float turns[] = {0, 30, 155};
+    for (int i = 0; i < 3; ++i) {
+        auto& o = rt.CreateObject("Fish");
+        o.transform().SetPosition({-4.0f + 4 * i, 1.0f - i, 0});
+        o.transform().SetEulerAngles({0, 0, turns[i]});
+        auto& sr = o.AddComponent<engine::SpriteRenderer>();
+        sr.sprite = engine::SpriteLibrary::Load(kData + (i == 1 ? "red.svg" : "halves.svg"));
+        sr.size = {3.0f + i, 1.5f};
+    }
+    auto& canvas = rt.CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    auto& panel = rt.CreateObject("Panel", &canvas);
+    panel.transform().SetPosition({640, 360, 0});
+    panel.AddComponent<engine::UIRect>().size = {600, 400};
+    panel.AddComponent<engine::Image>();
+
+    auto window = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Window);
+    ASSERT_TRUE(window);
+    SDL_Window* win = nullptr;  // the one window there is
+    for (Uint32 id = 1; id < 256 && !win; ++id) win = SDL_GetWindowFromID(id);
+    ASSERT_TRUE(win && SDL_GetRenderer(win));
+    int w = 0, hgt = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(win), &w, &hgt);
+    auto offscreen = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Offscreen, w, hgt);
+    ASSERT_TRUE(offscreen);
+    // Nine frames: the window's still backdrop is made while the first picture is drawn.
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_TRUE(window->PollEvents(rt.input));
+        rt.Step(1 / 60.0f);
+        window->Render(rt);
+    }
+    tk_test::TempDir dir;
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{0, 0}, Size{320, 180}}) {
+        SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+        ASSERT_TRUE(window->SaveWorldPicture(rt, dir.File("window.png"), size.w, size.h));
+        ASSERT_TRUE(offscreen->SaveWorldPicture(rt, dir.File("offscreen.png"), size.w, size.h));
+        tk_test::Picture a = tk_test::LoadPicture(dir.File("window.png"));
+        tk_test::Picture b = tk_test::LoadPicture(dir.File("offscreen.png"));
+        ASSERT_TRUE(a && b);
+        EXPECT_TRUE(SamePixels(a.get(), b.get()));
+    }
+    // The window draws on as before.
+    window->Render(rt);
+    EXPECT_TRUE(window->SaveScreenshot(rt, dir.File("after.png")));
+}
+
 TEST(SdlWindow, AWindowOfAnotherShapeIsFilledAndTheMouseMapsOntoIt) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
     tk_test::Harness h;
