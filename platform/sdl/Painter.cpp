@@ -88,8 +88,8 @@ bool IsSoftware(SDL_Renderer* r) {
 
 Painter::Painter(SDL_Renderer* renderer) : Painter(renderer, IsSoftware(renderer)) {}
 
-Painter::Painter(SDL_Renderer* renderer, bool exact)
-    : renderer_(renderer), exact_(exact), sprites_(renderer, exact), text_(renderer) {}
+Painter::Painter(SDL_Renderer* renderer, bool exact, PictureStore& store)
+    : renderer_(renderer), exact_(exact), store_(store), sprites_(renderer, exact, store), text_(renderer) {}
 
 Painter::~Painter() {
     for (auto& [k, s] : shapes_)
@@ -228,11 +228,11 @@ void Painter::WarmFirstFrame(engine::Runtime& rt, bool ui) {
                 if (shapes_.count(shapeKey_)) continue;
                 float m = ShapeMargin(img->shape, density_);
                 size_t bytes = static_cast<size_t>((w + 2 * m) * (h + 2 * m)) * 4;
-                sprites_.WarmText(shapeKey_, ShapeSvg(img->shape, w, h, density_), bytes);
+                sprites_.WarmText(shapeKey_, ShapeSvg(img->shape, w, h, density_), bytes, true);
             }
         }
     }
-    sprites_.Warm(warmRequests_);
+    sprites_.Warm(warmRequests_, true);
     warmRequests_.clear();
 }
 
@@ -854,7 +854,7 @@ SDL_Texture* Painter::ShapeTexture(const engine::ShapeStyle& style, int w, int h
     Shape s;
     s.lastUsed = frame_;
     SDL_Surface* surf = sprites_.ClaimWarmedText(key);  // made already, or being made, by a worker
-    if (!surf) surf = RasterizeSvgText(ShapeSvg(style, w, h, density_), 0, 0);
+    if (!surf) surf = RasterizeSvgText(ShapeSvg(style, w, h, density_), 0, 0, store_);
     if (surf) s.bytes = static_cast<size_t>(surf->w) * surf->h * 4;
     s.texture = MakeTexture(renderer_, surf);
     if (!s.texture) s.bytes = 0;
@@ -889,11 +889,11 @@ bool Painter::BuildScratch(Scratch& e, const engine::Image& img, int w, int h, c
     e.key = key;
     SDL_Surface* src = nullptr;
     if (img.sprite) {
-        src = RasterizeSvgFile(SpriteFile(img.sprite->path), w, h);
+        src = RasterizeSvgFile(SpriteFile(img.sprite->path), w, h, store_);
     } else {
         engine::ShapeStyle flat = img.shape;
         flat.shadow = false;
-        src = RasterizeSvgText(ShapeSvg(flat, w, h, std::min(density_, 1.0f)), 0, 0);
+        src = RasterizeSvgText(ShapeSvg(flat, w, h, std::min(density_, 1.0f)), 0, 0, store_);
     }
     // The mask lies over the whole rect, so the picture fills it exactly.
     e.source = StretchTo(src, w, h);

@@ -114,6 +114,12 @@ SDL_Surface* PictureStore::Load(uint64_t key) const {
     return s;
 }
 
+bool PictureStore::Has(uint64_t key) const {
+    if (folder_.empty()) return false;
+    std::error_code ec;
+    return fs::is_regular_file(FileOf(key), ec);
+}
+
 void PictureStore::Save(uint64_t key, const SDL_Surface* argb) {
     if (folder_.empty() || !argb || argb->format->format != SDL_PIXELFORMAT_ARGB8888 || argb->w <= 0 || argb->h <= 0 ||
         argb->w > kMaxSide || argb->h > kMaxSide)

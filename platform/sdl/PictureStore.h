@@ -34,10 +34,13 @@ public:
 
     // The picture kept under `key` (ARGB8888, the caller's to free), or nullptr.
     SDL_Surface* Load(uint64_t key) const;
+    // Whether a picture is kept under `key` (without reading it).
+    bool Has(uint64_t key) const;
     // Keeps an ARGB8888 picture under `key`; quietly does nothing when it cannot.
     void Save(uint64_t key, const SDL_Surface* argb);
 
     const std::string& folder() const { return folder_; }
+    bool enabled() const { return !folder_.empty(); }
 
 private:
     std::string FileOf(uint64_t key) const;

@@ -63,23 +63,27 @@ SDL_Surface* LoadPngAt(const std::string& file, int width, int height) {
     return out;
 }
 
-SDL_Surface* RasterizeSvgFile(const std::string& file, int width, int height, PictureStore& store) {
+SDL_Surface* RasterizeSvgFile(const std::string& file, int width, int height, PictureStore& store, bool* kept) {
     if (file.size() > 4 && file.compare(file.size() - 4, 4, ".png") == 0) return LoadPngAt(file, width, height);
     size_t size = 0;
     void* data = SDL_LoadFile(file.c_str(), &size);  // SDL's error says why when it cannot
     if (!data) return nullptr;
-    SDL_Surface* s = RasterizeSvgData(std::string_view(static_cast<const char*>(data), size), width, height, store);
+    SDL_Surface* s = RasterizeSvgData(std::string_view(static_cast<const char*>(data), size), width, height, store, kept);
     SDL_free(data);
     return s;
 }
 
-SDL_Surface* RasterizeSvgText(const std::string& svg, int width, int height, PictureStore& store) {
-    return RasterizeSvgData(svg, width, height, store);
+SDL_Surface* RasterizeSvgText(const std::string& svg, int width, int height, PictureStore& store, bool* kept) {
+    return RasterizeSvgData(svg, width, height, store, kept);
 }
 
-SDL_Surface* RasterizeSvgData(std::string_view svg, int width, int height, PictureStore& store) {
+SDL_Surface* RasterizeSvgData(std::string_view svg, int width, int height, PictureStore& store, bool* kept) {
     const uint64_t key = PictureStore::Key(svg, width, height);
-    if (SDL_Surface* kept = store.Load(key)) return kept;
+    if (kept) *kept = false;
+    if (SDL_Surface* s = store.Load(key)) {
+        if (kept) *kept = true;
+        return s;
+    }
     if (svg.empty()) {
         IMG_SetError("Couldn't parse SVG image");  // as SDL_image says of any other file without a picture
         return nullptr;
@@ -117,10 +121,11 @@ public:
         size_t bytes = 0;          // of the picture, roughly
         std::string svg;           // for pictures made from text (shapes): the SVG itself
         bool text = false;
+        bool toStore = false;      // made for a later run or a later draw: kept on disk only
         SDL_Surface* surf = nullptr;  // once done; nullptr when it failed
     };
 
-    explicit Warmer(int threads) {
+    Warmer(int threads, PictureStore& store) : store_(store) {
         // SDL shares one pixel-format record per format among all surfaces, counted under a
         // lock of its own that thread checkers cannot see; the last surface of a format frees
         // it and the next one makes it again. Held here from before the threads start until
@@ -199,6 +204,12 @@ public:
     }
 
 private:
+    // Rasterized into the store when it is not there yet (nullptr when it is, or on failure).
+    SDL_Surface* RasterizeUnlessKept(std::string_view svg, int width, int height) {
+        if (store_.Has(PictureStore::Key(svg, width, height))) return nullptr;
+        return RasterizeSvgData(svg, width, height, store_);
+    }
+
     void Run() {
         std::unique_lock<std::mutex> l(m_);
         for (;;) {
@@ -208,7 +219,20 @@ private:
             queue_.pop_back();
             inFlight_.insert(j.key);
             l.unlock();
-            SDL_Surface* surf = j.text ? RasterizeSvgText(j.svg, 0, 0) : RasterizeSvgFile(j.file, j.width, j.height);
+            if (j.toStore) {
+                // Into the store and out of memory: the draw that needs it reads it back.
+                if (j.text) SDL_FreeSurface(RasterizeUnlessKept(j.svg, 0, 0));
+                else if (size_t n = 0; void* data = SDL_LoadFile(j.file.c_str(), &n)) {
+                    SDL_FreeSurface(RasterizeUnlessKept({static_cast<const char*>(data), n}, j.width, j.height));
+                    SDL_free(data);
+                }
+                l.lock();
+                inFlight_.erase(j.key);
+                finished_.notify_all();
+                continue;
+            }
+            SDL_Surface* surf =
+                j.text ? RasterizeSvgText(j.svg, 0, 0, store_) : RasterizeSvgFile(j.file, j.width, j.height, store_);
             std::string().swap(j.svg);
             l.lock();
             inFlight_.erase(j.key);
@@ -232,11 +256,12 @@ private:
     bool stop_ = false;
     std::vector<std::thread> threads_;
     std::vector<SDL_PixelFormat*> pinned_;
+    PictureStore& store_;
 };
 
 // ---- the cache ------------------------------------------------------------------------------
 
-SvgCache::SvgCache(SDL_Renderer* r, bool exact) : renderer_(r), exact_(exact) {}
+SvgCache::SvgCache(SDL_Renderer* r, bool exact, PictureStore& store) : renderer_(r), exact_(exact), store_(store) {}
 
 SvgCache::~SvgCache() {
     warmer_.reset();  // no thread may still be at work when the pictures go
@@ -261,8 +286,10 @@ void SvgCache::Free(Picture& p) {
 }
 
 SDL_Surface* SvgCache::Rasterize(const engine::Sprite& s, int bucket, bool landscape) {
-    ++rasterizations_;
-    return RasterizeSvgFile(SpriteFile(s.path), landscape ? bucket : 0, landscape ? 0 : bucket);
+    bool kept = false;
+    SDL_Surface* surf = RasterizeSvgFile(SpriteFile(s.path), landscape ? bucket : 0, landscape ? 0 : bucket, store_, &kept);
+    ++(kept ? fromStore_ : rasterizations_);
+    return surf;
 }
 
 SvgCache::Plan SvgCache::PlanFor(const engine::Sprite& s, float pixelW, float pixelH, std::string& key) {
@@ -335,7 +362,8 @@ SvgCache::Picture* SvgCache::Insert(const std::string& key, const std::string& p
 
 // ---- warming
 
-void SvgCache::Warm(const std::vector<WarmRequest>& requests) {
+void SvgCache::Warm(const std::vector<WarmRequest>& requests, bool forThisFrame) {
+    const bool toStore = !forThisFrame && store_.enabled();
     std::vector<Warmer::Job> jobs;
     size_t pending = warmer_ ? warmer_->PendingBytes() : 0;
     std::unordered_set<std::string> seen;
@@ -345,6 +373,7 @@ void SvgCache::Warm(const std::vector<WarmRequest>& requests) {
         const engine::Sprite& s = *r.sprite;
         Plan plan = PlanFor(s, r.pixelW, r.pixelH, key_);
         if (pictures_.count(key_) || warmFailed_.count(key_) || !seen.insert(key_).second) continue;
+        if (toStore && warmStored_.count(key_)) continue;
         if (warmer_ && warmer_->Known(key_)) continue;
         Warmer::Job j;
         j.key = key_;
@@ -355,7 +384,10 @@ void SvgCache::Warm(const std::vector<WarmRequest>& requests) {
         j.height = plan.landscape ? 0 : plan.bucket;
         float minor = s.width > 0 && s.height > 0 ? std::min(s.width, s.height) / std::max(s.width, s.height) : 1.0f;
         j.bytes = Bytes(plan.bucket, std::max(1, static_cast<int>(plan.bucket * minor))) * (exact_ ? 2 : 1);
-        if (bytes_ + pending + j.bytes > kBudgetBytes / 2) break;  // never warm what would be evicted
+        // A PNG (a thumbnail) is read, not rasterized: nothing to keep of it.
+        j.toStore = toStore && !(j.file.size() > 4 && j.file.compare(j.file.size() - 4, 4, ".png") == 0);
+        if (j.toStore) j.bytes = 0, warmStored_.insert(j.key);  // held by nobody, and made once
+        else if (bytes_ + pending + j.bytes > kBudgetBytes / 2) break;  // never warm what would be evicted
         pending += j.bytes;
         auto size = fileBytes_.find(j.file);
         if (size == fileBytes_.end()) {
@@ -375,22 +407,25 @@ void SvgCache::StartWarmer() {
     if (warmer_) return;
     // Leaves a core to the game's own thread (and the sound card's).
     int cores = static_cast<int>(std::thread::hardware_concurrency());
-    warmer_ = std::make_unique<Warmer>(std::clamp(cores - 2, 1, 3));
+    warmer_ = std::make_unique<Warmer>(std::clamp(cores - 2, 1, 3), store_);
 }
 
 namespace {
 const std::string kTextKey = "svg-text:";  // never a sprite key (those end in #bucket)
 }
 
-void SvgCache::WarmText(const std::string& key, std::string svg, size_t bytes) {
+void SvgCache::WarmText(const std::string& key, std::string svg, size_t bytes, bool forThisFrame) {
+    const bool toStore = !forThisFrame && store_.enabled();
     size_t pending = warmer_ ? warmer_->PendingBytes() : 0;
-    if (bytes_ + pending + bytes > kBudgetBytes / 2) return;
+    if (toStore) bytes = 0;
+    else if (bytes_ + pending + bytes > kBudgetBytes / 2) return;
     if (warmer_ && warmer_->Known(kTextKey + key)) return;
     StartWarmer();
     Warmer::Job j;
     j.key = kTextKey + key;
     j.svg = std::move(svg);
     j.text = true;
+    j.toStore = toStore;
     j.bytes = bytes;
     j.fileBytes = j.svg.size();
     std::vector<Warmer::Job> jobs;

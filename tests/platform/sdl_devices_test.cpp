@@ -199,12 +199,18 @@ TEST(SdlPictures, SizeBucketsNeverUndersizeAndStayFew) {
     EXPECT_EQ(platform::SizeBucket(0.2f), 16);
 }
 
+// Keeps nothing: every miss rasterizes.
+platform::PictureStore& NoStore() {
+    static platform::PictureStore none("");
+    return none;
+}
+
 TEST(SdlPictures, RasterizedOnFirstUseAndReusedForNearbySizes) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
     ASSERT_TRUE(r);
     {
-        platform::SvgCache cache(r);
+        platform::SvgCache cache(r, false, NoStore());
         engine::Sprite s{kData + "halves.svg", 200, 100, {0.5f, 0.5f}};
         EXPECT_EQ(cache.rasterizations(), 0);
         auto* a = cache.Get(s, 100, 50);
@@ -259,7 +265,7 @@ TEST(SdlPictures, AWarmedPictureIsACacheHitWithTheSamePixels) {
     SoftTarget t;
     ASSERT_TRUE(t.renderer);
     auto s = std::make_shared<const engine::Sprite>(engine::Sprite{kData + "halves.svg", 200, 100, {0.5f, 0.5f}});
-    platform::SvgCache warm(t.renderer, true), cold(t.renderer, true);
+    platform::SvgCache warm(t.renderer, true, NoStore()), cold(t.renderer, true, NoStore());
     warm.Warm({{s, 100, 50}, {s, 101, 50}});  // one bucket: one job
     ASSERT_TRUE(FinishWarming(warm));
     EXPECT_EQ(warm.warmed(), 1);
@@ -279,6 +285,36 @@ TEST(SdlPictures, AWarmedPictureIsACacheHitWithTheSamePixels) {
     EXPECT_EQ(warm.rasterizations(), 1);
 }
 
+// With a store, a picture warmed for later goes there and not into memory, once; the draw that
+// needs it reads it back: nothing rasterized on the drawing thread, the same pixels.
+TEST(SdlPictures, APictureWarmedForLaterWaitsInTheStore) {
+    SoftTarget t;
+    ASSERT_TRUE(t.renderer);
+    tk_test::TempDir folder;
+    platform::PictureStore store(folder.path());
+    auto s = std::make_shared<const engine::Sprite>(engine::Sprite{kData + "halves.svg", 200, 100, {0.5f, 0.5f}});
+    platform::SvgCache warm(t.renderer, true, store), cold(t.renderer, true, NoStore());
+    warm.Warm({{s, 100, 50}});
+    ASSERT_TRUE(FinishWarming(warm));
+    EXPECT_EQ(warm.warmed(), 0);
+    EXPECT_EQ(warm.size(), 0u);
+    EXPECT_EQ(warm.bytes(), 0u);
+    warm.Warm({{s, 100, 50}});  // made already: not again
+    EXPECT_EQ(warm.warming(), 0u);
+    auto* read = warm.Get(*s, 100, 50);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(warm.rasterizations(), 0);
+    EXPECT_EQ(warm.fromStore(), 1);
+    auto* drawn = cold.Get(*s, 100, 50);
+    ASSERT_TRUE(drawn);
+    EXPECT_TRUE(SamePixels(read->pixels, drawn->pixels));
+    // For the frame about to be drawn a picture is kept in memory, store or not.
+    warm.Warm({{s, 300, 150}}, true);
+    ASSERT_TRUE(FinishWarming(warm));
+    EXPECT_EQ(warm.warmed(), 1);
+    EXPECT_EQ(warm.size(), 2u);
+}
+
 TEST(SdlPictures, ADrawNeverRacesAWarmJobForThePicture) {
     SoftTarget t;
     ASSERT_TRUE(t.renderer);
@@ -289,7 +325,7 @@ TEST(SdlPictures, ADrawNeverRacesAWarmJobForThePicture) {
     for (auto& s : sprites)
         for (float w : {40.0f, 90.0f, 200.0f, 400.0f, 800.0f}) asks.push_back({s, w, w / 2});
     for (int round = 0; round < 5; ++round) {
-        platform::SvgCache cache(t.renderer, round % 2 == 0);
+        platform::SvgCache cache(t.renderer, round % 2 == 0, NoStore());
         cache.Warm(asks);
         // Drawn at once: each picture taken from the queue, from a worker, or its finished
         // surface, whichever it is in; never made twice nor entered twice.
@@ -326,7 +362,8 @@ TEST(SdlPictures, AMissingPictureWarmsSilentlyAndIsToldByTheDraw) {
 
 // A closed panel's picture and face are warmed at the size its rect asks for, only after a
 // first frame; opening the panel then draws it without rasterizing anything, and exactly as a
-// painter that never warmed draws it.
+// painter that never warmed draws it. Without a picture store the warmed picture waits in
+// memory; with one it waits on disk only, and the opening reads it back.
 TEST(SdlPictures, AClosedPanelIsWarmedAfterTheFirstFrameAndDrawsTheSame) {
     tk_test::Harness h;
     SoftTarget t;
@@ -348,17 +385,20 @@ TEST(SdlPictures, AClosedPanelIsWarmedAfterTheFirstFrameAndDrawsTheSame) {
     panel.SetActive(false);
     h.Frames(1);
 
-    for (bool exact : {true, false}) {
-        SCOPED_TRACE(exact ? "exact" : "scaled");
+    for (bool exact : {true, false})
+    for (bool stored : {false, true}) {
+        SCOPED_TRACE(std::string(exact ? "exact" : "scaled") + (stored ? ", stored" : ", in memory"));
+        tk_test::TempDir folder;
+        platform::PictureStore store(stored ? folder.path() : "");
         panel.SetActive(true);
         SDL_Surface* expected = nullptr;
         {
-            platform::Painter cold(t.renderer, exact);
+            platform::Painter cold(t.renderer, exact, NoStore());
             cold.Draw(rt);
             expected = SDL_DuplicateSurface(t.surface);
         }
         panel.SetActive(false);
-        platform::Painter painter(t.renderer, exact);
+        platform::Painter painter(t.renderer, exact, store);
         painter.Warm(rt);  // nothing drawn yet: start-up is not burdened
         EXPECT_EQ(painter.sprites().warming(), 0u);
         painter.Draw(rt);
@@ -368,10 +408,13 @@ TEST(SdlPictures, AClosedPanelIsWarmedAfterTheFirstFrameAndDrawsTheSame) {
             painter.Warm(rt);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         } while (painter.sprites().warming() > 0 && std::chrono::steady_clock::now() < until);
-        EXPECT_EQ(painter.sprites().warmed(), 1);
+        const size_t held = painter.sprites().size();
+        EXPECT_EQ(painter.sprites().warmed(), stored ? 0 : 1);
         panel.SetActive(true);
         painter.Draw(rt);
         EXPECT_EQ(painter.sprites().rasterizations(), drawn);
+        EXPECT_EQ(painter.sprites().fromStore(), stored ? 1 : 0);
+        EXPECT_EQ(painter.sprites().size(), stored ? held + 1 : held);
         EXPECT_TRUE(SamePixels(t.surface, expected));
         SDL_FreeSurface(expected);
         panel.SetActive(false);
