@@ -528,8 +528,9 @@ const SDL_Surface* SvgCache::UprightFor(Picture& p, int w, int h, bool flipX, bo
     SDL_Surface* copy = StretchTo(SDL_DuplicateSurface(p.pixels), w, h);
     if (!copy) return nullptr;
     Mirror(copy, flipX, flipY);
-    // A fish turning round passes through many widths once; the few it swims at stay.
-    constexpr size_t kMaxUprights = 8;
+    // A fish turning round passes through many widths once; the few it swims at stay. All the
+    // fish of a species near one size share the picture, each at its own size and both facings.
+    constexpr size_t kMaxUprights = 64;
     if (p.uprights.size() >= kMaxUprights) {
         auto oldest = std::min_element(p.uprights.begin(), p.uprights.end(),
                                        [](const auto& a, const auto& b) { return a.lastUsed < b.lastUsed; });
