@@ -15,6 +15,7 @@
 #include "engine/ui.h"
 #include "platform/sdl/AudioDevice.h"
 #include "platform/sdl/Painter.h"
+#include "platform/sdl/PngFile.h"
 #include "platform/sdl/PointerInput.h"
 
 namespace platform {
@@ -307,8 +308,9 @@ bool WritePng(SDL_Surface* s, const std::string& pngPath, const char* what) {
     fs::path target(pngPath);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     std::string tmp = pngPath + ".tmp";
-    if (IMG_SavePNG(s, tmp.c_str()) != 0) {
-        engine::Log::Line(std::string("Cannot save ") + what + " " + pngPath + ": " + IMG_GetError());
+    std::string why;
+    if (!SavePng(s, tmp, why)) {
+        engine::Log::Line(std::string("Cannot save ") + what + " " + pngPath + ": " + why);
         std::remove(tmp.c_str());
         return false;
     }
