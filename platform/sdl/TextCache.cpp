@@ -143,8 +143,8 @@ TextCache::TextCache(SDL_Renderer* r, PictureStore& store) : renderer_(r), store
         std::error_code ec;
         auto bytes = file->empty() ? 0 : std::filesystem::file_size(*file, ec);
         auto changed = file->empty() ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(*file, ec);
-        fontsDrawn_ += "|" + *file + ":" + std::to_string(bytes) + ":" +
-                       std::to_string(changed.time_since_epoch().count());
+        fontsDrawn_ += "|" + *file + ":" + std::to_string(static_cast<unsigned long long>(bytes)) + ":" +
+                       std::to_string(static_cast<long long>(changed.time_since_epoch().count()));
     }
 }
 
