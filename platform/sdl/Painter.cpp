@@ -89,7 +89,7 @@ bool IsSoftware(SDL_Renderer* r) {
 Painter::Painter(SDL_Renderer* renderer) : Painter(renderer, IsSoftware(renderer)) {}
 
 Painter::Painter(SDL_Renderer* renderer, bool exact, PictureStore& store)
-    : renderer_(renderer), exact_(exact), store_(store), sprites_(renderer, exact, store), text_(renderer) {}
+    : renderer_(renderer), exact_(exact), store_(store), sprites_(renderer, exact, store), text_(renderer, store) {}
 
 Painter::~Painter() {
     for (auto& [k, s] : shapes_)

@@ -1,6 +1,6 @@
-// Pictures kept between runs: what comes back is exactly what was rasterized, a damaged or
-// foreign file is a miss (never a wrong picture), and the folder keeps to its budget, dropping
-// the pictures used longest ago.
+// Pictures kept between runs: what comes back is exactly what was rasterized (or a label as it
+// was drawn), a damaged or foreign file is a miss (never a wrong picture), and the folder keeps
+// to its budget, dropping the pictures used longest ago.
 #include "platform/sdl/PictureStore.h"
 
 #include <SDL.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/sdl/SvgCache.h"
+#include "platform/sdl/TextCache.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -149,6 +150,49 @@ TEST(PictureStore, RasterizingTheSamePictureAgainReadsItBack) {
     EXPECT_EQ(platform::RasterizeSvgFile(dir.File("missing.svg"), 64, 0, store), nullptr);
     EXPECT_NE(std::string(SDL_GetError()), "");
     EXPECT_EQ(Kept(dir.path()).size(), 3u);  // the picture, and the two files written here
+}
+
+// A label is laid out and drawn once; the next text cache (the next run) takes it from the store.
+TEST(PictureStore, ALabelDrawnOnceIsReadBackAfterwards) {
+    Surface target(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target.get());
+    ASSERT_TRUE(r);
+    tk_test::TempDir dir;
+    PictureStore store(dir.path());
+    platform::TextCache::Request rq;
+    rq.text = "Feed <b>now</b>";
+    rq.base = {1, 1, 1, 1};
+    rq.pixelSize = 30;
+    rq.outline = true;
+    int w = 0, h = 0;
+    {
+        platform::TextCache first(r, store);
+        if (!first.hasFonts()) {
+            SDL_DestroyRenderer(r);
+            GTEST_SKIP() << "no font installed";
+        }
+        auto* label = first.Get(rq);
+        ASSERT_TRUE(label);
+        w = label->w, h = label->h;
+    }
+    const auto kept = Kept(dir.path());
+    ASSERT_EQ(kept.size(), 1u);
+    // What the store holds under the label's key is what the next cache shows.
+    Surface marker = Pattern(w + 3, h + 1, 6);
+    store.Save(std::stoull(kept[0].stem().string(), nullptr, 16), marker.get());
+    {
+        platform::TextCache next(r, store);
+        auto* label = next.Get(rq);
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->w, w + 3);
+        EXPECT_EQ(label->h, h + 1);
+        rq.outline = false;  // another look is another label
+        auto* plain = next.Get(rq);
+        ASSERT_TRUE(plain);
+        EXPECT_LT(plain->w, w);
+    }
+    EXPECT_EQ(Kept(dir.path()).size(), 2u);
+    SDL_DestroyRenderer(r);
 }
 
 TEST(PictureStore, KeepsToItsBudgetDroppingThePicturesUsedLongestAgo) {
