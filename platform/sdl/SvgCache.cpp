@@ -500,19 +500,32 @@ const SvgCache::Variant* SvgCache::Exact(Picture& p, int w, int h, bool flipX, b
     Variant v;
     v.w = w, v.h = h, v.flipX = flipX, v.flipY = flipY, v.angle = angle, v.pivot = pivot, v.lastUsed = frame_;
     v.pivotInTexture = pivot;
-    SDL_Surface* copy = nullptr;
     if (angle == 0) {
-        copy = StretchTo(SDL_DuplicateSurface(p.pixels), w, h);
+        SDL_Surface* copy = StretchTo(SDL_DuplicateSurface(p.pixels), w, h);
         if (!copy) return nullptr;
         Mirror(copy, flipX, flipY);
+        v.tw = copy->w, v.th = copy->h;
+        v.texture = MakeTexture(renderer_, copy);
     } else {
+        // Turned straight into the texture's own pixels: no surface between to fill and copy.
         const SDL_Surface* upright = UprightFor(p, w, h, flipX, flipY);
         if (!upright) return nullptr;
-        copy = Rotate(upright, angle, pivot, v.pivotInTexture);
-        if (!copy) return nullptr;
+        TurnedBox box = Turned(upright, angle, pivot);
+        v.tw = box.w, v.th = box.h;
+        v.pivotInTexture = box.pivot;
+        v.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, box.w, box.h);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (v.texture && SDL_LockTexture(v.texture, nullptr, &pixels, &pitch) == 0) {
+            RotateInto(upright, angle, pivot, box, static_cast<uint32_t*>(pixels), pitch);
+            SDL_UnlockTexture(v.texture);
+            SDL_SetTextureBlendMode(v.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(v.texture, SDL_ScaleModeLinear);
+        } else if (v.texture) {
+            SDL_DestroyTexture(v.texture);
+            v.texture = nullptr;
+        }
     }
-    v.tw = copy->w, v.th = copy->h;
-    v.texture = MakeTexture(renderer_, copy);
     if (!v.texture) return nullptr;
     DropLeastRecent(p.variants, kMaxVariants, [&](Variant& old) {
         SDL_DestroyTexture(old.texture);
