@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -111,7 +112,7 @@ SDL_Surface* StretchTo(SDL_Surface* s, int w, int h) {
     return out;
 }
 
-SDL_Surface* Rotate(const SDL_Surface* s, double degrees, SDL_FPoint pivot, SDL_FPoint& pivotOut) {
+TurnedBox Turned(const SDL_Surface* s, double degrees, SDL_FPoint pivot) {
     double rad = degrees * 3.14159265358979323846 / 180.0;
     double ca = std::cos(rad), sa = std::sin(rad);
     // Bounding box of the turned corners, relative to the pivot.
@@ -123,11 +124,28 @@ SDL_Surface* Rotate(const SDL_Surface* s, double degrees, SDL_FPoint pivot, SDL_
             minX = std::min(minX, rx), maxX = std::max(maxX, rx);
             minY = std::min(minY, ry), maxY = std::max(maxY, ry);
         }
-    int ow = std::max(1, static_cast<int>(std::ceil(static_cast<float>(maxX - minX))));
-    int oh = std::max(1, static_cast<int>(std::ceil(static_cast<float>(maxY - minY))));
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
+    TurnedBox box;
+    box.w = std::max(1, static_cast<int>(std::ceil(static_cast<float>(maxX - minX))));
+    box.h = std::max(1, static_cast<int>(std::ceil(static_cast<float>(maxY - minY))));
+    box.pivot = {static_cast<float>(-minX), static_cast<float>(-minY)};
+    return box;
+}
+
+SDL_Surface* Rotate(const SDL_Surface* s, double degrees, SDL_FPoint pivot, SDL_FPoint& pivotOut) {
+    TurnedBox box = Turned(s, degrees, pivot);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
-    pivotOut = {static_cast<float>(-minX), static_cast<float>(-minY)};
+    pivotOut = box.pivot;
+    RotateInto(s, degrees, pivot, box, static_cast<uint32_t*>(out->pixels), out->pitch);
+    return out;
+}
+
+void RotateInto(const SDL_Surface* s, double degrees, SDL_FPoint pivot, const TurnedBox& box, uint32_t* pixels,
+                int pitch) {
+    double rad = degrees * 3.14159265358979323846 / 180.0;
+    double ca = std::cos(rad), sa = std::sin(rad);
+    const int ow = box.w, oh = box.h;
+    const SDL_FPoint pivotOut = box.pivot;
     const int sw = s->w, sh = s->h;
     // Each output pixel's centre goes back into the source by the inverse turn, which is linear
     // along a row: the source point starts at (sx, sy) and steps by (ca, -sa) per pixel. Steps
@@ -139,17 +157,17 @@ SDL_Surface* Rotate(const SDL_Surface* s, double degrees, SDL_FPoint pivot, SDL_
         return (x < 0 || y < 0 || x >= sw || y >= sh) ? 0u : Row(s, y)[x];
     };
     for (int y = 0; y < oh; ++y) {
-        uint32_t* d = Row(out, y);
-        std::memset(d, 0, static_cast<size_t>(ow) * 4);
+        uint32_t* d = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
         double dx0 = 0.5 - pivotOut.x, dy = y + 0.5 - pivotOut.y;
         double sx0 = dx0 * ca + dy * sa + pivot.x - 0.5, sy0 = -dx0 * sa + dy * ca + pivot.y - 0.5;
         // Offset by 2 so floor is a shift for points down to -2 (a source x of -1 still touches
         // column 0 by its right neighbour).
         int64_t fx = std::llround((sx0 + 2) * kOne), fy = std::llround((sy0 + 2) * kOne);
         for (int x = 0; x < ow; ++x, fx += stepX, fy += stepY) {
+            d[x] = 0;  // clear unless the picture reaches it
             if (fx < 0 || fy < 0) continue;  // further out than any neighbour reaches
             int x0 = static_cast<int>(fx >> 16) - 2, y0 = static_cast<int>(fy >> 16) - 2;
-            if (x0 < -1 || y0 < -1 || x0 >= sw || y0 >= sh) continue;  // the output starts clear
+            if (x0 < -1 || y0 < -1 || x0 >= sw || y0 >= sh) continue;
             uint32_t tx = static_cast<uint32_t>(fx >> 8) & 255, ty = static_cast<uint32_t>(fy >> 8) & 255;
             uint32_t p[4];
             if (x0 >= 0 && y0 >= 0 && x0 + 1 < sw && y0 + 1 < sh) {
@@ -189,7 +207,6 @@ SDL_Surface* Rotate(const SDL_Surface* s, double degrees, SDL_FPoint pivot, SDL_
             d[x] = (oa << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
         }
     }
-    return out;
 }
 
 }  // namespace platform

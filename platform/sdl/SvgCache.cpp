@@ -36,6 +36,16 @@ void Mirror(SDL_Surface* s, bool flipX, bool flipY) {
     if (flipY)
         for (int y = 0; y < s->h / 2; ++y) std::swap_ranges(row(y), row(y) + s->w, row(s->h - 1 - y));
 }
+
+// With `list` full (`cap` entries), the one drawn longest ago goes, through `drop`.
+template <class Entry, class Drop>
+void DropLeastRecent(std::vector<Entry>& list, size_t cap, Drop drop) {
+    if (list.size() < cap) return;
+    auto oldest = std::min_element(list.begin(), list.end(),
+                                   [](const Entry& a, const Entry& b) { return a.lastUsed < b.lastUsed; });
+    drop(*oldest);
+    list.erase(oldest);
+}
 }  // namespace
 
 int SizeBucket(float pixels) {
@@ -490,28 +500,38 @@ const SvgCache::Variant* SvgCache::Exact(Picture& p, int w, int h, bool flipX, b
     Variant v;
     v.w = w, v.h = h, v.flipX = flipX, v.flipY = flipY, v.angle = angle, v.pivot = pivot, v.lastUsed = frame_;
     v.pivotInTexture = pivot;
-    SDL_Surface* copy = nullptr;
     if (angle == 0) {
-        copy = StretchTo(SDL_DuplicateSurface(p.pixels), w, h);
+        SDL_Surface* copy = StretchTo(SDL_DuplicateSurface(p.pixels), w, h);
         if (!copy) return nullptr;
         Mirror(copy, flipX, flipY);
+        v.tw = copy->w, v.th = copy->h;
+        v.texture = MakeTexture(renderer_, copy);
     } else {
+        // Turned straight into the texture's own pixels: no surface between to fill and copy.
         const SDL_Surface* upright = UprightFor(p, w, h, flipX, flipY);
         if (!upright) return nullptr;
-        copy = Rotate(upright, angle, pivot, v.pivotInTexture);
-        if (!copy) return nullptr;
+        TurnedBox box = Turned(upright, angle, pivot);
+        v.tw = box.w, v.th = box.h;
+        v.pivotInTexture = box.pivot;
+        v.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, box.w, box.h);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (v.texture && SDL_LockTexture(v.texture, nullptr, &pixels, &pitch) == 0) {
+            RotateInto(upright, angle, pivot, box, static_cast<uint32_t*>(pixels), pitch);
+            SDL_UnlockTexture(v.texture);
+            SDL_SetTextureBlendMode(v.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(v.texture, SDL_ScaleModeLinear);
+        } else if (v.texture) {
+            SDL_DestroyTexture(v.texture);
+            v.texture = nullptr;
+        }
     }
-    v.tw = copy->w, v.th = copy->h;
-    v.texture = MakeTexture(renderer_, copy);
     if (!v.texture) return nullptr;
-    if (p.variants.size() >= kMaxVariants) {
-        auto oldest = std::min_element(p.variants.begin(), p.variants.end(),
-                                       [](const Variant& a, const Variant& b) { return a.lastUsed < b.lastUsed; });
-        SDL_DestroyTexture(oldest->texture);
-        bytes_ -= Bytes(oldest->tw, oldest->th);
-        variantBytes_ -= Bytes(oldest->tw, oldest->th);
-        p.variants.erase(oldest);
-    }
+    DropLeastRecent(p.variants, kMaxVariants, [&](Variant& old) {
+        SDL_DestroyTexture(old.texture);
+        bytes_ -= Bytes(old.tw, old.th);
+        variantBytes_ -= Bytes(old.tw, old.th);
+    });
     bytes_ += Bytes(v.tw, v.th);
     variantBytes_ += Bytes(v.tw, v.th);
     if (p.variants.capacity() < kMaxVariants) p.variants.reserve(kMaxVariants);  // grown once, not in a frame later
@@ -531,14 +551,11 @@ const SDL_Surface* SvgCache::UprightFor(Picture& p, int w, int h, bool flipX, bo
     // A fish turning round passes through many widths once; the few it swims at stay. All the
     // fish of a species near one size share the picture, each at its own size and both facings.
     constexpr size_t kMaxUprights = 64;
-    if (p.uprights.size() >= kMaxUprights) {
-        auto oldest = std::min_element(p.uprights.begin(), p.uprights.end(),
-                                       [](const auto& a, const auto& b) { return a.lastUsed < b.lastUsed; });
-        SDL_FreeSurface(oldest->pixels);
-        bytes_ -= Bytes(oldest->w, oldest->h);
-        variantBytes_ -= Bytes(oldest->w, oldest->h);
-        p.uprights.erase(oldest);
-    }
+    DropLeastRecent(p.uprights, kMaxUprights, [&](Picture::Upright& old) {
+        SDL_FreeSurface(old.pixels);
+        bytes_ -= Bytes(old.w, old.h);
+        variantBytes_ -= Bytes(old.w, old.h);
+    });
     if (p.uprights.capacity() < kMaxUprights) p.uprights.reserve(kMaxUprights);
     p.uprights.push_back({copy, w, h, flipX, flipY, frame_});
     bytes_ += Bytes(w, h);
