@@ -151,7 +151,20 @@ void PictureStore::Save(uint64_t key, const SDL_Surface* argb) {
     }
     std::error_code ec;
     if (ok) fs::rename(tmp, file, ec);
-    if (!ok || ec) fs::remove(tmp, ec);
+    if (!ok || ec) {
+        fs::remove(tmp, ec);
+        return;
+    }
+    // A long run that keeps making new pictures (a window resized for a while) looks over the
+    // folder again every half budget written, so it never grows far past its budget.
+    const uint64_t bytes = sizeof h + static_cast<uint64_t>(argb->w) * argb->h * 4;
+    if (written_.fetch_add(bytes) + bytes > budget_ / 2) {
+        std::lock_guard<std::mutex> l(pruning_);
+        if (written_.load() > budget_ / 2) {
+            written_ = 0;
+            Prune();
+        }
+    }
 }
 
 void PictureStore::Prune() {

@@ -44,12 +44,14 @@ public:
 
 private:
     std::string FileOf(uint64_t key) const;
-    void Prune();  // once a run, before the first picture is written
+    void Prune();  // before the first picture a run writes, then every half budget written
 
     std::string folder_;
     uint64_t budget_;
     std::once_flag pruned_;
     std::atomic<uint64_t> serial_{0};
+    std::atomic<uint64_t> written_{0};  // bytes written since the folder was last looked over
+    std::mutex pruning_;
 };
 
 }  // namespace platform

@@ -218,6 +218,16 @@ TEST(PictureStore, KeepsToItsBudgetDroppingThePicturesUsedLongestAgo) {
         if (Surface s(look.Load(k), SDL_FreeSurface); s) left.push_back(k);
     // Down to three quarters of six pictures' worth: four were kept of the eight, then the ninth.
     EXPECT_EQ(left, (std::vector<uint64_t>{2, 6, 7, 8, 9}));
+
+    // A run that goes on writing keeps to the budget as it goes, not only at its start.
+    tk_test::TempDir other;
+    PictureStore busy(other.path(), 6 * 16400);
+    for (uint64_t k = 1; k <= 40; ++k) busy.Save(k, pixels.get());
+    uintmax_t total = 0;
+    for (const fs::path& p : Kept(other.path())) total += fs::file_size(p);
+    EXPECT_LE(total, 6u * 16400);
+    Surface last(busy.Load(40), SDL_FreeSurface);
+    EXPECT_TRUE(last);
 }
 
 }  // namespace
