@@ -382,9 +382,12 @@ void SvgCache::Warm(const std::vector<WarmRequest>& requests, bool forThisFrame)
         if (!std::isfinite(r.pixelW) || !std::isfinite(r.pixelH) || std::max(r.pixelW, r.pixelH) < 1) continue;
         const engine::Sprite& s = *r.sprite;
         Plan plan = PlanFor(s, r.pixelW, r.pixelH, key_);
-        if (pictures_.count(key_) || warmFailed_.count(key_) || !seen.insert(key_).second) continue;
+        // What is settled already is passed over before `seen` takes a copy of its key, so a
+        // rescan of a scene whose pictures are all made or kept allocates nothing.
+        if (pictures_.count(key_) || warmFailed_.count(key_)) continue;
         if (toStore && warmStored_.count(key_)) continue;
         if (warmer_ && warmer_->Known(key_)) continue;
+        if (!seen.insert(key_).second) continue;
         Warmer::Job j;
         j.key = key_;
         j.path = s.path;
