@@ -151,7 +151,11 @@ constexpr bool kWorkerThreads = true;
 
 void Painter::Warm(engine::Runtime& rt, double budgetMs) {
     if (!kWorkerThreads) return;
-    if (frame_ == 0) return;
+    // Not before half a second after the first frame: the frames right after a start (or a new
+    // scene's first) keep the processor, and a game closed at once waits for no picture it
+    // never showed.
+    constexpr int64_t kAfterFirstFrame = 30;
+    if (frame_ == 0 || rt.time.frameCount < firstFrameAt_ + kAfterFirstFrame) return;
     auto start = std::chrono::steady_clock::now();
     constexpr uint64_t kRescanFrames = 30;
     uint64_t now = static_cast<uint64_t>(rt.time.frameCount);
@@ -188,6 +192,7 @@ void Painter::Warm(engine::Runtime& rt, double budgetMs) {
 void Painter::WarmFirstFrame(engine::Runtime& rt, bool ui) {
     if (!kWorkerThreads || (frame_ > 0 && firstFrameScene_ == rt.sceneName())) return;
     firstFrameScene_ = rt.sceneName();
+    firstFrameAt_ = rt.time.frameCount;
     // What this frame will draw, at the sizes it will ask for: the world's visible sprites and the
     // UI's pictures and shaped faces. Each draw then takes its picture from the workers (or makes
     // it itself if none has started on it yet), so the frame costs the biggest picture, not the sum.

@@ -39,13 +39,13 @@ public:
     void Draw(engine::Runtime& rt);
     // The world only (the camera's background and the sprites), without any UI: thumbnails, photos.
     void DrawWorldOnly(engine::Runtime& rt);
-    // Once a frame has been drawn: queues for the warming threads the pictures the scene's
-    // hidden and off-screen objects would draw (a closed panel's images at their rect size,
-    // sprites anywhere in the world, shaped panel faces), so showing them later reads a picture
-    // back instead of stalling on it. With a picture store they go there and take no memory;
-    // without one they are kept, and those already warmed become textures within about
-    // `budgetMs`. The scene is looked over again every half second of frames and whenever
-    // another scene is loaded.
+    // From half a second after a scene's first frame: queues for the warming threads the
+    // pictures the scene's hidden and off-screen objects would draw (a closed panel's images at
+    // their rect size, sprites anywhere in the world, shaped panel faces), so showing them later
+    // reads a picture back instead of stalling on it. With a picture store they go there and
+    // take no memory; without one they are kept, and those already warmed become textures
+    // within about `budgetMs`. The scene is looked over again every half second of frames and
+    // whenever another scene is loaded.
     void Warm(engine::Runtime& rt, double budgetMs = 2.0);
 
     // The ways the painter draws less than the plain way (the still backdrop, skipping what
@@ -186,6 +186,7 @@ private:
     uint64_t warmScanAt_ = 0;               // the runtime's frame of the last look over the scene
     bool warmScanned_ = false;
     std::string firstFrameScene_;           // the scene whose first frame was warmed
+    int64_t firstFrameAt_ = 0;              // the runtime's frame it was drawn in
 };
 
 }  // namespace platform

@@ -361,8 +361,8 @@ TEST(SdlPictures, AMissingPictureWarmsSilentlyAndIsToldByTheDraw) {
     EXPECT_EQ(log.Count("Cannot draw sprite"), 2);
 }
 
-// A closed panel's picture and face are warmed at the size its rect asks for, only after a
-// first frame; opening the panel then draws it without rasterizing anything, and exactly as a
+// A closed panel's picture and face are warmed at the size its rect asks for, only half a
+// second after a first frame; opening the panel then draws it without rasterizing anything, and exactly as a
 // painter that never warmed draws it. Without a picture store the warmed picture waits in
 // memory; with one it waits on disk only, and the opening reads it back.
 TEST(SdlPictures, AClosedPanelIsWarmedAfterTheFirstFrameAndDrawsTheSame) {
@@ -403,6 +403,9 @@ TEST(SdlPictures, AClosedPanelIsWarmedAfterTheFirstFrameAndDrawsTheSame) {
         painter.Warm(rt);  // nothing drawn yet: start-up is not burdened
         EXPECT_EQ(painter.sprites().warming(), 0u);
         painter.Draw(rt);
+        painter.Warm(rt);  // the frames right after the first keep the processor
+        EXPECT_EQ(painter.sprites().warming(), 0u);
+        h.Frames(30);
         int drawn = painter.sprites().rasterizations();
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         do {
