@@ -8,7 +8,6 @@
 #include "core/SavedKeys.h"
 #include "core/Thumbnails.h"
 #include "engine/clock.h"
-#include "engine/date_text.h"
 #include "engine/prefs.h"
 #include "tests/e2e/script_run.h"
 
@@ -35,13 +34,8 @@ void WriteStore(const std::string& file, const std::vector<SavedTank>& tanks) {
     for (const char* seen : {"MAINGUIDE", "TANKGUIDE1", "TANKGUIDE2", "ADSETTINGFIRST", "FEEDGUIDE01", "EDITGUIDE01",
                              "FeedInfo", "RemoveInfo", "CleanInfo", "DCLAIMED"})
         p->SetInt(seen, 1);
-    // Today's bonus taken, an hour before the real clock: the home screen is first built at the
-    // real time, before the script sets its clock, and must not open the bonus then either (a
-    // fixed moment would open it once the real clock passed a day after it). Once the script's
-    // clock is set back, the moment lies ahead of it, which opens nothing.
-    const int64_t hourAgo = engine::SystemWallClock().NowTicks() - 3600 * engine::TickStamp::kTicksPerSecond;
-    p->SetString("DAYCHECKBONUS", engine::DateText::Format(engine::TickStamp::ToDateTime(hourAgo),
-                                                           engine::DateTimeFormat::UsGeneral()));
+    // Today's bonus taken, an hour before the script's clock (the run starts at that clock).
+    p->SetString("DAYCHECKBONUS", "12/23/2026 11:00:00 AM");
     p->SetInt(Keys::kTankCount, static_cast<int>(tanks.size()));
     p->SetInt(Keys::kTankSlotCount, static_cast<int>(tanks.size()) + 1);
     for (size_t t = 0; t < tanks.size(); ++t) {
