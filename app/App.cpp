@@ -202,18 +202,21 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     if (lock.outcome == engine::StoreLockResult::Outcome::Failed) throw engine::PrefsError("Prefs: " + lock.error);
     std::unique_ptr<engine::Prefs> prefs = engine::Prefs::Open(path);
     if (auto problem = engine::BackUpIfDue(path, std::chrono::system_clock::now())) engine::Log::Line(*problem);
-    // The latest moment the clock has shown is kept from the start (core/SavedClock.h).
-    SavedClock::Witness(*prefs, engine::SystemWallClock());
-
     engine::Runtime::Options options;
     options.prefs = prefs.get();
     engine::ManualWallClock* virtualClock = nullptr;
     if (script) {
-        // A scripted run starts at the real local time, then moves only with its frames.
-        auto c = std::make_unique<engine::ManualWallClock>(engine::SystemWallClock().NowTicks());
+        // A scripted run starts at the moment its first line sets the clock to, or else at the real
+        // local time, then moves only with its frames. The store and the first scene see that
+        // clock from the start, so a run that sets its date plays the same on any real day.
+        auto c = std::make_unique<engine::ManualWallClock>(
+            OpeningClock(*script).value_or(engine::SystemWallClock().NowTicks()));
         virtualClock = c.get();
         options.wallClock = std::move(c);
     }
+    // The latest moment the clock has shown is kept from the start (core/SavedClock.h).
+    if (virtualClock) SavedClock::Witness(*prefs, *virtualClock);
+    else SavedClock::Witness(*prefs, engine::SystemWallClock());
     // A scripted run repeats itself unless told otherwise; a player's game differs every time.
     if (a.seed) options.seed = *a.seed;
     else if (!script) options.seed = TimeSeed();

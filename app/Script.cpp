@@ -213,6 +213,15 @@ std::optional<engine::DateTime> ParseClockSet(const std::string& text) {
     return dt;
 }
 
+std::optional<int64_t> OpeningClock(const Script& script) {
+    if (script.commands.empty()) return std::nullopt;
+    const ScriptCommand& first = script.commands.front();
+    if (first.name != "clock" || first.words.size() != 2 || first.words[0] != "set") return std::nullopt;
+    auto dt = ParseClockSet(first.words[1]);
+    if (!dt) return std::nullopt;
+    return engine::TickStamp::FromDateTime(*dt);
+}
+
 std::string UnescapeText(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {

@@ -76,6 +76,10 @@ ScriptParseResult ParseScript(const std::string& text);
 std::optional<double> ParseDuration(const std::string& text);
 // "YYYY-MM-DDTHH:MM:SS", a real calendar date; nullopt otherwise.
 std::optional<engine::DateTime> ParseClockSet(const std::string& text);
+// The moment the script's first command sets the clock to ("clock set ..." as its first line),
+// or nullopt. A run starts its clock there, so that neither the store nor the first scene sees
+// the real time before the script's own.
+std::optional<int64_t> OpeningClock(const Script& script);
 // TEXT of expect-text: "\n" a line break, "\\" a backslash, "\#" a #.
 std::string UnescapeText(const std::string& text);
 

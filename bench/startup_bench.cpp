@@ -1,10 +1,13 @@
 // Start-up to the first rendered frame of the tank screen, as a whole process:
 // `tankful [--headless] --start-scene Tank --script S` with S holding `frames 1` and `quit`, started afresh every time (loading, the store, the
 // start scene, fonts and the first frame's pictures all count).
-//   BM_StartupToFirstFrame/headless:1/fish:0     a fresh store (the first run makes it)
-//   BM_StartupToFirstFrame/headless:1/fish:100   a tank of 100 fish, 13 plants, 13 decorations
-//   BM_StartupToFirstFrame/headless:0/fish:100   the same in a window (needs a display: run it
-//                                                under xvfb-run; skipped without one)
+//   BM_StartupToFirstFrame/headless:1/fish:0/kept:1     a fresh store (the first run makes it)
+//   BM_StartupToFirstFrame/headless:1/fish:100/kept:1   a tank of 100 fish, 13 plants, 13 decorations
+//   BM_StartupToFirstFrame/headless:0/fish:100/kept:1   the same in a window (needs a display: run
+//                                                       it under xvfb-run; skipped without one)
+// kept:1 starts with the pictures an earlier run kept (a player's every start but the first);
+// kept:0 starts with none kept, as the first start after installing does. The benchmark keeps
+// its pictures in a folder of its own (XDG_CACHE_HOME), never the user's.
 //
 // The game binary is $TANKFUL_BINARY, else `tankful` beside this benchmark (both are built into
 // the same build folder); the stores are written by `tankful_make_store` from the same folder.
@@ -30,12 +33,13 @@ using bench_run::GameBinary;
 using bench_run::Spawn;
 
 struct Workspace {
-    std::string dir, script, prefs;
+    std::string dir, script, prefs, cache;
     explicit Workspace(int fish) {
         char tmpl[] = "/tmp/tankful-startup-XXXXXX";
         dir = mkdtemp(tmpl) ? tmpl : "/tmp";
         script = dir + "/first_frame.txt";
         prefs = dir + "/prefs.sqlite";
+        cache = dir + "/cache";
         std::ofstream(script) << "frames 1\nquit\n";
         if (fish > 0) {
             std::string maker = BuildFolder() / "tankful_make_store";
@@ -54,6 +58,7 @@ struct Workspace {
 
 // Runs the game once to its first frame.
 int RunOnce(const std::string& bin, const Workspace& ws, bool headless) {
+    setenv("XDG_CACHE_HOME", ws.cache.c_str(), 1);
     std::vector<std::string> args{bin, "--prefs", ws.prefs, "--start-scene", "Tank", "--script", ws.script};
     if (headless) args.insert(args.begin() + 1, "--headless");
     return Spawn(args);
@@ -62,6 +67,7 @@ int RunOnce(const std::string& bin, const Workspace& ws, bool headless) {
 void BM_StartupToFirstFrame(benchmark::State& state) {
     const bool headless = state.range(0) != 0;
     const int fish = static_cast<int>(state.range(1));
+    const bool kept = state.range(2) != 0;
     if (!headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run for the window figure");
         return;
@@ -85,6 +91,12 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        if (!kept) {
+            state.PauseTiming();
+            std::error_code ec;
+            fs::remove_all(ws.cache, ec);
+            state.ResumeTiming();
+        }
         if (RunOnce(bin, ws, headless) != 0) {
             state.SkipWithError("a run failed");
             break;
@@ -95,10 +107,12 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StartupToFirstFrame)
-    ->ArgNames({"headless", "fish"})
-    ->Args({1, 0})
-    ->Args({1, 100})
-    ->Args({0, 100})
+    ->ArgNames({"headless", "fish", "kept"})
+    ->Args({1, 0, 1})
+    ->Args({1, 100, 1})
+    ->Args({1, 100, 0})
+    ->Args({0, 100, 1})
+    ->Args({0, 100, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)

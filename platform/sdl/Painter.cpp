@@ -88,8 +88,8 @@ bool IsSoftware(SDL_Renderer* r) {
 
 Painter::Painter(SDL_Renderer* renderer) : Painter(renderer, IsSoftware(renderer)) {}
 
-Painter::Painter(SDL_Renderer* renderer, bool exact)
-    : renderer_(renderer), exact_(exact), sprites_(renderer, exact), text_(renderer) {}
+Painter::Painter(SDL_Renderer* renderer, bool exact, PictureStore& store)
+    : renderer_(renderer), exact_(exact), store_(store), sprites_(renderer, exact, store), text_(renderer, store) {}
 
 Painter::~Painter() {
     for (auto& [k, s] : shapes_)
@@ -127,6 +127,7 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     SDL_RenderClear(renderer_);
 
     backdropDrawn_ = 0;
+    WarmFirstFrame(rt, ui);
     if (engine::Camera* cam = rt.mainCamera()) {
         DrawWorld(rt, *cam);
     } else {
@@ -150,7 +151,11 @@ constexpr bool kWorkerThreads = true;
 
 void Painter::Warm(engine::Runtime& rt, double budgetMs) {
     if (!kWorkerThreads) return;
-    if (frame_ == 0) return;
+    // Not before half a second after the first frame: the frames right after a start (or a new
+    // scene's first) keep the processor, and a game closed at once waits for no picture it
+    // never showed.
+    constexpr int64_t kAfterFirstFrame = 30;
+    if (frame_ == 0 || rt.time.frameCount < firstFrameAt_ + kAfterFirstFrame) return;
     auto start = std::chrono::steady_clock::now();
     constexpr uint64_t kRescanFrames = 30;
     uint64_t now = static_cast<uint64_t>(rt.time.frameCount);
@@ -182,6 +187,58 @@ void Painter::Warm(engine::Runtime& rt, double budgetMs) {
         shapeBytes_ += sh.bytes;
         shapes_[key] = sh;
     }
+}
+
+void Painter::WarmFirstFrame(engine::Runtime& rt, bool ui) {
+    if (!kWorkerThreads || (frame_ > 0 && firstFrameScene_ == rt.sceneName())) return;
+    firstFrameScene_ = rt.sceneName();
+    firstFrameAt_ = rt.time.frameCount;
+    // What this frame will draw, at the sizes it will ask for: the world's visible sprites and the
+    // UI's pictures and shaped faces. Each draw then takes its picture from the workers (or makes
+    // it itself if none has started on it yet), so the frame costs the biggest picture, not the sum.
+    warmRequests_.clear();
+    if (engine::Camera* cam = rt.mainCamera()) {
+        rt.FindObjectsOfType(renderers_);
+        for (engine::SpriteRenderer* sr : renderers_) {
+            if (!sr->enabled() || !sr->visible || !sr->sprite) continue;
+            const auto pl = engine::SpritePlacement::Of(*sr, *cam);
+            if (pl.w < 0.25f || pl.h < 0.25f) continue;
+            SDL_FRect dst{pl.at.x - pl.pivot.x, pl.at.y - pl.pivot.y, pl.w, pl.h};
+            if (OffScreen(dst, screen_)) continue;
+            warmRequests_.push_back({sr->sprite, pl.fullW * density_, pl.h * density_});
+        }
+    }
+    if (ui) {
+        rt.events().CollectDrawList(ui_);
+        for (const engine::UIDrawItem& it : ui_) {
+            if (!it.hasRect || !it.graphic || !(it.alpha >= (economies_ ? kUnseenAlpha : 1e-6f))) continue;
+            auto* img = dynamic_cast<const engine::Image*>(it.graphic);
+            if (!img) continue;
+            SDL_FRect rect = ToFRect(it.rect);
+            if (rect.w <= 0 || rect.h <= 0 || OffScreen(rect, screen_)) continue;
+            if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) continue;
+            if (img->sprite) {
+                const engine::Sprite& s = *img->sprite;
+                float w = rect.w, h = rect.h;
+                if (img->preserveAspect && s.width > 0 && s.height > 0) {
+                    float k = std::min(rect.w / s.width, rect.h / s.height);
+                    w = s.width * k;
+                    h = s.height * k;
+                }
+                warmRequests_.push_back({img->sprite, w * density_, h * density_});
+            } else if (img->drawShape) {
+                int w = Px(rect.w, density_), h = Px(rect.h, density_);
+                PlainShapeSize(img->shape, w, h);
+                ShapeKey(shapeKey_, img->shape, w, h, density_);
+                if (shapes_.count(shapeKey_)) continue;
+                float m = ShapeMargin(img->shape, density_);
+                size_t bytes = static_cast<size_t>((w + 2 * m) * (h + 2 * m)) * 4;
+                sprites_.WarmText(shapeKey_, ShapeSvg(img->shape, w, h, density_), bytes, true);
+            }
+        }
+    }
+    sprites_.Warm(warmRequests_, true);
+    warmRequests_.clear();
 }
 
 void Painter::CollectWarmRequests(engine::Runtime& rt) {
@@ -429,6 +486,7 @@ bool Painter::ComposeBackdrop(size_t count, Color background) {
         SDL_SetTextureScaleMode(b.texture, SDL_ScaleModeNearest);
         b.w = ow, b.h = oh;
     }
+    SDL_Texture* drawingInto = SDL_GetRenderTarget(renderer_);  // the screen, or a picture of it
     if (SDL_SetRenderTarget(renderer_, b.texture) != 0) return false;
     // The target starts at the view's origin with the view's scale, so every sprite lands on
     // the same output pixels as it would in the frame.
@@ -437,7 +495,8 @@ bool Painter::ComposeBackdrop(size_t count, Color background) {
     SDL_SetRenderDrawColor(renderer_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
     SDL_RenderClear(renderer_);
     for (size_t i = 0; i < count; ++i) DrawSprite(*world_[i].sprite, world_[i].placement);
-    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, drawingInto);
+    if (drawingInto) SDL_RenderSetScale(renderer_, sx, sy);
     b.scaleX = sx, b.scaleY = sy;
     b.background = background;
     b.keys.assign(stillKeys_.begin(), stillKeys_.begin() + static_cast<std::ptrdiff_t>(count));
@@ -802,7 +861,7 @@ SDL_Texture* Painter::ShapeTexture(const engine::ShapeStyle& style, int w, int h
     Shape s;
     s.lastUsed = frame_;
     SDL_Surface* surf = sprites_.ClaimWarmedText(key);  // made already, or being made, by a worker
-    if (!surf) surf = RasterizeSvgText(ShapeSvg(style, w, h, density_), 0, 0);
+    if (!surf) surf = RasterizeSvgText(ShapeSvg(style, w, h, density_), 0, 0, store_);
     if (surf) s.bytes = static_cast<size_t>(surf->w) * surf->h * 4;
     s.texture = MakeTexture(renderer_, surf);
     if (!s.texture) s.bytes = 0;
@@ -837,11 +896,11 @@ bool Painter::BuildScratch(Scratch& e, const engine::Image& img, int w, int h, c
     e.key = key;
     SDL_Surface* src = nullptr;
     if (img.sprite) {
-        src = RasterizeSvgFile(SpriteFile(img.sprite->path), w, h);
+        src = RasterizeSvgFile(SpriteFile(img.sprite->path), w, h, store_);
     } else {
         engine::ShapeStyle flat = img.shape;
         flat.shadow = false;
-        src = RasterizeSvgText(ShapeSvg(flat, w, h, std::min(density_, 1.0f)), 0, 0);
+        src = RasterizeSvgText(ShapeSvg(flat, w, h, std::min(density_, 1.0f)), 0, 0, store_);
     }
     // The mask lies over the whole rect, so the picture fills it exactly.
     e.source = StretchTo(src, w, h);

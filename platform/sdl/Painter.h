@@ -28,8 +28,9 @@ public:
 
     explicit Painter(SDL_Renderer* renderer);  // not owned; must outlive the painter
     // `exact`: draw pictures at their own pixel size wherever possible (the default for
-    // software renderers, where scaled and turned copies are slow).
-    Painter(SDL_Renderer* renderer, bool exact);
+    // software renderers, where scaled and turned copies are slow). Rasterized pictures are
+    // kept in and read back from `store` (the user's unless told otherwise).
+    Painter(SDL_Renderer* renderer, bool exact, PictureStore& store = PictureStore::User());
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -38,11 +39,13 @@ public:
     void Draw(engine::Runtime& rt);
     // The world only (the camera's background and the sprites), without any UI: thumbnails, photos.
     void DrawWorldOnly(engine::Runtime& rt);
-    // Once a frame has been drawn: queues for the warming threads the pictures the scene's
-    // hidden and off-screen objects would draw (a closed panel's images at their rect size,
-    // sprites anywhere in the world, shaped panel faces), so showing them later is a cache hit instead of a stall,
-    // and makes textures of those already warmed within about `budgetMs`. The scene is looked
-    // over again every half second of frames and whenever another scene is loaded.
+    // From half a second after a scene's first frame: queues for the warming threads the
+    // pictures the scene's hidden and off-screen objects would draw (a closed panel's images at
+    // their rect size, sprites anywhere in the world, shaped panel faces), so showing them later
+    // reads a picture back instead of stalling on it. With a picture store they go there and
+    // take no memory; without one they are kept, and those already warmed become textures
+    // within about `budgetMs`. The scene is looked over again every half second of frames and
+    // whenever another scene is loaded.
     void Warm(engine::Runtime& rt, double budgetMs = 2.0);
 
     // The ways the painter draws less than the plain way (the still backdrop, skipping what
@@ -143,6 +146,8 @@ private:
                     float alpha);
 
     // ---- warming
+    // Before the first frame of each scene: its pictures to the warming threads (see the .cpp).
+    void WarmFirstFrame(engine::Runtime& rt, bool ui);
     void CollectWarmRequests(engine::Runtime& rt);
 
     // ---- textures made here
@@ -152,6 +157,7 @@ private:
 
     SDL_Renderer* renderer_;
     bool exact_;  // a software renderer: draw textures at their own size wherever possible
+    PictureStore& store_;
     bool economies_ = true;
     float density_ = 1;
     engine::Vec2 screen_{engine::kRefWidth, engine::kRefHeight};  // logical size drawn in, per frame
@@ -179,6 +185,8 @@ private:
     std::unordered_set<std::string> warmedShapes_;  // shape keys warmed in this scene
     uint64_t warmScanAt_ = 0;               // the runtime's frame of the last look over the scene
     bool warmScanned_ = false;
+    std::string firstFrameScene_;           // the scene whose first frame was warmed
+    int64_t firstFrameAt_ = 0;              // the runtime's frame it was drawn in
 };
 
 }  // namespace platform

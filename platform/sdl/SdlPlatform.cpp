@@ -15,6 +15,7 @@
 #include "engine/ui.h"
 #include "platform/sdl/AudioDevice.h"
 #include "platform/sdl/Painter.h"
+#include "platform/sdl/PngFile.h"
 #include "platform/sdl/PointerInput.h"
 
 namespace platform {
@@ -34,6 +35,74 @@ void WindowSize(int& w, int& h) {
     double k = std::min({1.0, usable.w / static_cast<double>(kWidth), usable.h / static_cast<double>(kHeight)});
     w = static_cast<int>(kWidth * k);
     h = static_cast<int>(kHeight * k);
+}
+// SDL's own software renderer, writing straight into the window's pixels (on X11 a shared-memory
+// image). Left to itself SDL would hand those pixels to OpenGL as a texture every frame, which on
+// a machine without a graphics card is a second software rasterizer doing the same copy again.
+SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
+    const char* asked = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    if (!asked) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r && !asked) {  // a video driver with no window pixels of its own: through a texture then
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return r;
+}
+
+// Whether OpenGL here is itself a program (Mesa's llvmpipe or softpipe, or another CPU
+// rasterizer): a renderer on it pays for every pixel several times what SDL's software renderer
+// pays to copy it. Asked of the renderer just made, whose context is current.
+bool DrawsOnTheCpu(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString(kGlRenderer);
+    if (!name) return false;
+    std::string n(reinterpret_cast<const char*>(name));
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
+        if (n.find(cpu) != std::string::npos) return true;
+    return false;
+}
+
+// A Linux machine with no render node has no graphics card for OpenGL to use.
+bool NoGraphicsCard() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("renderD", 0) == 0) return false;
+    return true;
+#else
+    return false;
+#endif
+}
+
+// The renderer for the window: the graphics card's where there is one; where there is none,
+// SDL's software renderer (see above). A renderer named in SDL_RENDER_DRIVER is taken as it is.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    bool choose = !named || !*named;
+    if (named && std::string(named) == "software") return CreateSoftwareRenderer(window);
+    if (choose && NoGraphicsCard()) {
+        if (SDL_Renderer* r = CreateSoftwareRenderer(window)) {
+            engine::Log::Line("No graphics card: drawing in software");
+            return r;
+        }
+    }
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (r && choose && DrawsOnTheCpu(r)) {
+        SDL_DestroyRenderer(r);
+        r = CreateSoftwareRenderer(window);
+        if (r) {
+            engine::Log::Line("OpenGL draws on the processor here: drawing in software");
+            return r;
+        }
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
+    return r;
 }
 }  // namespace
 
@@ -84,7 +153,7 @@ bool SdlPlatform::InitWindow() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    renderer_ = CreateRenderer(window_);
     if (!renderer_) {
         engine::Log::Line(std::string("No accelerated renderer (") + SDL_GetError() + "): drawing in software");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -239,8 +308,9 @@ bool WritePng(SDL_Surface* s, const std::string& pngPath, const char* what) {
     fs::path target(pngPath);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     std::string tmp = pngPath + ".tmp";
-    if (IMG_SavePNG(s, tmp.c_str()) != 0) {
-        engine::Log::Line(std::string("Cannot save ") + what + " " + pngPath + ": " + IMG_GetError());
+    std::string why;
+    if (!SavePng(s, tmp, why)) {
+        engine::Log::Line(std::string("Cannot save ") + what + " " + pngPath + ": " + why);
         std::remove(tmp.c_str());
         return false;
     }
@@ -255,6 +325,12 @@ bool WritePng(SDL_Surface* s, const std::string& pngPath, const char* what) {
 
 }  // namespace
 
+std::string SdlPlatform::RendererName() const {
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "";
+    return info.name;
+}
+
 bool SdlPlatform::SaveScreenshot(engine::Runtime& rt, const std::string& pngPath) {
     SDL_Surface* s = DrawOffscreen(rt);
     if (!s) {
@@ -264,18 +340,46 @@ bool SdlPlatform::SaveScreenshot(engine::Runtime& rt, const std::string& pngPath
     return WritePng(s, pngPath, "screenshot");
 }
 
-bool SdlPlatform::SaveWorldPicture(engine::Runtime& rt, const std::string& pngPath, int width, int height) {
-    if (width == 0 && height == 0 && DrawOffscreenReady()) {
-        // A photo: the screen's own pixel size, nothing cut or scaled.
-        shotPainter_->DrawWorldOnly(rt);
-        return WritePng(shotSurface_, pngPath, "photo");
+SDL_Surface* SdlPlatform::DrawWorldPicture(engine::Runtime& rt) {
+    if (!DrawOffscreenReady()) return nullptr;
+    // A window drawn in software draws the same pixels as the offscreen painter, and has every
+    // picture made already: it draws the world into a picture of the screen's size and format
+    // and hands its pixels over, when its view covers the whole screen.
+    SDL_RendererInfo info;
+    if (mode_ == Mode::Window && painter_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+        (info.flags & SDL_RENDERER_SOFTWARE)) {
+        SDL_Rect view;
+        float sx = 1, sy = 1;
+        SDL_RenderGetViewport(renderer_, &view);
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        SDL_Texture* into = nullptr;
+        if (view.x == 0 && view.y == 0 && std::lround(view.w * sx) == shotW_ && std::lround(view.h * sy) == shotH_)
+            into = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, shotW_, shotH_);
+        bool drawn = false;
+        if (into && SDL_SetRenderTarget(renderer_, into) == 0) {
+            SDL_RenderSetScale(renderer_, sx, sy);  // the view's scale, as the screen draws
+            painter_->DrawWorldOnly(rt);
+            drawn = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shotSurface_->pixels,
+                                         shotSurface_->pitch) == 0;
+            SDL_SetRenderTarget(renderer_, nullptr);
+        }
+        if (into) SDL_DestroyTexture(into);
+        if (drawn) return shotSurface_;
     }
-    if (width <= 0 || height <= 0 || !DrawOffscreenReady()) {
+    shotPainter_->DrawWorldOnly(rt);
+    return shotSurface_;
+}
+
+bool SdlPlatform::SaveWorldPicture(engine::Runtime& rt, const std::string& pngPath, int width, int height) {
+    SDL_Surface* full = width >= 0 && height >= 0 && (width > 0) == (height > 0) ? DrawWorldPicture(rt) : nullptr;
+    if (full && width == 0 && height == 0) {
+        // A photo: the screen's own pixel size, nothing cut or scaled.
+        return WritePng(full, pngPath, "photo");
+    }
+    if (!full) {
         engine::Log::Line("Cannot save picture " + pngPath + ": nothing to draw with");
         return false;
     }
-    shotPainter_->DrawWorldOnly(rt);
-    SDL_Surface* full = shotSurface_;
     // The middle of the frame at the asked aspect.
     SDL_Rect src{0, 0, full->w, full->h};
     if (static_cast<long>(full->w) * height > static_cast<long>(full->h) * width) {

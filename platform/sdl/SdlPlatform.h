@@ -65,6 +65,8 @@ public:
     bool OpenURL(const std::string& url) override;
     bool HasWindow() const override;
     double Now() const override;
+    // The window's renderer as SDL names it ("opengl", "software", ...); empty offscreen.
+    std::string RendererName() const;
 
     // Feeds the sound card from `mixer` (44100 Hz stereo float) and sets its deviceOpen. Calling
     // again with another mixer (a fresh runtime) switches to it. Without a device, and always
@@ -89,6 +91,8 @@ private:
     bool InitWindow();
     bool InitOffscreen();
     bool DrawOffscreenReady();  // makes the offscreen surface and its painter on first use
+    // The world without the UI in the offscreen surface (nullptr when it cannot be drawn).
+    SDL_Surface* DrawWorldPicture(engine::Runtime& rt);
     void FollowWindowSize();    // the logical size for the window's present pixel size
     void PixelSize(int& w, int& h) const;  // of the window's drawing, or of the offscreen surface
 

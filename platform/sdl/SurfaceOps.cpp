@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -111,57 +112,101 @@ SDL_Surface* StretchTo(SDL_Surface* s, int w, int h) {
     return out;
 }
 
-SDL_Surface* Rotate(const SDL_Surface* s, double degrees, SDL_FPoint pivot, SDL_FPoint& pivotOut) {
+TurnedBox Turned(const SDL_Surface* s, double degrees, SDL_FPoint pivot) {
     double rad = degrees * 3.14159265358979323846 / 180.0;
-    float ca = static_cast<float>(std::cos(rad)), sa = static_cast<float>(std::sin(rad));
+    double ca = std::cos(rad), sa = std::sin(rad);
     // Bounding box of the turned corners, relative to the pivot.
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (float cx : {0.0f, static_cast<float>(s->w)})
-        for (float cy : {0.0f, static_cast<float>(s->h)}) {
-            float dx = cx - pivot.x, dy = cy - pivot.y;
-            float rx = dx * ca - dy * sa, ry = dx * sa + dy * ca;
+    double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
+    for (double cx : {0.0, static_cast<double>(s->w)})
+        for (double cy : {0.0, static_cast<double>(s->h)}) {
+            double dx = cx - pivot.x, dy = cy - pivot.y;
+            double rx = dx * ca - dy * sa, ry = dx * sa + dy * ca;
             minX = std::min(minX, rx), maxX = std::max(maxX, rx);
             minY = std::min(minY, ry), maxY = std::max(maxY, ry);
         }
-    int ow = std::max(1, static_cast<int>(std::ceil(maxX - minX))), oh = std::max(1, static_cast<int>(std::ceil(maxY - minY)));
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
+    TurnedBox box;
+    box.w = std::max(1, static_cast<int>(std::ceil(static_cast<float>(maxX - minX))));
+    box.h = std::max(1, static_cast<int>(std::ceil(static_cast<float>(maxY - minY))));
+    box.pivot = {static_cast<float>(-minX), static_cast<float>(-minY)};
+    return box;
+}
+
+SDL_Surface* Rotate(const SDL_Surface* s, double degrees, SDL_FPoint pivot, SDL_FPoint& pivotOut) {
+    TurnedBox box = Turned(s, degrees, pivot);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
-    pivotOut = {-minX, -minY};
-    auto at = [s](int x, int y) -> uint32_t {
-        if (x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
-        return Row(s, y)[x];
+    pivotOut = box.pivot;
+    RotateInto(s, degrees, pivot, box, static_cast<uint32_t*>(out->pixels), out->pitch);
+    return out;
+}
+
+void RotateInto(const SDL_Surface* s, double degrees, SDL_FPoint pivot, const TurnedBox& box, uint32_t* pixels,
+                int pitch) {
+    double rad = degrees * 3.14159265358979323846 / 180.0;
+    double ca = std::cos(rad), sa = std::sin(rad);
+    const int ow = box.w, oh = box.h;
+    const SDL_FPoint pivotOut = box.pivot;
+    const int sw = s->w, sh = s->h;
+    // Each output pixel's centre goes back into the source by the inverse turn, which is linear
+    // along a row: the source point starts at (sx, sy) and steps by (ca, -sa) per pixel. Steps
+    // run in 16.16 fixed point; the four neighbours are weighed in 1/256ths each way and mixed
+    // by their alpha, so clear pixels lend no colour to an edge.
+    constexpr double kOne = 65536.0;
+    const int64_t stepX = std::llround(ca * kOne), stepY = std::llround(-sa * kOne);
+    auto tap = [s, sw, sh](int x, int y) -> uint32_t {
+        return (x < 0 || y < 0 || x >= sw || y >= sh) ? 0u : Row(s, y)[x];
     };
     for (int y = 0; y < oh; ++y) {
-        uint32_t* d = Row(out, y);
-        for (int x = 0; x < ow; ++x) {
-            // Back from the output pixel's centre into the source (the inverse turn).
-            float dx = x + 0.5f - pivotOut.x, dy = y + 0.5f - pivotOut.y;
-            float sx = dx * ca + dy * sa + pivot.x - 0.5f, sy = -dx * sa + dy * ca + pivot.y - 0.5f;
-            int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
-            if (x0 < -1 || y0 < -1 || x0 >= s->w || y0 >= s->h) {
-                d[x] = 0;
+        uint32_t* d = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+        double dx0 = 0.5 - pivotOut.x, dy = y + 0.5 - pivotOut.y;
+        double sx0 = dx0 * ca + dy * sa + pivot.x - 0.5, sy0 = -dx0 * sa + dy * ca + pivot.y - 0.5;
+        // Offset by 2 so floor is a shift for points down to -2 (a source x of -1 still touches
+        // column 0 by its right neighbour).
+        int64_t fx = std::llround((sx0 + 2) * kOne), fy = std::llround((sy0 + 2) * kOne);
+        for (int x = 0; x < ow; ++x, fx += stepX, fy += stepY) {
+            d[x] = 0;  // clear unless the picture reaches it
+            if (fx < 0 || fy < 0) continue;  // further out than any neighbour reaches
+            int x0 = static_cast<int>(fx >> 16) - 2, y0 = static_cast<int>(fy >> 16) - 2;
+            if (x0 < -1 || y0 < -1 || x0 >= sw || y0 >= sh) continue;
+            uint32_t tx = static_cast<uint32_t>(fx >> 8) & 255, ty = static_cast<uint32_t>(fy >> 8) & 255;
+            uint32_t p[4];
+            if (x0 >= 0 && y0 >= 0 && x0 + 1 < sw && y0 + 1 < sh) {
+                const uint32_t* r0 = Row(s, y0) + x0;
+                const uint32_t* r1 = Row(s, y0 + 1) + x0;
+                p[0] = r0[0], p[1] = r0[1], p[2] = r1[0], p[3] = r1[1];
+            } else {
+                p[0] = tap(x0, y0), p[1] = tap(x0 + 1, y0), p[2] = tap(x0, y0 + 1), p[3] = tap(x0 + 1, y0 + 1);
+            }
+            if ((p[0] | p[1] | p[2] | p[3]) >> 24 == 0) continue;
+            // Weights in 1/65536ths, summing to exactly one (so a flat colour stays exact); even
+            // the largest colour sum, 255 * 255 * 65536, fits in 32 bits.
+            const uint32_t w[4] = {(256 - tx) * (256 - ty), tx * (256 - ty), (256 - tx) * ty, tx * ty};
+            if ((p[0] & p[1] & p[2] & p[3]) >> 24 == 255) {
+                // Inside the picture: all four opaque, a plain weighted mean.
+                uint32_t r = 32768, g = 32768, b = 32768;
+                for (int i = 0; i < 4; ++i) {
+                    r += ((p[i] >> 16) & 255) * w[i];
+                    g += ((p[i] >> 8) & 255) * w[i];
+                    b += (p[i] & 255) * w[i];
+                }
+                d[x] = 0xFF000000u | ((r >> 16) << 16) | ((g >> 16) << 8) | (b >> 16);
                 continue;
             }
-            float tx = sx - x0, ty = sy - y0;
-            uint32_t p[4] = {at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1)};
-            float wgt[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
-            float a = 0, r = 0, g = 0, b = 0;
+            uint32_t a = 0, r = 0, g = 0, b = 0;
             for (int i = 0; i < 4; ++i) {
-                float pa = (p[i] >> 24) * wgt[i];
+                uint32_t pa = (p[i] >> 24) * w[i];
                 a += pa;
-                r += ((p[i] >> 16) & 255) * pa;
-                g += ((p[i] >> 8) & 255) * pa;
-                b += (p[i] & 255) * pa;
+                r += ((p[i] >> 16) & 255) * (pa >> 8);
+                g += ((p[i] >> 8) & 255) * (pa >> 8);
+                b += (p[i] & 255) * (pa >> 8);
             }
-            if (a < 0.5f) {
-                d[x] = 0;
-                continue;
-            }
-            auto ch = [a](float v) { return std::min(255u, static_cast<uint32_t>(v / a + 0.5f)); };
-            d[x] = (std::min(255u, static_cast<uint32_t>(a + 0.5f)) << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
+            if (a < 32768) continue;  // less than half a level of cover
+            const float inv = 256.0f / static_cast<float>(a);
+            auto ch = [inv](uint32_t v) { return std::min(255u, static_cast<uint32_t>(static_cast<float>(v) * inv + 0.5f)); };
+            uint32_t oa = std::min(255u, (a + 32768) >> 16);
+            d[x] = (oa << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
         }
     }
-    return out;
 }
 
 }  // namespace platform

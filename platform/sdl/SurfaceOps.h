@@ -32,5 +32,14 @@ SDL_Surface* StretchTo(SDL_Surface* s, int w, int h);
 // premultiplied colour so edges stay clean. The result is the turned picture's bounding box;
 // `pivotOut` is where the pivot lies in it. Does not take ownership.
 SDL_Surface* Rotate(const SDL_Surface* s, double degrees, SDL_FPoint pivot, SDL_FPoint& pivotOut);
+// The same in two steps, for pixels that live elsewhere (a texture's own): the turned picture's
+// size and pivot, then the turn written into w x h pixels at `pixels`, `pitch` bytes a row.
+struct TurnedBox {
+    int w = 1, h = 1;
+    SDL_FPoint pivot{0, 0};
+};
+TurnedBox Turned(const SDL_Surface* s, double degrees, SDL_FPoint pivot);
+void RotateInto(const SDL_Surface* s, double degrees, SDL_FPoint pivot, const TurnedBox& box, uint32_t* pixels,
+                int pitch);
 
 }  // namespace platform

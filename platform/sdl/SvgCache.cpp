@@ -22,8 +22,10 @@ constexpr int kMaxPixels = 4096;  // beyond any phone's texture limit worries
 // Sizes, facings and angles of one picture in use at once: a species' every fish, each at its
 // own size, with its tail's few angles.
 constexpr size_t kMaxVariants = 256;
-// All turned and sized copies together; past this the ones unused longest go.
-constexpr size_t kVariantBudget = 48u << 20;
+// All turned and sized copies together; past this the ones unused longest go. Fish turn and tilt
+// through so many angles that few copies are drawn again after a second or two: a budget four
+// times this makes hardly fewer copies (measured with 100 fish) and only holds more memory.
+constexpr size_t kVariantBudget = 16u << 20;
 
 size_t Bytes(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
 
@@ -33,6 +35,16 @@ void Mirror(SDL_Surface* s, bool flipX, bool flipY) {
         for (int y = 0; y < s->h; ++y) std::reverse(row(y), row(y) + s->w);
     if (flipY)
         for (int y = 0; y < s->h / 2; ++y) std::swap_ranges(row(y), row(y) + s->w, row(s->h - 1 - y));
+}
+
+// With `list` full (`cap` entries), the one drawn longest ago goes, through `drop`.
+template <class Entry, class Drop>
+void DropLeastRecent(std::vector<Entry>& list, size_t cap, Drop drop) {
+    if (list.size() < cap) return;
+    auto oldest = std::min_element(list.begin(), list.end(),
+                                   [](const Entry& a, const Entry& b) { return a.lastUsed < b.lastUsed; });
+    drop(*oldest);
+    list.erase(oldest);
 }
 }  // namespace
 
@@ -61,21 +73,37 @@ SDL_Surface* LoadPngAt(const std::string& file, int width, int height) {
     return out;
 }
 
-SDL_Surface* RasterizeSvgFile(const std::string& file, int width, int height) {
+SDL_Surface* RasterizeSvgFile(const std::string& file, int width, int height, PictureStore& store, bool* kept) {
     if (file.size() > 4 && file.compare(file.size() - 4, 4, ".png") == 0) return LoadPngAt(file, width, height);
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    if (!rw) return nullptr;
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height);
-    SDL_RWclose(rw);
-    return ToArgb(s);
+    size_t size = 0;
+    void* data = SDL_LoadFile(file.c_str(), &size);  // SDL's error says why when it cannot
+    if (!data) return nullptr;
+    SDL_Surface* s = RasterizeSvgData(std::string_view(static_cast<const char*>(data), size), width, height, store, kept);
+    SDL_free(data);
+    return s;
 }
 
-SDL_Surface* RasterizeSvgText(const std::string& svg, int width, int height) {
+SDL_Surface* RasterizeSvgText(const std::string& svg, int width, int height, PictureStore& store, bool* kept) {
+    return RasterizeSvgData(svg, width, height, store, kept);
+}
+
+SDL_Surface* RasterizeSvgData(std::string_view svg, int width, int height, PictureStore& store, bool* kept) {
+    const uint64_t key = PictureStore::Key(svg, width, height);
+    if (kept) *kept = false;
+    if (SDL_Surface* s = store.Load(key)) {
+        if (kept) *kept = true;
+        return s;
+    }
+    if (svg.empty()) {
+        IMG_SetError("Couldn't parse SVG image");  // as SDL_image says of any other file without a picture
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     if (!rw) return nullptr;
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height);
+    SDL_Surface* s = ToArgb(IMG_LoadSizedSVG_RW(rw, width, height));
     SDL_RWclose(rw);
-    return ToArgb(s);
+    store.Save(key, s);
+    return s;
 }
 
 SDL_Texture* MakeTexture(SDL_Renderer* r, SDL_Surface* s) {
@@ -103,10 +131,11 @@ public:
         size_t bytes = 0;          // of the picture, roughly
         std::string svg;           // for pictures made from text (shapes): the SVG itself
         bool text = false;
+        bool toStore = false;      // made for a later run or a later draw: kept on disk only
         SDL_Surface* surf = nullptr;  // once done; nullptr when it failed
     };
 
-    explicit Warmer(int threads) {
+    Warmer(int threads, PictureStore& store) : store_(store) {
         // SDL shares one pixel-format record per format among all surfaces, counted under a
         // lock of its own that thread checkers cannot see; the last surface of a format frees
         // it and the next one makes it again. Held here from before the threads start until
@@ -185,6 +214,12 @@ public:
     }
 
 private:
+    // Rasterized into the store when it is not there yet (nullptr when it is, or on failure).
+    SDL_Surface* RasterizeUnlessKept(std::string_view svg, int width, int height) {
+        if (store_.Has(PictureStore::Key(svg, width, height))) return nullptr;
+        return RasterizeSvgData(svg, width, height, store_);
+    }
+
     void Run() {
         std::unique_lock<std::mutex> l(m_);
         for (;;) {
@@ -194,7 +229,20 @@ private:
             queue_.pop_back();
             inFlight_.insert(j.key);
             l.unlock();
-            SDL_Surface* surf = j.text ? RasterizeSvgText(j.svg, 0, 0) : RasterizeSvgFile(j.file, j.width, j.height);
+            if (j.toStore) {
+                // Into the store and out of memory: the draw that needs it reads it back.
+                if (j.text) SDL_FreeSurface(RasterizeUnlessKept(j.svg, 0, 0));
+                else if (size_t n = 0; void* data = SDL_LoadFile(j.file.c_str(), &n)) {
+                    SDL_FreeSurface(RasterizeUnlessKept({static_cast<const char*>(data), n}, j.width, j.height));
+                    SDL_free(data);
+                }
+                l.lock();
+                inFlight_.erase(j.key);
+                finished_.notify_all();
+                continue;
+            }
+            SDL_Surface* surf =
+                j.text ? RasterizeSvgText(j.svg, 0, 0, store_) : RasterizeSvgFile(j.file, j.width, j.height, store_);
             std::string().swap(j.svg);
             l.lock();
             inFlight_.erase(j.key);
@@ -218,11 +266,12 @@ private:
     bool stop_ = false;
     std::vector<std::thread> threads_;
     std::vector<SDL_PixelFormat*> pinned_;
+    PictureStore& store_;
 };
 
 // ---- the cache ------------------------------------------------------------------------------
 
-SvgCache::SvgCache(SDL_Renderer* r, bool exact) : renderer_(r), exact_(exact) {}
+SvgCache::SvgCache(SDL_Renderer* r, bool exact, PictureStore& store) : renderer_(r), exact_(exact), store_(store) {}
 
 SvgCache::~SvgCache() {
     warmer_.reset();  // no thread may still be at work when the pictures go
@@ -238,12 +287,19 @@ void SvgCache::Free(Picture& p) {
         bytes_ -= Bytes(v.tw, v.th);
         variantBytes_ -= Bytes(v.tw, v.th);
     }
+    for (auto& u : p.uprights) {
+        SDL_FreeSurface(u.pixels);
+        bytes_ -= Bytes(u.w, u.h);
+        variantBytes_ -= Bytes(u.w, u.h);
+    }
     p = Picture{};
 }
 
 SDL_Surface* SvgCache::Rasterize(const engine::Sprite& s, int bucket, bool landscape) {
-    ++rasterizations_;
-    return RasterizeSvgFile(SpriteFile(s.path), landscape ? bucket : 0, landscape ? 0 : bucket);
+    bool kept = false;
+    SDL_Surface* surf = RasterizeSvgFile(SpriteFile(s.path), landscape ? bucket : 0, landscape ? 0 : bucket, store_, &kept);
+    ++(kept ? fromStore_ : rasterizations_);
+    return surf;
 }
 
 SvgCache::Plan SvgCache::PlanFor(const engine::Sprite& s, float pixelW, float pixelH, std::string& key) {
@@ -316,7 +372,8 @@ SvgCache::Picture* SvgCache::Insert(const std::string& key, const std::string& p
 
 // ---- warming
 
-void SvgCache::Warm(const std::vector<WarmRequest>& requests) {
+void SvgCache::Warm(const std::vector<WarmRequest>& requests, bool forThisFrame) {
+    const bool toStore = !forThisFrame && store_.enabled();
     std::vector<Warmer::Job> jobs;
     size_t pending = warmer_ ? warmer_->PendingBytes() : 0;
     std::unordered_set<std::string> seen;
@@ -325,8 +382,12 @@ void SvgCache::Warm(const std::vector<WarmRequest>& requests) {
         if (!std::isfinite(r.pixelW) || !std::isfinite(r.pixelH) || std::max(r.pixelW, r.pixelH) < 1) continue;
         const engine::Sprite& s = *r.sprite;
         Plan plan = PlanFor(s, r.pixelW, r.pixelH, key_);
-        if (pictures_.count(key_) || warmFailed_.count(key_) || !seen.insert(key_).second) continue;
+        // What is settled already is passed over before `seen` takes a copy of its key, so a
+        // rescan of a scene whose pictures are all made or kept allocates nothing.
+        if (pictures_.count(key_) || warmFailed_.count(key_)) continue;
+        if (toStore && warmStored_.count(key_)) continue;
         if (warmer_ && warmer_->Known(key_)) continue;
+        if (!seen.insert(key_).second) continue;
         Warmer::Job j;
         j.key = key_;
         j.path = s.path;
@@ -336,7 +397,10 @@ void SvgCache::Warm(const std::vector<WarmRequest>& requests) {
         j.height = plan.landscape ? 0 : plan.bucket;
         float minor = s.width > 0 && s.height > 0 ? std::min(s.width, s.height) / std::max(s.width, s.height) : 1.0f;
         j.bytes = Bytes(plan.bucket, std::max(1, static_cast<int>(plan.bucket * minor))) * (exact_ ? 2 : 1);
-        if (bytes_ + pending + j.bytes > kBudgetBytes / 2) break;  // never warm what would be evicted
+        // A PNG (a thumbnail) is read, not rasterized: nothing to keep of it.
+        j.toStore = toStore && !(j.file.size() > 4 && j.file.compare(j.file.size() - 4, 4, ".png") == 0);
+        if (j.toStore) j.bytes = 0, warmStored_.insert(j.key);  // held by nobody, and made once
+        else if (bytes_ + pending + j.bytes > kBudgetBytes / 2) break;  // never warm what would be evicted
         pending += j.bytes;
         auto size = fileBytes_.find(j.file);
         if (size == fileBytes_.end()) {
@@ -356,22 +420,25 @@ void SvgCache::StartWarmer() {
     if (warmer_) return;
     // Leaves a core to the game's own thread (and the sound card's).
     int cores = static_cast<int>(std::thread::hardware_concurrency());
-    warmer_ = std::make_unique<Warmer>(std::clamp(cores - 2, 1, 3));
+    warmer_ = std::make_unique<Warmer>(std::clamp(cores - 2, 1, 3), store_);
 }
 
 namespace {
 const std::string kTextKey = "svg-text:";  // never a sprite key (those end in #bucket)
 }
 
-void SvgCache::WarmText(const std::string& key, std::string svg, size_t bytes) {
+void SvgCache::WarmText(const std::string& key, std::string svg, size_t bytes, bool forThisFrame) {
+    const bool toStore = !forThisFrame && store_.enabled();
     size_t pending = warmer_ ? warmer_->PendingBytes() : 0;
-    if (bytes_ + pending + bytes > kBudgetBytes / 2) return;
+    if (toStore) bytes = 0;
+    else if (bytes_ + pending + bytes > kBudgetBytes / 2) return;
     if (warmer_ && warmer_->Known(kTextKey + key)) return;
     StartWarmer();
     Warmer::Job j;
     j.key = kTextKey + key;
     j.svg = std::move(svg);
     j.text = true;
+    j.toStore = toStore;
     j.bytes = bytes;
     j.fileBytes = j.svg.size();
     std::vector<Warmer::Job> jobs;
@@ -433,34 +500,70 @@ const SvgCache::Variant* SvgCache::Exact(Picture& p, int w, int h, bool flipX, b
             v.lastUsed = frame_;
             return &v;
         }
-    SDL_Surface* copy = StretchTo(SDL_DuplicateSurface(p.pixels), w, h);
-    if (!copy) return nullptr;
-    Mirror(copy, flipX, flipY);
     Variant v;
     v.w = w, v.h = h, v.flipX = flipX, v.flipY = flipY, v.angle = angle, v.pivot = pivot, v.lastUsed = frame_;
     v.pivotInTexture = pivot;
-    if (angle != 0) {
-        SDL_Surface* turned = Rotate(copy, angle, pivot, v.pivotInTexture);
-        SDL_FreeSurface(copy);
-        copy = turned;
+    if (angle == 0) {
+        SDL_Surface* copy = StretchTo(SDL_DuplicateSurface(p.pixels), w, h);
         if (!copy) return nullptr;
+        Mirror(copy, flipX, flipY);
+        v.tw = copy->w, v.th = copy->h;
+        v.texture = MakeTexture(renderer_, copy);
+    } else {
+        // Turned straight into the texture's own pixels: no surface between to fill and copy.
+        const SDL_Surface* upright = UprightFor(p, w, h, flipX, flipY);
+        if (!upright) return nullptr;
+        TurnedBox box = Turned(upright, angle, pivot);
+        v.tw = box.w, v.th = box.h;
+        v.pivotInTexture = box.pivot;
+        v.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, box.w, box.h);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (v.texture && SDL_LockTexture(v.texture, nullptr, &pixels, &pitch) == 0) {
+            RotateInto(upright, angle, pivot, box, static_cast<uint32_t*>(pixels), pitch);
+            SDL_UnlockTexture(v.texture);
+            SDL_SetTextureBlendMode(v.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(v.texture, SDL_ScaleModeLinear);
+        } else if (v.texture) {
+            SDL_DestroyTexture(v.texture);
+            v.texture = nullptr;
+        }
     }
-    v.tw = copy->w, v.th = copy->h;
-    v.texture = MakeTexture(renderer_, copy);
     if (!v.texture) return nullptr;
-    if (p.variants.size() >= kMaxVariants) {
-        auto oldest = std::min_element(p.variants.begin(), p.variants.end(),
-                                       [](const Variant& a, const Variant& b) { return a.lastUsed < b.lastUsed; });
-        SDL_DestroyTexture(oldest->texture);
-        bytes_ -= Bytes(oldest->tw, oldest->th);
-        variantBytes_ -= Bytes(oldest->tw, oldest->th);
-        p.variants.erase(oldest);
-    }
+    DropLeastRecent(p.variants, kMaxVariants, [&](Variant& old) {
+        SDL_DestroyTexture(old.texture);
+        bytes_ -= Bytes(old.tw, old.th);
+        variantBytes_ -= Bytes(old.tw, old.th);
+    });
     bytes_ += Bytes(v.tw, v.th);
     variantBytes_ += Bytes(v.tw, v.th);
     if (p.variants.capacity() < kMaxVariants) p.variants.reserve(kMaxVariants);  // grown once, not in a frame later
     p.variants.push_back(v);
     return &p.variants.back();
+}
+
+const SDL_Surface* SvgCache::UprightFor(Picture& p, int w, int h, bool flipX, bool flipY) {
+    for (auto& u : p.uprights)
+        if (u.w == w && u.h == h && u.flipX == flipX && u.flipY == flipY) {
+            u.lastUsed = frame_;
+            return u.pixels;
+        }
+    SDL_Surface* copy = StretchTo(SDL_DuplicateSurface(p.pixels), w, h);
+    if (!copy) return nullptr;
+    Mirror(copy, flipX, flipY);
+    // A fish turning round passes through many widths once; the few it swims at stay. All the
+    // fish of a species near one size share the picture, each at its own size and both facings.
+    constexpr size_t kMaxUprights = 64;
+    DropLeastRecent(p.uprights, kMaxUprights, [&](Picture::Upright& old) {
+        SDL_FreeSurface(old.pixels);
+        bytes_ -= Bytes(old.w, old.h);
+        variantBytes_ -= Bytes(old.w, old.h);
+    });
+    if (p.uprights.capacity() < kMaxUprights) p.uprights.reserve(kMaxUprights);
+    p.uprights.push_back({copy, w, h, flipX, flipY, frame_});
+    bytes_ += Bytes(w, h);
+    variantBytes_ += Bytes(w, h);
+    return copy;
 }
 
 void SvgCache::EndFrame() {
@@ -485,6 +588,17 @@ void SvgCache::EvictVariants() {
         variantBytes_ -= Bytes(v->tw, v->th);
     }
     for (auto& [key, p] : pictures_) std::erase_if(p.variants, [](const Variant& v) { return !v.texture; });
+    // Then the unturned sources no frame has asked for lately.
+    for (auto& [key, p] : pictures_) {
+        if (variantBytes_ <= kVariantBudget * 3 / 4) break;
+        std::erase_if(p.uprights, [&](const Picture::Upright& u) {
+            if (u.lastUsed + 1 >= frame_ || variantBytes_ <= kVariantBudget * 3 / 4) return false;
+            SDL_FreeSurface(u.pixels);
+            bytes_ -= Bytes(u.w, u.h);
+            variantBytes_ -= Bytes(u.w, u.h);
+            return true;
+        });
+    }
 }
 
 void SvgCache::Evict() {

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/render.h"
+#include "platform/sdl/PictureStore.h"
 
 namespace platform {
 
@@ -24,9 +26,14 @@ int SizeBucket(float pixels);
 std::string SpriteFile(const std::string& path);
 
 // Rasterizes SVG data keeping its aspect: `width` (or, when 0, `height`) in pixels. ARGB8888, or
-// nullptr with SDL_image's error.
-SDL_Surface* RasterizeSvgFile(const std::string& file, int width, int height);
-SDL_Surface* RasterizeSvgText(const std::string& svg, int width, int height);
+// nullptr with SDL_image's error. A picture rasterized before (in this run or an earlier one)
+// comes from the store: `kept`, when given, tells whether it did.
+SDL_Surface* RasterizeSvgFile(const std::string& file, int width, int height, PictureStore& store = PictureStore::User(),
+                              bool* kept = nullptr);
+SDL_Surface* RasterizeSvgText(const std::string& svg, int width, int height, PictureStore& store = PictureStore::User(),
+                              bool* kept = nullptr);
+SDL_Surface* RasterizeSvgData(std::string_view svg, int width, int height, PictureStore& store = PictureStore::User(),
+                              bool* kept = nullptr);
 
 // Textures are made linear-filtered, blended, from an ARGB surface (freed). nullptr on failure.
 SDL_Texture* MakeTexture(SDL_Renderer* r, SDL_Surface* s);
@@ -55,9 +62,19 @@ public:
         uint64_t lastUsed = 0;
         SDL_Surface* pixels = nullptr;      // exact mode only
         std::vector<Variant> variants;      // exact mode only, a few, least recently used dropped
+        // Exact mode: the pixels sized and mirrored, unturned, that turned variants are made
+        // from (a swimming fish needs a new angle often, a new size seldom).
+        struct Upright {
+            SDL_Surface* pixels = nullptr;
+            int w = 0, h = 0;
+            bool flipX = false, flipY = false;
+            uint64_t lastUsed = 0;
+        };
+        std::vector<Upright> uprights;
     };
 
-    explicit SvgCache(SDL_Renderer* r, bool exact = false);
+    // Pictures are read from and kept in `store` (pass an empty one to rasterize every time).
+    explicit SvgCache(SDL_Renderer* r, bool exact = false, PictureStore& store = PictureStore::User());
     ~SvgCache();  // stops the warming threads (waiting for a picture they are in the middle of)
     SvgCache(const SvgCache&) = delete;
     SvgCache& operator=(const SvgCache&) = delete;
@@ -75,8 +92,10 @@ public:
     // Counts frames and, over the memory budget, drops the pictures unused the longest.
     void EndFrame();
     size_t bytes() const { return bytes_; }
-    // Rasterized by drawing (a miss) on this thread; warmed pictures are counted by warmed().
+    // Rasterized by drawing (a miss) on this thread; read back from the store instead by
+    // fromStore(); warmed pictures are counted by warmed().
     int rasterizations() const { return rasterizations_; }
+    int fromStore() const { return fromStore_; }
     size_t size() const { return pictures_.size(); }
 
     // ---- warming ahead of need
@@ -85,10 +104,12 @@ public:
         float pixelW = 0, pixelH = 0;  // as Get will be asked
     };
     // Queues for the worker threads (started on first use) the pictures not cached yet, biggest
-    // files first: they are the ones that stall a frame. Stops queuing once cache and queue
-    // would fill half the memory budget. A picture that fails to warm is left to Get, which
-    // tells of it as ever.
-    void Warm(const std::vector<WarmRequest>& requests);
+    // files first: they are the ones that stall a frame. With a store, pictures for later go
+    // into it and not into memory (each once: a later draw reads it back in a moment); without
+    // one, or `forThisFrame` (the frame about to be drawn takes them), they are kept for Get,
+    // and queuing stops once cache and queue would fill half the memory budget. A picture that
+    // fails to warm is left to Get, which tells of it as ever.
+    void Warm(const std::vector<WarmRequest>& requests, bool forThisFrame = false);
     // Makes textures of the warmed pictures for at most about `budgetMs` of this thread's time
     // (always at least one when any is ready); the rest wait for the next call.
     void PumpWarmed(double budgetMs);
@@ -96,7 +117,7 @@ public:
     // caller's `key`: taken back by the draw that needs one (waiting if a worker is at it;
     // nullptr when it was not warmed or failed, and the caller makes it itself), or collected
     // as they finish (the surface nullptr when it failed). `bytes`: its size, roughly.
-    void WarmText(const std::string& key, std::string svg, size_t bytes);
+    void WarmText(const std::string& key, std::string svg, size_t bytes, bool forThisFrame = false);
     SDL_Surface* ClaimWarmedText(const std::string& key);
     bool PopWarmedText(std::string& key, SDL_Surface*& surf);
     // Pictures queued, being rasterized, or rasterized but not yet a texture.
@@ -120,6 +141,8 @@ private:
     SDL_Surface* Rasterize(const engine::Sprite& s, int bucket, bool landscape);
     void Evict();
     void EvictVariants();
+    // The picture at w x h, mirrored, unturned; kept for the next turned copy of that size.
+    const SDL_Surface* UprightFor(Picture& p, int w, int h, bool flipX, bool flipY);
     void Free(Picture& p);
 
     SDL_Renderer* renderer_;
@@ -130,6 +153,9 @@ private:
     size_t variantBytes_ = 0;  // of bytes_, the exact-mode copies
     uint64_t frame_ = 0;
     int rasterizations_ = 0;
+    int fromStore_ = 0;
+    PictureStore& store_;
+    std::unordered_set<std::string> warmStored_;              // keys warmed into the store
     int warmed_ = 0;
     std::unordered_set<std::string> warmFailed_;              // keys
     std::unordered_map<std::string, uintmax_t> fileBytes_;    // by file, for the warming order

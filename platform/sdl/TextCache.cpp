@@ -125,7 +125,7 @@ std::string TrimRight(std::string s) {
 }
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* r) : renderer_(r), files_(FontFiles::Find()) {
+TextCache::TextCache(SDL_Renderer* r, PictureStore& store) : renderer_(r), store_(store), files_(FontFiles::Find()) {
     static std::atomic<bool> told{false};
     if (!files_.body.found()) {
         if (!told.exchange(true)) engine::Log::Line("No font found: install fonts-quicksand or fonts-dejavu-core");
@@ -133,6 +133,19 @@ TextCache::TextCache(SDL_Renderer* r) : renderer_(r), files_(FontFiles::Find()) 
     }
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) engine::Log::Line(std::string("Cannot start SDL_ttf: ") + TTF_GetError());
+    // What else decides a label's pixels: the font files (an updated font is another file) and
+    // the library drawing them.
+    const SDL_version* v = TTF_Linked_Version();
+    char version[32];
+    std::snprintf(version, sizeof version, "\x1e%d.%d.%d", v->major, v->minor, v->patch);
+    fontsDrawn_ = version;
+    for (const std::string* file : {&files_.title.regular, &files_.title.bold, &files_.body.regular, &files_.body.bold}) {
+        std::error_code ec;
+        auto bytes = file->empty() ? 0 : std::filesystem::file_size(*file, ec);
+        auto changed = file->empty() ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(*file, ec);
+        fontsDrawn_ += "|" + *file + ":" + std::to_string(static_cast<unsigned long long>(bytes)) + ":" +
+                       std::to_string(static_cast<long long>(changed.time_since_epoch().count()));
+    }
 }
 
 TextCache::~TextCache() {
@@ -270,7 +283,12 @@ const TextCache::Label* TextCache::Get(const Request& rq) {
     const std::string key = key_;
     Label label;
     label.lastUsed = frame_;
-    if (SDL_Surface* s = RenderLabel(rq)) {
+    // Drawn before (in this run or an earlier one): read back instead of laid out and drawn again.
+    key_ += fontsDrawn_;
+    const uint64_t kept = PictureStore::Key(key_, -1, -1);
+    SDL_Surface* s = store_.Load(kept);
+    if (!s && (s = RenderLabel(rq))) store_.Save(kept, s);
+    if (s) {
         label.w = s->w;
         label.h = s->h;
         label.texture = MakeTexture(renderer_, s);

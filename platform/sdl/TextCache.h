@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/ui.h"
+#include "platform/sdl/PictureStore.h"
 
 namespace platform {
 
@@ -44,7 +45,8 @@ public:
         bool outline = false;
     };
 
-    explicit TextCache(SDL_Renderer* r);
+    // Finished labels are kept in and read back from `store`.
+    explicit TextCache(SDL_Renderer* r, PictureStore& store = PictureStore::User());
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -63,7 +65,9 @@ private:
     SDL_Surface* RenderLabel(const Request& rq);
 
     SDL_Renderer* renderer_;
+    PictureStore& store_;
     FontFiles files_;
+    std::string fontsDrawn_;  // the fonts' files and library, part of every kept label's key
     std::map<std::string, TTF_Font*> fonts_;
     std::unordered_map<std::string, Label> labels_;
     std::string key_;  // reused for every look-up

@@ -1,5 +1,6 @@
 // Whole scripted runs of the built game, headless: the demo scene drawn into a real picture,
-// taps reaching its widgets, and failures reported with their line and exit status 1.
+// taps reaching its widgets, failures reported with their line and exit status 1, and a script
+// that sets its date first playing that date from the start.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -7,6 +8,9 @@
 #include <filesystem>
 #include <set>
 
+#include "core/SavedKeys.h"
+#include "engine/clock.h"
+#include "engine/prefs.h"
 #include "tests/app/run_binary.h"
 #include "tests/support/harness.h"
 
@@ -110,4 +114,20 @@ TEST_F(ScriptedRun, DumpObjectsPrintsToStandardOutput) {
     auto r = Script("dump-objects\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\nTapButton\tui Image Button\t90 596 260 88\tyes\n"), std::string::npos) << r.out;
+}
+
+// A run that opens by setting its clock plays that moment from the start: the store's latest
+// moment and the home screen's first daily-bonus showing are written at the script's date, never
+// at the real one, whatever day the run happens on.
+TEST_F(ScriptedRun, AnOpeningClockSetIsTheTimeTheStoreAndTheFirstSceneSee) {
+    auto r = Script("clock set 2020-02-29T23:59:30\nframes 1\nquit\n", {"--start-scene", "Home"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto p = engine::Prefs::Open(dir.File("prefs.sqlite"));
+    const int64_t set = engine::TickStamp::FromDateTime({2020, 2, 29, 23, 59, 30});
+    auto latest = engine::TickStamp::Parse(p->GetString(Keys::kLatestMoment, ""));
+    ASSERT_TRUE(latest);
+    EXPECT_GE(static_cast<int64_t>(*latest), set);
+    EXPECT_LT(static_cast<int64_t>(*latest), set + engine::TickStamp::kTicksPerSecond);
+    const std::string shown = p->GetString(Keys::kDayCheckBonus, "");
+    EXPECT_NE(shown.find("2020"), std::string::npos) << shown;
 }

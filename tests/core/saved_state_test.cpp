@@ -61,10 +61,16 @@ TEST(TickStamp, ParseRejectsAnythingButPlainDigits) {
 
 TEST(TickStamp, SystemClockIsLocalAndCurrent) {
     engine::SystemWallClock clock;
-    std::time_t now = std::time(nullptr);
+    // Read between two readings of the same second, so that the turn of an hour cannot fall in
+    // between.
+    std::time_t now = 0;
+    engine::DateTime dt;
+    do {
+        now = std::time(nullptr);
+        dt = clock.NowLocal();
+    } while (std::time(nullptr) != now);
     std::tm local{};
     localtime_r(&now, &local);
-    engine::DateTime dt = clock.NowLocal();
     EXPECT_EQ(dt.year, local.tm_year + 1900);
     EXPECT_EQ(dt.hour, local.tm_hour);
 }

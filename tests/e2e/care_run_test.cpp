@@ -34,7 +34,8 @@ void WriteStore(const std::string& file, const std::vector<SavedTank>& tanks) {
     for (const char* seen : {"MAINGUIDE", "TANKGUIDE1", "TANKGUIDE2", "ADSETTINGFIRST", "FEEDGUIDE01", "EDITGUIDE01",
                              "FeedInfo", "RemoveInfo", "CleanInfo", "DCLAIMED"})
         p->SetInt(seen, 1);
-    p->SetString("DAYCHECKBONUS", "12/23/2026 11:00:00 AM");  // today's bonus taken
+    // Today's bonus taken, an hour before the script's clock (the run starts at that clock).
+    p->SetString("DAYCHECKBONUS", "12/23/2026 11:00:00 AM");
     p->SetInt(Keys::kTankCount, static_cast<int>(tanks.size()));
     p->SetInt(Keys::kTankSlotCount, static_cast<int>(tanks.size()) + 1);
     for (size_t t = 0; t < tanks.size(); ++t) {

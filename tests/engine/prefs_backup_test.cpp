@@ -82,7 +82,8 @@ TEST(Backups, ADamagedStoreComesBackFromTheNewestHealthyBackup) {
 
     EXPECT_EQ(p->GetInt("COINS", 0), 20) << "the damaged newest backup is skipped for the one before";
     EXPECT_EQ(p->RestoredFrom(), engine::ListBackups(store)[1].path);
-    EXPECT_TRUE(log.Contains("restored the backup of 2 December 2026")) << log.Lines().back();
+    // Named in the device's zone: noon UTC of the 2nd is the 3rd east of UTC+12.
+    EXPECT_TRUE(log.Contains("restored the backup of " + engine::LocalDayAndTime(Day(2)))) << log.Lines().back();
     // The damaged store is kept aside, and the backups themselves are untouched.
     int aside = 0;
     for (const auto& e : fs::directory_iterator(dir.path()))

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "engine/audio.h"
@@ -18,6 +20,7 @@
 #include "platform/sdl/PointerInput.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SvgCache.h"
+#include "tests/e2e/picture_check.h"
 #include "tests/support/harness.h"
 
 using engine::Input;
@@ -197,12 +200,18 @@ TEST(SdlPictures, SizeBucketsNeverUndersizeAndStayFew) {
     EXPECT_EQ(platform::SizeBucket(0.2f), 16);
 }
 
+// Keeps nothing: every miss rasterizes.
+platform::PictureStore& NoStore() {
+    static platform::PictureStore none("");
+    return none;
+}
+
 TEST(SdlPictures, RasterizedOnFirstUseAndReusedForNearbySizes) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
     ASSERT_TRUE(r);
     {
-        platform::SvgCache cache(r);
+        platform::SvgCache cache(r, false, NoStore());
         engine::Sprite s{kData + "halves.svg", 200, 100, {0.5f, 0.5f}};
         EXPECT_EQ(cache.rasterizations(), 0);
         auto* a = cache.Get(s, 100, 50);
@@ -257,7 +266,7 @@ TEST(SdlPictures, AWarmedPictureIsACacheHitWithTheSamePixels) {
     SoftTarget t;
     ASSERT_TRUE(t.renderer);
     auto s = std::make_shared<const engine::Sprite>(engine::Sprite{kData + "halves.svg", 200, 100, {0.5f, 0.5f}});
-    platform::SvgCache warm(t.renderer, true), cold(t.renderer, true);
+    platform::SvgCache warm(t.renderer, true, NoStore()), cold(t.renderer, true, NoStore());
     warm.Warm({{s, 100, 50}, {s, 101, 50}});  // one bucket: one job
     ASSERT_TRUE(FinishWarming(warm));
     EXPECT_EQ(warm.warmed(), 1);
@@ -277,6 +286,36 @@ TEST(SdlPictures, AWarmedPictureIsACacheHitWithTheSamePixels) {
     EXPECT_EQ(warm.rasterizations(), 1);
 }
 
+// With a store, a picture warmed for later goes there and not into memory, once; the draw that
+// needs it reads it back: nothing rasterized on the drawing thread, the same pixels.
+TEST(SdlPictures, APictureWarmedForLaterWaitsInTheStore) {
+    SoftTarget t;
+    ASSERT_TRUE(t.renderer);
+    tk_test::TempDir folder;
+    platform::PictureStore store(folder.path());
+    auto s = std::make_shared<const engine::Sprite>(engine::Sprite{kData + "halves.svg", 200, 100, {0.5f, 0.5f}});
+    platform::SvgCache warm(t.renderer, true, store), cold(t.renderer, true, NoStore());
+    warm.Warm({{s, 100, 50}});
+    ASSERT_TRUE(FinishWarming(warm));
+    EXPECT_EQ(warm.warmed(), 0);
+    EXPECT_EQ(warm.size(), 0u);
+    EXPECT_EQ(warm.bytes(), 0u);
+    warm.Warm({{s, 100, 50}});  // made already: not again
+    EXPECT_EQ(warm.warming(), 0u);
+    auto* read = warm.Get(*s, 100, 50);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(warm.rasterizations(), 0);
+    EXPECT_EQ(warm.fromStore(), 1);
+    auto* drawn = cold.Get(*s, 100, 50);
+    ASSERT_TRUE(drawn);
+    EXPECT_TRUE(SamePixels(read->pixels, drawn->pixels));
+    // For the frame about to be drawn a picture is kept in memory, store or not.
+    warm.Warm({{s, 300, 150}}, true);
+    ASSERT_TRUE(FinishWarming(warm));
+    EXPECT_EQ(warm.warmed(), 1);
+    EXPECT_EQ(warm.size(), 2u);
+}
+
 TEST(SdlPictures, ADrawNeverRacesAWarmJobForThePicture) {
     SoftTarget t;
     ASSERT_TRUE(t.renderer);
@@ -287,7 +326,7 @@ TEST(SdlPictures, ADrawNeverRacesAWarmJobForThePicture) {
     for (auto& s : sprites)
         for (float w : {40.0f, 90.0f, 200.0f, 400.0f, 800.0f}) asks.push_back({s, w, w / 2});
     for (int round = 0; round < 5; ++round) {
-        platform::SvgCache cache(t.renderer, round % 2 == 0);
+        platform::SvgCache cache(t.renderer, round % 2 == 0, NoStore());
         cache.Warm(asks);
         // Drawn at once: each picture taken from the queue, from a worker, or its finished
         // surface, whichever it is in; never made twice nor entered twice.
@@ -322,9 +361,10 @@ TEST(SdlPictures, AMissingPictureWarmsSilentlyAndIsToldByTheDraw) {
     EXPECT_EQ(log.Count("Cannot draw sprite"), 2);
 }
 
-// A closed panel's picture and face are warmed at the size its rect asks for, only after a
-// first frame; opening the panel then draws it without rasterizing anything, and exactly as a
-// painter that never warmed draws it.
+// A closed panel's picture and face are warmed at the size its rect asks for, only half a
+// second after a first frame; opening the panel then draws it without rasterizing anything, and exactly as a
+// painter that never warmed draws it. Without a picture store the warmed picture waits in
+// memory; with one it waits on disk only, and the opening reads it back.
 TEST(SdlPictures, AClosedPanelIsWarmedAfterTheFirstFrameAndDrawsTheSame) {
     tk_test::Harness h;
     SoftTarget t;
@@ -346,30 +386,39 @@ TEST(SdlPictures, AClosedPanelIsWarmedAfterTheFirstFrameAndDrawsTheSame) {
     panel.SetActive(false);
     h.Frames(1);
 
-    for (bool exact : {true, false}) {
-        SCOPED_TRACE(exact ? "exact" : "scaled");
+    for (bool exact : {true, false})
+    for (bool stored : {false, true}) {
+        SCOPED_TRACE(std::string(exact ? "exact" : "scaled") + (stored ? ", stored" : ", in memory"));
+        tk_test::TempDir folder;
+        platform::PictureStore store(stored ? folder.path() : "");
         panel.SetActive(true);
         SDL_Surface* expected = nullptr;
         {
-            platform::Painter cold(t.renderer, exact);
+            platform::Painter cold(t.renderer, exact, NoStore());
             cold.Draw(rt);
             expected = SDL_DuplicateSurface(t.surface);
         }
         panel.SetActive(false);
-        platform::Painter painter(t.renderer, exact);
+        platform::Painter painter(t.renderer, exact, store);
         painter.Warm(rt);  // nothing drawn yet: start-up is not burdened
         EXPECT_EQ(painter.sprites().warming(), 0u);
         painter.Draw(rt);
+        painter.Warm(rt);  // the frames right after the first keep the processor
+        EXPECT_EQ(painter.sprites().warming(), 0u);
+        h.Frames(30);
         int drawn = painter.sprites().rasterizations();
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         do {
             painter.Warm(rt);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         } while (painter.sprites().warming() > 0 && std::chrono::steady_clock::now() < until);
-        EXPECT_EQ(painter.sprites().warmed(), 1);
+        const size_t held = painter.sprites().size();
+        EXPECT_EQ(painter.sprites().warmed(), stored ? 0 : 1);
         panel.SetActive(true);
         painter.Draw(rt);
         EXPECT_EQ(painter.sprites().rasterizations(), drawn);
+        EXPECT_EQ(painter.sprites().fromStore(), stored ? 1 : 0);
+        EXPECT_EQ(painter.sprites().size(), stored ? held + 1 : held);
         EXPECT_TRUE(SamePixels(t.surface, expected));
         SDL_FreeSurface(expected);
         panel.SetActive(false);
@@ -410,6 +459,64 @@ TEST(SdlWindow, OpensDrawsAndClosesWhereThereIsADisplay) {
 }
 
 // A 4:3 window is 1280 x 960 logical pixels with no bars, and the mouse lands on them exactly.
+// A window's pictures of the world (a tank's thumbnail, a photo) are the pixels the offscreen
+// painter draws, the UI left out, whichever painter draws them.
+TEST(SdlWindow, APictureOfTheWorldIsTheOffscreenOnePixelForPixel) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    tk_test::Harness h;
+    engine::Runtime& rt = h.rt();
+    auto& cam = rt.CreateObject("Main Camera");
+    cam.transform().SetPosition({0, 0, -9.27f});
+    cam.AddComponent<engine::Camera>().background = {0.1f, 0.3f, 0.5f, 1};
+    const float turns[] = {0, 30, 155};
+    for (int i = 0; i < 3; ++i) {
+        auto& o = rt.CreateObject("Fish");
+        o.transform().SetPosition({-4.0f + 4 * i, 1.0f - i, 0});
+        o.transform().SetEulerAngles({0, 0, turns[i]});
+        auto& sr = o.AddComponent<engine::SpriteRenderer>();
+        sr.sprite = engine::SpriteLibrary::Load(kData + (i == 1 ? "red.svg" : "halves.svg"));
+        sr.size = {3.0f + i, 1.5f};
+    }
+    auto& canvas = rt.CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    auto& panel = rt.CreateObject("Panel", &canvas);
+    panel.transform().SetPosition({640, 360, 0});
+    panel.AddComponent<engine::UIRect>().size = {600, 400};
+    panel.AddComponent<engine::Image>();
+
+    auto window = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Window);
+    ASSERT_TRUE(window);
+    SDL_Window* win = nullptr;  // the one window there is
+    for (Uint32 id = 1; id < 256 && !win; ++id) win = SDL_GetWindowFromID(id);
+    ASSERT_TRUE(win && SDL_GetRenderer(win));
+    int w = 0, hgt = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(win), &w, &hgt);
+    auto offscreen = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Offscreen, w, hgt);
+    ASSERT_TRUE(offscreen);
+    // Nine frames: the window's still backdrop is made while the first picture is drawn.
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_TRUE(window->PollEvents(rt.input));
+        rt.Step(1 / 60.0f);
+        window->Render(rt);
+    }
+    tk_test::TempDir dir;
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{0, 0}, Size{320, 180}}) {
+        SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+        ASSERT_TRUE(window->SaveWorldPicture(rt, dir.File("window.png"), size.w, size.h));
+        ASSERT_TRUE(offscreen->SaveWorldPicture(rt, dir.File("offscreen.png"), size.w, size.h));
+        tk_test::Picture a = tk_test::LoadPicture(dir.File("window.png"));
+        tk_test::Picture b = tk_test::LoadPicture(dir.File("offscreen.png"));
+        ASSERT_TRUE(a && b);
+        EXPECT_TRUE(SamePixels(a.get(), b.get()));
+    }
+    // The window draws on as before.
+    window->Render(rt);
+    EXPECT_TRUE(window->SaveScreenshot(rt, dir.File("after.png")));
+}
+
 TEST(SdlWindow, AWindowOfAnotherShapeIsFilledAndTheMouseMapsOntoIt) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
     tk_test::Harness h;
@@ -493,3 +600,31 @@ TEST(HeadlessPlatform, KeepsInputRecordsAddressesAndCannotScreenshot) {
 }
 
 }  // namespace
+
+// Without a graphics card OpenGL is a rasterizer running on the processor; SDL's software
+// renderer writing straight into the window is several times cheaper, so the window takes it.
+// A renderer the player names in SDL_RENDER_DRIVER is taken as named.
+TEST(SdlWindow, WithoutAGraphicsCardTheWindowDrawsInSoftwareUnlessARendererIsNamed) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    if (std::getenv("SDL_RENDER_DRIVER")) GTEST_SKIP() << "SDL_RENDER_DRIVER is set for this run";
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("renderD", 0) == 0) GTEST_SKIP() << "this machine has a graphics card";
+    struct Case {
+        const char* named;
+        const char* drawnBy;
+    };
+    for (Case c : {Case{nullptr, "software"}, Case{"software", "software"}, Case{"opengl", "opengl"}}) {
+        if (c.named) SDL_SetHint(SDL_HINT_RENDER_DRIVER, c.named);
+        {
+            tk_test::Harness h;
+            auto p = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Window);
+            ASSERT_TRUE(p) << (c.named ? c.named : "nothing named");
+            EXPECT_EQ(p->RendererName(), c.drawnBy) << (c.named ? c.named : "nothing named");
+            h.rt().CreateObject("Main Camera").AddComponent<engine::Camera>();
+            p->Render(h.rt());
+        }
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    }
+}
