@@ -65,9 +65,10 @@ on_display() {
 }
 
 # One compile more than cores keeps them busy while another job links or writes a precompiled
-# header; the suite runs two tests per core, as many of them wait for a game they started.
+# header. The sanitized suite runs two tests per core: its tests wait on the checks' start-up and
+# on the games they start.
 build_jobs=$((jobs + 1))
-test_jobs=$((jobs * 2))
+sanitized_test_jobs=$((jobs * 2))
 
 # A sanitizer build in its own folder: unoptimised (it builds in two thirds of the time of -O1 and
 # the suite runs little slower), line tables for the reports, no benchmarks.
@@ -92,7 +93,7 @@ case "$mode" in
   test)
     cd build
     # The scripted end-to-end runs draw offscreen; a virtual display lets the window test run too.
-    on_display ctest --output-on-failure -j "$test_jobs" --timeout 900 ;;
+    on_display ctest --output-on-failure -j "$jobs" --timeout 900 ;;
   sanitize)
     # Every report stops its test. Leaks inside system libraries are listed, with reasons, in
     # tools/lsan.supp; nothing else is suppressed.
@@ -105,7 +106,7 @@ case "$mode" in
       sanitized_build address build-asan
       # The window tests go through Mesa's GL driver, which SDL unloads before the leak check
       # can name it: they run with every check but that one.
-      (cd build-asan && on_display ctest --output-on-failure -j "$test_jobs" --timeout 900 -E '^SdlWindow\.' &&
+      (cd build-asan && on_display ctest --output-on-failure -j "$sanitized_test_jobs" --timeout 900 -E '^SdlWindow\.' &&
         ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 on_display ctest --output-on-failure --timeout 900 -R '^SdlWindow\.')
     fi
     if [ "$part" = all ] || [ "$part" = thread ]; then
