@@ -16,7 +16,7 @@
 //   key back              the back key, one frame (key enter, key backspace: those keys)
 //   type TEXT             TEXT as a physical keyboard sends it, one character a frame
 //   clock +D | clock -D   move the wall clock (D: 90s, 30m, 1.5h, 2d)
-//   clock set YYYY-MM-DDTHH:MM:SS
+//   clock set YYYY-MM-DDTHH:MM:SS   (as the first line: the run starts at that moment)
 //   scene NAME            load a scene (no frame is run)
 //   screenshot FILE.png   draw the frame and write it
 //   dump-objects          print every visible object (name, kind, rectangle, interactable)
