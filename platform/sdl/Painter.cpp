@@ -80,6 +80,18 @@ bool OffScreen(const SDL_FRect& d, engine::Vec2 screen) {
 
 int Px(float logical, float density) { return std::clamp(static_cast<int>(std::lround(logical * density)), 1, kMaxTexture); }
 
+// Where an image's picture lands inside its rectangle: the whole rectangle, or with its aspect
+// kept, the largest fit in the middle. Drawing and warming ask for the same size this way.
+SDL_FRect DrawnRect(const engine::Image& img, const SDL_FRect& rect) {
+    const engine::Sprite* s = img.sprite.get();
+    if (!s || !img.preserveAspect || s->width <= 0 || s->height <= 0) return rect;
+    float k = std::min(rect.w / s->width, rect.h / s->height);
+    SDL_FRect dst{0, 0, s->width * k, s->height * k};
+    dst.x = rect.x + (rect.w - dst.w) / 2;
+    dst.y = rect.y + (rect.h - dst.h) / 2;
+    return dst;
+}
+
 bool IsSoftware(SDL_Renderer* r) {
     SDL_RendererInfo info;
     return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -218,14 +230,8 @@ void Painter::WarmFirstFrame(engine::Runtime& rt, bool ui) {
             if (rect.w <= 0 || rect.h <= 0 || OffScreen(rect, screen_)) continue;
             if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) continue;
             if (img->sprite) {
-                const engine::Sprite& s = *img->sprite;
-                float w = rect.w, h = rect.h;
-                if (img->preserveAspect && s.width > 0 && s.height > 0) {
-                    float k = std::min(rect.w / s.width, rect.h / s.height);
-                    w = s.width * k;
-                    h = s.height * k;
-                }
-                warmRequests_.push_back({img->sprite, w * density_, h * density_});
+                SDL_FRect drawn = DrawnRect(*img, rect);
+                warmRequests_.push_back({img->sprite, drawn.w * density_, drawn.h * density_});
             } else if (img->drawShape) {
                 int w = Px(rect.w, density_), h = Px(rect.h, density_);
                 PlainShapeSize(img->shape, w, h);
@@ -250,16 +256,9 @@ void Painter::CollectWarmRequests(engine::Runtime& rt) {
         if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) continue;  // not cached
         auto* ui = img->GetComponent<engine::UIRect>();
         if (!ui) continue;
-        SDL_FRect rect = ToFRect(ui->ScreenRect());
-        const engine::Sprite& s = *img->sprite;
-        float w = rect.w, h = rect.h;
-        if (img->preserveAspect && s.width > 0 && s.height > 0) {
-            float k = std::min(rect.w / s.width, rect.h / s.height);
-            w = s.width * k;
-            h = s.height * k;
-        }
-        if (w <= 0 || h <= 0) continue;
-        warmRequests_.push_back({img->sprite, w * density_, h * density_});
+        SDL_FRect drawn = DrawnRect(*img, ToFRect(ui->ScreenRect()));
+        if (drawn.w <= 0 || drawn.h <= 0) continue;
+        warmRequests_.push_back({img->sprite, drawn.w * density_, drawn.h * density_});
     }
     // Shaped panels and buttons of closed panels, at their rect size, each once per scene (a
     // warmed face nobody shows is freed after a while and not made again and again).
@@ -646,16 +645,8 @@ void Painter::DrawImage(const engine::Image& img, const engine::UIDrawItem& it) 
     double angle = UiScreenAngle(img.transform().eulerAngles().z);
 
     if (img.sprite) {
-        const engine::Sprite& s = *img.sprite;
-        SDL_FRect dst = rect;
-        if (img.preserveAspect && s.width > 0 && s.height > 0) {
-            float k = std::min(rect.w / s.width, rect.h / s.height);
-            dst.w = s.width * k;
-            dst.h = s.height * k;
-            dst.x = rect.x + (rect.w - dst.w) / 2;
-            dst.y = rect.y + (rect.h - dst.h) / 2;
-        }
-        if (auto* pic = sprites_.Get(s, dst.w * density_, dst.h * density_))
+        SDL_FRect dst = DrawnRect(img, rect);
+        if (auto* pic = sprites_.Get(*img.sprite, dst.w * density_, dst.h * density_))
             DrawFilled(pic->texture, dst, dst, img.fillMethod, img.fillAmount, angle, pivot, img.color, it.alpha);
         return;
     }
