@@ -113,18 +113,16 @@ TEST(PrefsCrashTest, EveryBatchIsWhollyThereOrWhollyAbsentAfterSigkill) {
         }
         close(fds[1]);
 
-        // Wait until the child has the store open and its first batch of this round is in, so
-        // the kill finds it busy writing however loaded the machine is; then let it write for a
-        // random while.
+        // Wait until the child has the store open, then let it write for a random while.
         char ready = 0;
         ssize_t got;
         do got = read(fds[0], &ready, 1);
         while (got < 0 && errno == EINTR);
-        int32_t reported = lastSeen;
-        int32_t k;
+        // On a busy machine the writer can need longer than any fixed delay for its first
+        // commit; the delay starts from that commit, so every kill lands on a writer at work.
+        int32_t k = 0;
         do got = read(fds[0], &k, sizeof k);
         while (got < 0 && errno == EINTR);
-        if (got == sizeof k) reported = k;
         const int wait = delayMs(rng);
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
         kill(pid, SIGKILL);
@@ -132,6 +130,7 @@ TEST(PrefsCrashTest, EveryBatchIsWhollyThereOrWhollyAbsentAfterSigkill) {
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
 
         // The batches whose Commit() had returned before the kill.
+        int32_t reported = got == sizeof k ? k : lastSeen;
         while ((got = read(fds[0], &k, sizeof k)) == sizeof k) reported = k;
         close(fds[0]);
         ASSERT_EQ(ready, 'R') << "the writer could not open the store (exit status " << status << ")";

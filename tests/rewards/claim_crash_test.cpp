@@ -112,20 +112,20 @@ TEST(ClaimCrashTest, AKilledClaimLeavesTheFourKeysAllBeforeOrAllAfterIt) {
             ClaimLoop(path, fds[1]);
         }
         close(fds[1]);
-        // The store open and the first claim of this round made, so the kill finds the writer
-        // busy claiming however loaded the machine is; then a random while more.
         char ready = 0;
         ssize_t got;
         do got = read(fds[0], &ready, 1);
         while (got < 0 && errno == EINTR);
-        int32_t reported = 0, k;
+        // On a busy machine the writer can need longer than any fixed delay for its first
+        // claim; the delay starts from that claim, so every kill lands on a writer at work.
+        int32_t k = 0;
         do got = read(fds[0], &k, sizeof k);
         while (got < 0 && errno == EINTR);
-        if (got == sizeof k) reported = k;
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        int32_t reported = got == sizeof k ? k : 0;
         while ((got = read(fds[0], &k, sizeof k)) == sizeof k) reported = k;
         close(fds[0]);
         ASSERT_EQ(ready, 'R') << "the writer could not open the store (status " << status << ")";
