@@ -5,49 +5,28 @@
 //
 // The game binary is $TANKFUL_BINARY, else `tankful` beside this benchmark.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/bench_store.h"
 #include "bench/process_run.h"
-#include "core/SavedKeys.h"
 #include "engine/clock.h"
 #include "engine/prefs.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct Store {
-    std::string dir, script, prefs;
+    bench_store::TempFolder dir{"tankful-bigtank"};
+    std::string script = dir.File("first_frame.txt"), prefs = dir.File("prefs.sqlite");
     explicit Store(int fish) {
-        char tmpl[] = "/tmp/tankful-bigtank-XXXXXX";
-        dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-        script = dir + "/first_frame.txt";
-        prefs = dir + "/prefs.sqlite";
         std::ofstream(script) << "frames 1\nquit\n";
-        const std::string tank = "Tank02";  // the tank a start in the tank screen shows
-        auto p = engine::Prefs::Open(prefs);
-        const std::string meal = engine::TickStamp::ToText(engine::SystemWallClock().NowTicks());
-        engine::Prefs::Batch batch(*p);
-        p->SetInt(Keys::FishCount(tank), fish);
-        for (int i = 0; i < fish; ++i) {
-            const std::string uid = tank + std::to_string(1000 + i % 9000) + std::to_string(100 + i / 9000);
-            p->SetInt(Keys::FishId(tank, i), i % 12);
-            p->SetString(Keys::FishUid(tank, i), uid);
-            p->SetString(Keys::FoodTime(tank, uid), meal);
-            p->SetString(Keys::FoodTimeDeath(tank, uid), meal);
-        }
-        batch.Commit();
-    }
-    ~Store() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        // Tank02 is the tank a start in the tank screen shows; its fish have just eaten.
+        bench_store::SaveTank(*engine::Prefs::Open(prefs), {.name = "Tank02", .fish = fish,
+                                                            .now = engine::SystemWallClock().NowTicks(),
+                                                            .mealAge = [](int) { return int64_t{0}; }});
     }
 };
 

@@ -11,13 +11,12 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "bench/bench_store.h"
 #include "core/CommonVars.h"
-#include "core/SavedKeys.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -52,51 +51,6 @@ namespace {
 
 constexpr int kFish = 100, kPlants = 13, kAccessories = 13;
 
-struct Store {
-    std::string dir, file;
-    Store() {
-        char tmpl[] = "/tmp/tankful-alloc-XXXXXX";
-        dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-        file = dir + "/prefs.sqlite";
-    }
-    ~Store() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
-void FillTank(engine::Prefs& p) {
-    const std::string tank = CommonVars::FishTank;
-    const std::string meal = engine::TickStamp::ToText(engine::SystemWallClock().NowTicks() -
-                                                       3600 * engine::TickStamp::kTicksPerSecond);
-    engine::Prefs::Batch batch(p);
-    p.SetInt(Keys::FishCount(tank), kFish);
-    for (int i = 0; i < kFish; ++i) {
-        const std::string uid = tank + std::to_string(100000 + i) + "777";
-        p.SetInt(Keys::FishId(tank, i), i % 12);
-        p.SetString(Keys::FishUid(tank, i), uid);
-        p.SetString(Keys::FoodTime(tank, uid), meal);
-        p.SetString(Keys::FoodTimeDeath(tank, uid), meal);
-    }
-    p.SetInt(Keys::PlantCount(tank), kPlants);
-    for (int i = 0; i < kPlants; ++i) {
-        p.SetInt(Keys::PlantId(tank, i), i);
-        p.SetFloat(Keys::PlantPosX(tank, i), -7.6f + 1.2f * static_cast<float>(i));
-        p.SetFloat(Keys::PlantPosY(tank, i), -3.5f);
-        p.SetInt(Keys::PlantSortId(tank, i), 5 + i);
-        p.SetFloat(Keys::PlantSize(tank, i), 1.0f);
-    }
-    p.SetInt(Keys::AccessCount(tank), kAccessories);
-    for (int i = 0; i < kAccessories; ++i) {
-        p.SetInt(Keys::AccessId(tank, i), i);
-        p.SetFloat(Keys::AccessPosX(tank, i), 7.6f - 1.2f * static_cast<float>(i));
-        p.SetFloat(Keys::AccessPosY(tank, i), -4.0f);
-        p.SetInt(Keys::AccessSortId(tank, i), 20 + i);
-        p.SetFloat(Keys::AccessSize(tank, i), 1.0f);
-    }
-    batch.Commit();
-}
-
 void BM_SteadyFrameAllocations(benchmark::State& state) {
     const bool exact = state.range(0) != 0;
     engine::Log::SetQuiet(true);
@@ -108,9 +62,10 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
     {
-        Store store;
-        auto prefs = engine::Prefs::Open(store.file);
-        FillTank(*prefs);
+        bench_store::TempFolder dir("tankful-alloc");
+        auto prefs = engine::Prefs::Open(dir.File("prefs.sqlite"));
+        bench_store::SaveTank(*prefs, {.name = CommonVars::FishTank, .fish = kFish, .plants = kPlants,
+                                       .accessories = kAccessories, .now = engine::SystemWallClock().NowTicks()});
         engine::Runtime::Options o;
         o.prefs = prefs.get();
         engine::Runtime rt(std::move(o));

@@ -7,13 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_store.h"
 #include "core/SavedKeys.h"
 #include "core/Thumbnails.h"
 #include "engine/clock.h"
@@ -28,23 +28,6 @@ namespace {
 
 constexpr int kFishPerTank = 50;
 constexpr int kThumbW = 320, kThumbH = 180;
-
-class TempFolder {
-public:
-    TempFolder() {
-        char tmpl[] = "/tmp/tankful-home-list-XXXXXX";
-        if (!mkdtemp(tmpl)) std::abort();
-        path_ = tmpl;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // ---- a real PNG of the thumbnail's size (uncompressed deflate blocks: the largest it can be)
 
@@ -111,15 +94,9 @@ void SaveTanks(engine::Prefs& p, const std::string& store, int tanks, int64_t no
     for (int t = 0; t < tanks; ++t) {
         const std::string name = "Tank " + std::to_string(t);
         p.SetString(Keys::TankNames(t), name);
-        p.SetInt(Keys::FishCount(name), kFishPerTank);
-        for (int i = 0; i < kFishPerTank; ++i) {
-            const std::string uid = name + std::to_string(1000 + i);
-            p.SetInt(Keys::FishId(name, i), i % 12);
-            p.SetString(Keys::FishUid(name, i), uid);
-            const int64_t meal = now - hour * ((t + i) % 20);  // fed, hungry and dead fish
-            p.SetString(Keys::FoodTime(name, uid), engine::TickStamp::ToText(meal));
-            p.SetString(Keys::FoodTimeDeath(name, uid), engine::TickStamp::ToText(meal));
-        }
+        // Fed, hungry and dead fish.
+        bench_store::SaveTank(p, {.name = name, .fish = kFishPerTank, .now = now,
+                                  .mealAge = [t, hour](int i) { return hour * ((t + i) % 20); }});
         p.SetString(Keys::DustTime(name), engine::TickStamp::ToText(now - hour * 10 * t));
         const std::string file = Thumbnails::NewFile(store, name, now - hour);
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
@@ -131,8 +108,8 @@ void SaveTanks(engine::Prefs& p, const std::string& store, int tanks, int64_t no
 void BM_HomeListBuild(benchmark::State& state) {
     const int tanks = static_cast<int>(state.range(0));
     engine::Log::SetQuiet(true);
-    TempFolder dir;
-    const std::string store = dir.path() + "/prefs.sqlite";
+    bench_store::TempFolder dir("tankful-home-list");
+    const std::string store = dir.File("prefs.sqlite");
     auto prefs = engine::Prefs::Open(store);
     const int64_t now = engine::TickStamp::FromDateTime({2026, 12, 23, 12, 0, 0});
     SaveTanks(*prefs, store, tanks, now);

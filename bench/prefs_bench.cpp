@@ -8,20 +8,17 @@
 // Goal: the batch's median below 5 ms and at least 20 times faster than separate writes.
 // Times are wall-clock (the cost is waiting for the disk, not CPU).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_store.h"
+#include "core/SavedKeys.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 #ifndef TANKFUL_PREFS_BENCH_WRITES
 #define TANKFUL_PREFS_BENCH_WRITES 750
@@ -40,20 +37,22 @@ struct SaveKey {
 void AddTankPass(std::vector<SaveKey>& keys, const std::string& tank) {
     using T = engine::Prefs::Type;
     for (int i = 0; i < kItems; ++i) {
-        const std::string n = tank + std::to_string(i);
-        keys.push_back({"FISHID" + n, T::Int});
-        keys.push_back({"FISHUID" + n, T::String});
+        keys.push_back({Keys::FishId(tank, i), T::Int});
+        keys.push_back({Keys::FishUid(tank, i), T::String});
     }
-    for (const char* kind : {"PLANT", "ACCESS"}) {
-        for (int i = 0; i < kItems; ++i) {
-            const std::string n = tank + std::to_string(i);
-            const std::string k = kind;
-            keys.push_back({k + "ID" + n, T::Int});
-            keys.push_back({k + "POSX" + n, T::Float});
-            keys.push_back({k + "POSY" + n, T::Float});
-            keys.push_back({k + "SORTID" + n, T::Int});
-            keys.push_back({k + "SIZE" + n, T::Float});
-        }
+    for (int i = 0; i < kItems; ++i) {
+        keys.push_back({Keys::PlantId(tank, i), T::Int});
+        keys.push_back({Keys::PlantPosX(tank, i), T::Float});
+        keys.push_back({Keys::PlantPosY(tank, i), T::Float});
+        keys.push_back({Keys::PlantSortId(tank, i), T::Int});
+        keys.push_back({Keys::PlantSize(tank, i), T::Float});
+    }
+    for (int i = 0; i < kItems; ++i) {
+        keys.push_back({Keys::AccessId(tank, i), T::Int});
+        keys.push_back({Keys::AccessPosX(tank, i), T::Float});
+        keys.push_back({Keys::AccessPosY(tank, i), T::Float});
+        keys.push_back({Keys::AccessSortId(tank, i), T::Int});
+        keys.push_back({Keys::AccessSize(tank, i), T::Float});
     }
 }
 
@@ -68,24 +67,9 @@ std::vector<SaveKey> SavePassKeys() {
 }
 
 // A store in a fresh temporary folder, removed afterwards.
-class TempStore {
-public:
-    TempStore() {
-        char tmpl[] = "/tmp/tankful_prefs_bench_XXXXXX";
-        if (!mkdtemp(tmpl)) std::abort();
-        dir_ = tmpl;
-        prefs_ = engine::Prefs::Open((dir_ / "prefs.sqlite").string());
-    }
-    ~TempStore() {
-        prefs_.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    engine::Prefs& prefs() { return *prefs_; }
-
-private:
-    fs::path dir_;
-    std::unique_ptr<engine::Prefs> prefs_;
+struct TempStore {
+    bench_store::TempFolder dir{"tankful_prefs_bench"};
+    std::unique_ptr<engine::Prefs> prefs = engine::Prefs::Open(dir.File("prefs.sqlite"));
 };
 
 // Writes every key once, with values that change from pass to pass (as after a drag).
@@ -105,11 +89,11 @@ void BM_SavePassBatch(benchmark::State& state) {
     engine::Log::SetQuiet(true);
     const auto keys = SavePassKeys();
     TempStore store;
-    WritePass(store.prefs(), keys, 0);  // the keys exist, as in a tank that is being edited
+    WritePass(*store.prefs, keys, 0);  // the keys exist, as in a tank that is being edited
     int pass = 1;
     for (auto _ : state) {
-        engine::Prefs::Batch b(store.prefs());
-        WritePass(store.prefs(), keys, pass++);
+        engine::Prefs::Batch b(*store.prefs);
+        WritePass(*store.prefs, keys, pass++);
         b.Commit();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(keys.size()));
@@ -120,9 +104,9 @@ void BM_SavePassAutocommit(benchmark::State& state) {
     engine::Log::SetQuiet(true);
     const auto keys = SavePassKeys();
     TempStore store;
-    WritePass(store.prefs(), keys, 0);
+    WritePass(*store.prefs, keys, 0);
     int pass = 1;
-    for (auto _ : state) WritePass(store.prefs(), keys, pass++);
+    for (auto _ : state) WritePass(*store.prefs, keys, pass++);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(keys.size()));
     state.counters["keys"] = static_cast<double>(keys.size());
 }

@@ -7,14 +7,12 @@
 // which prefs_bench measures on its own.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "aquarium/Floating.h"
+#include "bench/bench_store.h"
 #include "core/CommonVars.h"
-#include "core/SavedKeys.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -28,56 +26,7 @@ namespace {
 constexpr int kPellets = 30;
 constexpr int kPlants = 30;
 constexpr int kAccessories = 30;
-constexpr int kSpecies = 12;
 const char* kTank = "Bench";
-
-class TempFolder {
-public:
-    TempFolder() {
-        char tmpl[] = "/tmp/tankful-bench-XXXXXX";
-        if (!mkdtemp(tmpl)) std::abort();
-        path_ = tmpl;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-void SaveTank(engine::Prefs& p, int fish, int64_t now) {
-    engine::Prefs::Batch batch(p);
-    p.SetInt(Keys::FishCount(kTank), fish);
-    for (int i = 0; i < fish; ++i) {
-        std::string uid = std::string(kTank) + std::to_string(1000 + i) + "500";
-        p.SetInt(Keys::FishId(kTank, i), i % kSpecies);
-        p.SetString(Keys::FishUid(kTank, i), uid);
-        // Every third fish last ate 6 hours ago and is hungry.
-        int64_t meal = now - (i % 3 == 0 ? 6 * 3600 : 600) * engine::TickStamp::kTicksPerSecond;
-        p.SetString(Keys::FoodTime(kTank, uid), engine::TickStamp::ToText(meal));
-        p.SetString(Keys::FoodTimeDeath(kTank, uid), engine::TickStamp::ToText(meal));
-    }
-    p.SetInt(Keys::PlantCount(kTank), kPlants);
-    for (int i = 0; i < kPlants; ++i) {
-        p.SetInt(Keys::PlantId(kTank, i), i % 10);
-        p.SetFloat(Keys::PlantPosX(kTank, i), -7.0f + 0.47f * static_cast<float>(i));
-        p.SetFloat(Keys::PlantPosY(kTank, i), -3.6f);
-        p.SetInt(Keys::PlantSortId(kTank, i), 5 + i);
-        p.SetFloat(Keys::PlantSize(kTank, i), 1);
-    }
-    p.SetInt(Keys::AccessCount(kTank), kAccessories);
-    for (int i = 0; i < kAccessories; ++i) {
-        p.SetInt(Keys::AccessId(kTank, i), i % 10);
-        p.SetFloat(Keys::AccessPosX(kTank, i), 7.0f - 0.47f * static_cast<float>(i));
-        p.SetFloat(Keys::AccessPosY(kTank, i), -4.0f);
-        p.SetInt(Keys::AccessSortId(kTank, i), 40 + i);
-        p.SetFloat(Keys::AccessSize(kTank, i), 1);
-    }
-    batch.Commit();
-}
 
 void AddPellets(engine::Runtime& rt) {
     for (int i = 0; i < kPellets; ++i) {
@@ -96,10 +45,14 @@ void AddPellets(engine::Runtime& rt) {
 void RunFrames(benchmark::State& state, const std::string& sceneName, engine::Runtime::SceneBuilder build) {
     const int fish = static_cast<int>(state.range(0));
     engine::Log::SetQuiet(true);
-    TempFolder dir;
-    auto prefs = engine::Prefs::Open(dir.path() + "/prefs.sqlite");
+    bench_store::TempFolder dir;
+    auto prefs = engine::Prefs::Open(dir.File("prefs.sqlite"));
     const int64_t now = engine::TickStamp::FromDateTime({2026, 12, 23, 12, 0, 0});
-    SaveTank(*prefs, fish, now);
+    // Every third fish last ate 6 hours ago and is hungry.
+    bench_store::SaveTank(*prefs, {.name = kTank, .fish = fish, .plants = kPlants, .accessories = kAccessories, .now = now,
+                                   .mealAge = [](int i) {
+                                       return (i % 3 == 0 ? 6 * 3600 : 600) * engine::TickStamp::kTicksPerSecond;
+                                   }});
 
     engine::Runtime::Options o;
     o.seed = 7;

@@ -758,8 +758,9 @@ void BuildTankScene(engine::Runtime& rt) {
     m.Fungus = fungus;
     m.scratchMngr = scratch;
 
-    AddTankWarnings(canvas);
     BuildButtonSet(rt, canvas, m, call);
+    // Over the bar: a fish's name bubble may reach over the buttons of the left column.
+    AddTankWarnings(canvas);
     AddSettingsPanel(rt, canvas, false);
     m.StopFeedbutton = StopButton(rt, canvas, "StopFeedbutton", "Stop feeding", call(&FishTankManager::ToggleFeedTime));
     m.StopRemovebutton =

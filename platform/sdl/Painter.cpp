@@ -79,6 +79,14 @@ bool OffScreen(const SDL_FRect& d, engine::Vec2 screen) {
     return d.x + d.w + reach < 0 || d.y + d.h + reach < 0 || d.x - reach > screen.x || d.y - reach > screen.y;
 }
 
+// A UI picture drawn unturned covers its rectangle and no more (a shape's shadow reaches `margin`
+// past it): one wholly off the screen, such as a panel waiting above it to slide in, is neither
+// made nor drawn. A turned one may reach out by its diagonal.
+bool UiOffScreen(const SDL_FRect& d, double angle, float margin, engine::Vec2 screen) {
+    if (angle != 0) return OffScreen(d, screen);
+    return d.x + d.w + margin <= 0 || d.y + d.h + margin <= 0 || d.x - margin >= screen.x || d.y - margin >= screen.y;
+}
+
 int Px(float logical, float density) { return std::clamp(static_cast<int>(std::lround(logical * density)), 1, kMaxTexture); }
 
 // Where an image's picture lands inside its rectangle: the whole rectangle, or with its aspect
@@ -288,7 +296,9 @@ void Painter::WarmFirstFrame(engine::Runtime& rt, bool ui) {
             auto* img = dynamic_cast<const engine::Image*>(it.graphic);
             if (!img) continue;
             SDL_FRect rect = ToFRect(it.rect);
-            if (rect.w <= 0 || rect.h <= 0 || OffScreen(rect, screen_)) continue;
+            if (rect.w <= 0 || rect.h <= 0) continue;
+            const float margin = img->sprite ? 0.0f : ShapeMargin(img->shape, density_) / density_;
+            if (UiOffScreen(rect, UiScreenAngle(img->transform().eulerAngles().z), margin, screen_)) continue;
             if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) continue;
             if (img->sprite) {
                 SDL_FRect drawn = DrawnRect(*img, rect);
@@ -781,13 +791,15 @@ void Painter::DrawUI(engine::Runtime& rt) {
 
 void Painter::DrawImage(const engine::Image& img, const engine::UIDrawItem& it) {
     SDL_FRect rect = ToFRect(it.rect);
-    if (rect.w <= 0 || rect.h <= 0 || OffScreen(rect, screen_)) return;
+    if (rect.w <= 0 || rect.h <= 0) return;
     if (auto* so = img.GetComponent<engine::ScratchOff>(); so && so->enabled()) {
-        DrawScratch(img, *so, it);
+        if (!OffScreen(rect, screen_)) DrawScratch(img, *so, it);
         return;
     }
     SDL_FPoint pivot = DrawnPivot(img, it.rect);
     double angle = UiScreenAngle(img.transform().eulerAngles().z);
+    const float margin = img.sprite ? 0.0f : ShapeMargin(img.shape, density_) / density_;
+    if (UiOffScreen(rect, angle, margin, screen_)) return;
 
     if (img.sprite) {
         SDL_FRect dst = DrawnRect(img, rect);

@@ -249,6 +249,7 @@ bool SdlPlatform::PollEvents(engine::Input& input) {
         input.screen = ScreenSize();
         return true;
     }
+    audio_->Poll();  // a sound device being opened plays from the frame it is ready
     FollowWindowSize();
     input.screen = ScreenSize();
     bool running = true;

@@ -118,6 +118,11 @@ TEST(PrefsCrashTest, EveryBatchIsWhollyThereOrWhollyAbsentAfterSigkill) {
         ssize_t got;
         do got = read(fds[0], &ready, 1);
         while (got < 0 && errno == EINTR);
+        // On a busy machine the writer can need longer than any fixed delay for its first
+        // commit; the delay starts from that commit, so every kill lands on a writer at work.
+        int32_t k = 0;
+        do got = read(fds[0], &k, sizeof k);
+        while (got < 0 && errno == EINTR);
         const int wait = delayMs(rng);
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
         kill(pid, SIGKILL);
@@ -125,8 +130,7 @@ TEST(PrefsCrashTest, EveryBatchIsWhollyThereOrWhollyAbsentAfterSigkill) {
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
 
         // The batches whose Commit() had returned before the kill.
-        int32_t reported = lastSeen;
-        int32_t k;
+        int32_t reported = got == sizeof k ? k : lastSeen;
         while ((got = read(fds[0], &k, sizeof k)) == sizeof k) reported = k;
         close(fds[0]);
         ASSERT_EQ(ready, 'R') << "the writer could not open the store (exit status " << status << ")";

@@ -116,11 +116,16 @@ TEST(ClaimCrashTest, AKilledClaimLeavesTheFourKeysAllBeforeOrAllAfterIt) {
         ssize_t got;
         do got = read(fds[0], &ready, 1);
         while (got < 0 && errno == EINTR);
+        // On a busy machine the writer can need longer than any fixed delay for its first
+        // claim; the delay starts from that claim, so every kill lands on a writer at work.
+        int32_t k = 0;
+        do got = read(fds[0], &k, sizeof k);
+        while (got < 0 && errno == EINTR);
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        int32_t reported = 0, k;
+        int32_t reported = got == sizeof k ? k : 0;
         while ((got = read(fds[0], &k, sizeof k)) == sizeof k) reported = k;
         close(fds[0]);
         ASSERT_EQ(ready, 'R') << "the writer could not open the store (status " << status << ")";

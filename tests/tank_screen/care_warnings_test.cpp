@@ -206,5 +206,43 @@ TEST_F(CareWarnings, NearTheTopTheBubbleHangsUnderTheFishClearOfTheBar) {
     }
 }
 
+TEST_F(CareWarnings, BesideTheLeftButtonsTheBubbleDrawsOverThem) {
+    Open();
+    // A fish just right of the Home, Settings, Photo and Calm column, a little below the Photo
+    // button: its bubble reaches over that column.
+    const Vec2 want{150, Centre("PhotoBtn").y + 60};
+    Vec3 at{-20, 5, 2};
+    while (ScreenOf(at).x < want.x) at.x += 0.05f;
+    while (ScreenOf(at).y < want.y) at.y -= 0.05f;
+    GameObject& fish = StillFish(at);
+    h.Tap(ScreenOf(fish.transform().position()));
+    ASSERT_TRUE(Shown("FishBubble"));
+    h.Frames(1);
+
+    const auto order = h.rt().events().DrawOrder();
+    auto place = [&](const GameObject& o) {
+        for (size_t i = 0; i < order.size(); ++i)
+            if (&order[i]->gameObject() == &o) return static_cast<int>(i);
+        return -1;
+    };
+    const engine::Rect2 body = Obj("FishBubbleBody").GetComponent<engine::UIRect>()->ScreenRect();
+    const int bubbleAt = place(Obj("FishBubbleBody"));
+    ASSERT_GE(bubbleAt, 0);
+    int overlapped = 0;
+    for (const engine::Graphic* g : order) {
+        const GameObject& o = g->gameObject();
+        bool inBar = false;
+        for (const GameObject* p = &o; p && !inBar; p = p->transform().parent()) inBar = p->name == "ButtonSet";
+        if (!inBar) continue;
+        const auto* r = o.GetComponent<engine::UIRect>();
+        if (!r) continue;
+        const engine::Rect2 e = r->ScreenRect();
+        if (e.max.x <= body.min.x || e.min.x >= body.max.x || e.max.y <= body.min.y || e.min.y >= body.max.y) continue;
+        ++overlapped;
+        EXPECT_GT(bubbleAt, place(o)) << o.name << " is drawn over the bubble";
+    }
+    EXPECT_GT(overlapped, 0) << "the bubble should reach over the column here";
+}
+
 }  // namespace
 }  // namespace tank_test
