@@ -169,7 +169,8 @@ TEST_P(ScreenShapes, FoodDroppedBesideTheTankLandsInsideIt) {
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenShapes,
                          ::testing::Values(Shape{"Wide2400x1080", 2400, 1080}, Shape{"Tablet1024x768", 1024, 768},
-                                           Shape{"Reference1280x720", 1280, 720}),
+                                           Shape{"Reference1280x720", 1280, 720},
+                                           Shape{"Portrait720x1280", 720, 1280}, Shape{"TallPortrait1080x2400", 1080, 2400}),
                          [](const ::testing::TestParamInfo<Shape>& i) { return std::string(i.param.name); });
 
 }  // namespace
