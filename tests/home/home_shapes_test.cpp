@@ -2,36 +2,16 @@
 // and the side columns at the real screen's edges and corners, the list under the bar reaching
 // down to the bottom, and a tap on a control's centre hitting it.
 #include "tests/home/home_fixture.h"
+#include "tests/tank_screen/screen_shapes.h"
 
 namespace home_test {
 namespace {
 
-struct Shape {
-    const char* name;
-    float w, h;  // pixels
-};
-
-class HomeShapes : public HomeScreen, public ::testing::WithParamInterface<Shape> {
+class HomeShapes : public tank_test::Shaped<HomeScreen> {
 public:
-    Vec2 screen;
     void SetUp() override {
-        screen = engine::ScreenFit(GetParam().w, GetParam().h);
-        h.rt().input.screen = screen;
+        FitScreen();
         OpenHome();
-    }
-    engine::Rect2 RectOf(const std::string& name) { return Obj(name).GetComponent<engine::UIRect>()->ScreenRect(); }
-    // What a finger at the centre of the control would touch is the control (or a part of it).
-    void ExpectTapHits(const std::string& name) {
-        engine::Rect2 r = RectOf(name);
-        EXPECT_GE(r.min.x, -1) << name;
-        EXPECT_LE(r.max.x, screen.x + 1) << name;
-        EXPECT_GE(r.min.y, -1) << name;
-        EXPECT_LE(r.max.y, screen.y + 1) << name;
-        engine::Graphic* g = h.rt().events().RaycastUI((r.min + r.max) * 0.5f);
-        ASSERT_TRUE(g) << name << ": nothing under its centre";
-        const GameObject* o = &g->gameObject();
-        while (o && o->name != name) o = o->transform().parent();
-        EXPECT_TRUE(o) << name << ": its centre hits " << g->gameObject().name;
     }
 };
 
@@ -91,10 +71,7 @@ TEST_P(HomeShapes, ATapOnTheCentreOfAControlHitsIt) {
     EXPECT_TRUE(Shown("DailyBonusPanel"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, HomeShapes,
-                         ::testing::Values(Shape{"Wide2400x1080", 2400, 1080}, Shape{"Tablet1024x768", 1024, 768},
-                                           Shape{"Reference1280x720", 1280, 720}),
-                         [](const ::testing::TestParamInfo<Shape>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Phones, HomeShapes, tank_test::Shapes(), tank_test::ShapeName);
 
 }  // namespace
 }  // namespace home_test

@@ -4,38 +4,16 @@
 #include <cmath>
 
 #include "aquarium/DecorPlace.h"
-#include "tests/tank_screen/tank_screen_fixture.h"
+#include "tests/tank_screen/screen_shapes.h"
 
 namespace tank_test {
 namespace {
 
-struct Shape {
-    const char* name;
-    float w, h;  // pixels
-};
-
-class ScreenShapes : public TankScreen, public ::testing::WithParamInterface<Shape> {
+class ScreenShapes : public Shaped<TankScreen> {
 public:
-    Vec2 screen;
     void SetUp() override {
-        screen = engine::ScreenFit(GetParam().w, GetParam().h);
-        h.rt().input.screen = screen;
+        FitScreen();
         Open();
-    }
-    engine::Rect2 RectOf(const std::string& name) { return Obj(name).GetComponent<engine::UIRect>()->ScreenRect(); }
-    // What a finger at the centre of the control would touch is the control (or a part of it).
-    void ExpectTapHits(const std::string& name) {
-        engine::Rect2 r = RectOf(name);
-        Vec2 c = (r.min + r.max) * 0.5f;
-        EXPECT_GE(r.min.x, -1) << name;
-        EXPECT_LE(r.max.x, screen.x + 1) << name;
-        EXPECT_GE(r.min.y, -1) << name;
-        EXPECT_LE(r.max.y, screen.y + 1) << name;
-        engine::Graphic* g = h.rt().events().RaycastUI(c);
-        ASSERT_TRUE(g) << name << ": nothing under its centre";
-        const GameObject* o = &g->gameObject();
-        while (o && o->name != name) o = o->transform().parent();
-        EXPECT_TRUE(o) << name << ": its centre hits " << g->gameObject().name;
     }
 };
 
@@ -167,11 +145,7 @@ TEST_P(ScreenShapes, FoodDroppedBesideTheTankLandsInsideIt) {
     EXPECT_EQ(Pellets(), 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, ScreenShapes,
-                         ::testing::Values(Shape{"Wide2400x1080", 2400, 1080}, Shape{"Tablet1024x768", 1024, 768},
-                                           Shape{"Reference1280x720", 1280, 720},
-                                           Shape{"Portrait720x1280", 720, 1280}, Shape{"TallPortrait1080x2400", 1080, 2400}),
-                         [](const ::testing::TestParamInfo<Shape>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Phones, ScreenShapes, Shapes(), ShapeName);
 
 }  // namespace
 }  // namespace tank_test
