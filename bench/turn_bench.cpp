@@ -69,6 +69,36 @@ void BM_TurnOntoTarget(benchmark::State& state) {
 }
 BENCHMARK(BM_TurnOntoTarget)->Args({200, 100})->Args({20, 100})->Args({1, 100})->Args({1, 50})->Unit(benchmark::kMillisecond);
 
+// The kept copies a fish held at one angle is drawn from: premultiplied, clear runs passed over.
+void BM_KeptCopyOntoTarget(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    SDL_Rect all{0, 0, 1280, 720};
+    struct Kept {
+        SDL_Surface* pixels;
+        std::vector<platform::RowSpan> rows;
+    };
+    std::vector<Kept> kept;
+    for (size_t i = 0; i < scene.sources.size(); ++i) {
+        const SDL_Surface* p = scene.pictures[i];
+        SDL_FPoint pivot{p->w / 2.0f, p->h / 2.0f};
+        platform::TurnedBox box = platform::Turned(p->w, p->h, 20, pivot);
+        Kept k{SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_ARGB8888), {}};
+        platform::TurnOnto(scene.sources[i], 20, pivot, box, k.pixels, 0, 0, {0, 0, box.w, box.h}, 255);
+        platform::FindRowSpans(k.pixels, k.rows);
+        kept.push_back(std::move(k));
+    }
+    for (auto _ : state) {
+        for (size_t i = 0; i < kept.size(); ++i) {
+            int x = static_cast<int>(i * 97 % 1150), y = static_cast<int>(i * 61 % 600);
+            platform::CopyOnto(kept[i].pixels, kept[i].rows.data(), scene.target, x, y, all, 255);
+        }
+    }
+    for (auto& k : kept) SDL_FreeSurface(k.pixels);
+    state.counters["pictures"] = benchmark::Counter(static_cast<double>(state.iterations() * kept.size()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_KeptCopyOntoTarget)->Args({200, 100})->Unit(benchmark::kMillisecond);
+
 void BM_TurnedCopyThenBlend(benchmark::State& state) {
     Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     int frame = 0;

@@ -334,13 +334,6 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     const int64_t loY = static_cast<int64_t>(drawn.y + 1) * 65536, hiY = static_cast<int64_t>(drawn.y + drawn.h + 2) * 65536;
     const double inverseX = stepX ? 1.0 / static_cast<double>(stepX) : 0, inverseY = stepY ? 1.0 / static_cast<double>(stepY) : 0;
     const uint32_t am = alpha;
-    // The turn walks the picture slantwise, which the processor cannot foresee: a picture not
-    // in the cache would stall on nearly every line it reads. Asked for in order first, its lines
-    // arrive together.
-    for (int sy = drawn.y; sy < drawn.y + drawn.h + 2; ++sy) {
-        const char* row = reinterpret_cast<const char*>(Row(src, sy) + drawn.x);
-        for (int b = 0; b < (drawn.w + 2) * 4; b += 64) __builtin_prefetch(row + b);
-    }
 #ifdef TANKFUL_SSE2
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
     const __m128i amod = _mm_set1_epi16(static_cast<short>(am));
@@ -350,16 +343,42 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
         return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
     };
 #endif
-    for (int oy = cy0; oy < cy1; ++oy) {
+    // Each row's run of box columns and its first sample, worked out a few rows ahead of drawing
+    // it: the turn walks the picture slantwise, which the processor cannot foresee, so the lines
+    // a row will read (and the target's under it) are asked for while earlier rows are drawn.
+    struct RowRun {
+        int from, to;
+        int64_t fx, fy;
+    };
+    constexpr int kAhead = 4;
+    RowRun runs[kAhead];
+    auto plan = [&](int oy) {
+        RowRun& r = runs[oy % kAhead];
         const int by = oy - y;
         double dx0 = 0.5 - box.pivot.x, dy = by + 0.5 - box.pivot.y;
         double sx0 = dx0 * ca + dy * sa + pivot.x - 0.5, sy0 = -dx0 * sa + dy * ca + pivot.y - 0.5;
         const int64_t fx0 = Round64((sx0 + 2) * kOne), fy0 = Round64((sy0 + 2) * kOne);
-        int from = cx0 - x, to = cx1 - 1 - x;  // box columns
-        KeepWhere(fx0, stepX, inverseX, loX, hiX, from, to);
-        KeepWhere(fy0, stepY, inverseY, loY, hiY, from, to);
+        r.from = cx0 - x, r.to = cx1 - 1 - x;  // box columns
+        KeepWhere(fx0, stepX, inverseX, loX, hiX, r.from, r.to);
+        KeepWhere(fy0, stepY, inverseY, loY, hiY, r.from, r.to);
+        if (r.from > r.to) return;
+        r.fx = fx0 + stepX * r.from, r.fy = fy0 + stepY * r.from;
+        const char* under = reinterpret_cast<const char*>(Row(dst, oy) + x + r.from);
+        for (int b = 0; b <= (r.to - r.from) * 4; b += 64) __builtin_prefetch(under + b);
+        for (int i = 0; i <= r.to - r.from; i += 8) {
+            int64_t fx = r.fx + stepX * i, fy = r.fy + stepY * i;
+            const uint32_t* at = Row(src, static_cast<int>(fy >> 16) - 1) + (static_cast<int>(fx >> 16) - 1);
+            __builtin_prefetch(at);
+            __builtin_prefetch(reinterpret_cast<const char*>(at) + src->pitch);
+        }
+    };
+    for (int oy = cy0; oy < std::min(cy1, cy0 + kAhead - 1); ++oy) plan(oy);
+    for (int oy = cy0; oy < cy1; ++oy) {
+        if (oy + kAhead - 1 < cy1) plan(oy + kAhead - 1);
+        const RowRun& run = runs[oy % kAhead];
+        const int from = run.from, to = run.to;
         if (from > to) continue;
-        int64_t fx = fx0 + stepX * from, fy = fy0 + stepY * from;
+        int64_t fx = run.fx, fy = run.fy;
         uint32_t* d = Row(dst, oy);
         for (int bx = from; bx <= to; ++bx, fx += stepX, fy += stepY) {
             const int px = static_cast<int>(fx >> 16) - 1, py = static_cast<int>(fy >> 16) - 1;
@@ -507,7 +526,19 @@ void CopyOnto(const SDL_Surface* src, const RowSpan* rows, SDL_Surface* dst, int
     if (alpha == 0) return;
     const int cx0 = std::max({0, clip.x}), cx1 = std::min({dst->w, clip.x + clip.w});
     const int cy0 = std::max({0, clip.y, y}), cy1 = std::min({dst->h, clip.y + clip.h, y + src->h});
+    // Rows are short: the lines of the copy and of the target a row reads are asked for a few
+    // rows ahead, as the processor would not foresee them in time.
+    constexpr int kAhead = 4;
+    auto ask = [&](int oy) {
+        const RowSpan& r = rows[oy - y];
+        const int from = std::max(r.from, cx0 - x), to = std::min(r.to, cx1 - x);
+        const char* s = reinterpret_cast<const char*>(Row(src, oy - y) + from);
+        const char* d = reinterpret_cast<const char*>(Row(dst, oy) + x + from);
+        for (int b = 0; b < (to - from) * 4; b += 64) __builtin_prefetch(s + b), __builtin_prefetch(d + b);
+    };
+    for (int oy = cy0; oy < std::min(cy1, cy0 + kAhead); ++oy) ask(oy);
     for (int oy = cy0; oy < cy1; ++oy) {
+        if (oy + kAhead < cy1) ask(oy + kAhead);
         const RowSpan& r = rows[oy - y];
         const int from = std::max(r.from, cx0 - x), to = std::min(r.to, cx1 - x);
         if (from >= to) continue;
