@@ -23,12 +23,12 @@
 #include "app/PrefsCommands.h"
 #include "app/StoreCommands.h"
 #include "app/Script.h"
+#include "core/DailyBackup.h"
 #include "core/SavedClock.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/store_lock.h"
-#include "engine/prefs_backup.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
 #include "platform/sdl/RegionalFormat.h"
@@ -201,7 +201,6 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     }
     if (lock.outcome == engine::StoreLockResult::Outcome::Failed) throw engine::PrefsError("Prefs: " + lock.error);
     std::unique_ptr<engine::Prefs> prefs = engine::Prefs::Open(path);
-    if (auto problem = engine::BackUpIfDue(path, std::chrono::system_clock::now())) engine::Log::Line(*problem);
     engine::Runtime::Options options;
     options.prefs = prefs.get();
     engine::ManualWallClock* virtualClock = nullptr;
@@ -224,6 +223,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     auto runtime = std::make_unique<engine::Runtime>(std::move(options));
     engine::Runtime& rt = *runtime;
     rt.wallClock().regionalFormat = platform::EnvironmentDateTimeFormat();
+    DailyBackup::Start(rt);  // on the game's clock, at start and a day later in a game left open
     Comfort::ApplyStored(rt);
     scenes::RegisterAll(rt);
     const std::string start = a.startScene ? *a.startScene : scenes::DefaultStartScene(rt);

@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr auto kDay = std::chrono::hours(24);
+// How far ahead of the clock the newest backup may be and still count: the two days the game
+// trusts a clock that reads behind a moment it has seen.
+constexpr auto kTrustedAhead = std::chrono::hours(48);
 
 // Closes a connection (and any statements left on it) when it goes.
 struct Db {
@@ -255,10 +258,15 @@ std::optional<std::string> TakeBackup(const std::string& storePath, SysTime now,
     return target;
 }
 
-std::optional<std::string> BackUpIfDue(const std::string& storePath, SysTime now) {
+SysTime NextBackupDue(const std::string& storePath, SysTime now) {
     const std::vector<BackupFile> all = ListBackups(storePath);
-    // A newest backup from the future (the clock was set back) still counts as recent.
-    if (!all.empty() && now - all.back().taken < kDay) return std::nullopt;
+    for (auto b = all.rbegin(); b != all.rend(); ++b)
+        if (b->taken - now <= kTrustedAhead) return b->taken + kDay;
+    return now;
+}
+
+std::optional<std::string> BackUpIfDue(const std::string& storePath, SysTime now) {
+    if (NextBackupDue(storePath, now) > now) return std::nullopt;
     std::string error;
     auto made = TakeBackup(storePath, now, error);
     if (!made) return "Backup: " + error + "; the game goes on without a new backup";

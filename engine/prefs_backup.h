@@ -45,9 +45,14 @@ std::string StoreProblem(const std::string& path);
 // Returns the new backup's path, or an error message in `error`.
 std::optional<std::string> TakeBackup(const std::string& storePath, SysTime now, std::string& error);
 
-// Once a day: when the newest backup is older than 24 h (or there is none), copies the store
-// into the backups folder and removes all but the newest kBackupsKept. Returns a message when
-// a copy was due but could not be made (the game goes on), else nullopt.
+// When the next daily copy is due: 24 h after the newest backup, or now when there is none. A
+// newest backup at most two days ahead of now (a clock set back a little) still counts; one
+// further ahead is taken for a wrong date since put right, and holds no copy back.
+SysTime NextBackupDue(const std::string& storePath, SysTime now);
+
+// Once a day: when a copy is due (NextBackupDue), copies the store into the backups folder and
+// removes all but the newest kBackupsKept. Returns a message when a copy was due but could not
+// be made (the game goes on), else nullopt.
 std::optional<std::string> BackUpIfDue(const std::string& storePath, SysTime now);
 
 // Copies the newest healthy backup to storePath (which must be free: the damaged store was moved

@@ -135,6 +135,26 @@ TEST(Backups, OneCopyADayAndTheSeventhDayRotation) {
     EXPECT_EQ(std::distance(fs::directory_iterator(engine::BackupFolder(store)), fs::directory_iterator()), 7);
 }
 
+// A clock set back a little keeps the newest copy counting; one dated well ahead of the clock
+// (a wrong date since put right) does not hold the daily copies back.
+TEST(Backups, ACopyDatedFarAheadHoldsNoDailyCopyBack) {
+    struct Case {
+        int aheadDay;
+        size_t copiesAfter;
+    };
+    for (Case c : {Case{2, 1}, Case{3, 1}, Case{20, 2}}) {
+        SCOPED_TRACE("newest copy on the " + std::to_string(c.aheadDay) + "th, clock on the 1st");
+        tk_test::TempDir dir;
+        const std::string store = dir.File("prefs.sqlite");
+        MakeBackup(store, 1, Day(c.aheadDay, 8));
+        ASSERT_EQ(engine::BackUpIfDue(store, Day(1, 9)), std::nullopt);
+        EXPECT_EQ(engine::ListBackups(store).size(), c.copiesAfter);
+        // The copy just taken counts from now on: none more the same day.
+        engine::BackUpIfDue(store, Day(1, 20));
+        EXPECT_EQ(engine::ListBackups(store).size(), c.copiesAfter);
+    }
+}
+
 TEST(Backups, AFileInTheWayOfTheFolderIsOneMessage) {
     tk_test::TempDir dir;
     const std::string store = dir.File("prefs.sqlite");
