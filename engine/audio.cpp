@@ -204,6 +204,12 @@ void AudioSource::PlayOneShot(AudioClipRef c) {
 
 bool AudioSource::isPlaying() const { return runtime().audio().IsPlaying(this); }
 
+void AudioSource::DeviceOpened() {
+    if (clip || !makeClip || !loop || !isPlaying()) return;
+    clip = makeClip();
+    runtime().audio().Play(this, clip, volume_, pitch_, loop);
+}
+
 void AudioSource::Start() {
     if (playOnAwake && (clip || makeClip)) Play();
 }

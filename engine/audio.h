@@ -44,6 +44,9 @@ public:
     void StopAll();
     int VoiceCount() const;  // voices still sounding, fading ones included
     bool deviceOpen = false;  // set by the platform when sound is really heard
+    // Set by the platform while a device is being opened: voices wait for it (they are not run
+    // out on the frame clock) and are heard once it plays.
+    bool devicePending = false;
 
     // Above this many voices the oldest one-shot gives way, so a burst of effects (or a run
     // without a device pulling) cannot pile up voices without end.
@@ -87,6 +90,9 @@ public:
     bool isPlaying() const;
     void Start() override;
     void OnDestroy() override;
+    // The runtime's call once a device plays: a loop that has been playing silence in its
+    // unmade clip's place is made now and heard from its start.
+    void DeviceOpened();
     int playCount = 0;                   // plays started (tests listen to this)
 
 private:

@@ -268,6 +268,13 @@ void Runtime::Step(float realDelta) {
     time.time += dt;
     ++time.frameCount;
 
+    if (audio_->deviceOpen != audioHeard_) {
+        // A device that came after the sounds did (opened off the game's thread): the loops
+        // that waited in silence for it are made now.
+        audioHeard_ = audio_->deviceOpen;
+        if (audioHeard_)
+            for (AudioSource* s : FindObjectsOfType<AudioSource>(true)) s->DeviceOpened();
+    }
     RunFixedSteps();
     time.deltaTime = dt;
     for (Subsystem* s : subsystems_) s->BeforeUpdate();
@@ -275,8 +282,9 @@ void Runtime::Step(float realDelta) {
     RunRoutines();
     RunInvokes();
     tweens_->Advance(dt);
-    // Without a device nobody pulls the mixer; let its voices run out on the frame clock.
-    if (!audio_->deviceOpen) audio_->Advance(realDelta);
+    // Without a device nobody pulls the mixer; let its voices run out on the frame clock (unless
+    // one is on its way: then they wait for it).
+    if (!audio_->deviceOpen && !audio_->devicePending) audio_->Advance(realDelta);
     RemoveDestroyed();
     inFrame_ = false;
     input.EndFrame();

@@ -196,6 +196,7 @@ private:
     std::unique_ptr<TweenSystem> tweens_;
     std::unique_ptr<EventSystem> events_;
     std::unique_ptr<AudioMixer> audio_;
+    bool audioHeard_ = false;  // the device was open in the last frame
     std::vector<Subsystem*> subsystems_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -45,6 +45,7 @@
 #include "tank_screen/GridLayout.h"
 #include "tank_screen/GuideHand.h"
 #include "tank_screen/PlantList.h"
+#include "tank_screen/SandDepth.h"
 #include "tank_screen/SliderLook.h"
 #include "tank_screen/TankStats.h"
 #include "tank_screen/TankThumbnail.h"
@@ -239,6 +240,7 @@ World BuildWorld(engine::Runtime& rt, const TankScreenSettings& set) {
     deepSr.sortingLayerName = "Sand";
     deepSr.sortingOrder = -1;
     deep.AddComponent<engine::CoverView>();
+    deep.AddComponent<SandDepth>();  // after the cover: it sets the width, this the height
     // The solid floor that dead fish and pellets come to rest on, a little below the surface.
     GameObject& floor = rt.CreateObject("SandFloor", &sand);
     floor.transform().SetPosition({0, -4.45f, 2});

@@ -1,6 +1,5 @@
 #include "platform/sdl/AudioDevice.h"
 
-#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -20,43 +19,94 @@ bool AudioDevice::Open(engine::AudioMixer& mixer) {
         mixer_ = &mixer;
         SDL_UnlockAudioDevice(device_);
         mixer.deviceOpen = true;
+        mixer.devicePending = false;
         return true;
     }
     mixer.deviceOpen = false;
+    // No callback runs before Finish starts the device, so the mixer is changed freely here.
+    mixer_ = &mixer;
+    if (opener_) {
+        mixer.devicePending = true;
+        return true;
+    }
+    probed_ = false;
+#ifndef TANKFUL_SINGLE_THREAD
+    mixer.devicePending = true;
+    opener_ = SDL_CreateThread(&AudioDevice::OpenerMain, "audio-open", this);
+    if (opener_) return true;
+#endif
+    Probe();  // no thread to do it on: here and then
+    return Finish();
+}
+
+int SDLCALL AudioDevice::OpenerMain(void* self) {
+    auto* dev = static_cast<AudioDevice*>(self);
+    dev->Probe();
+    dev->probed_.store(true, std::memory_order_release);
+    return 0;
+}
+
+void AudioDevice::Probe() {
+    found_ = 0;
     if (!subsystem_) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            TellSilent();
-            return false;
-        }
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         subsystem_ = true;
     }
     // The dummy and disk drivers "open" but nobody hears them.
     const char* driver = SDL_GetCurrentAudioDriver();
-    if (!driver || std::string(driver) == "dummy" || std::string(driver) == "disk") {
-        TellSilent();
-        return false;
+    if (driver && std::string(driver) != "dummy" && std::string(driver) != "disk") {
+        SDL_AudioSpec want{}, have{};
+        want.freq = 44100;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = &AudioDevice::Callback;
+        want.userdata = this;
+        found_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);  // paused
+        if (found_) rate_ = have.freq;
     }
-    SDL_AudioSpec want{}, have{};
-    want.freq = 44100;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = &AudioDevice::Callback;
-    want.userdata = this;
-    mixer_ = &mixer;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!found_) {
+        // Nothing to hear: SDL's audio goes again (and with it ALSA's device checks, which would
+        // wake every few seconds for the rest of the run and hold up quitting).
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
+    }
+}
+
+bool AudioDevice::Finish() {
+    SDL_WaitThread(opener_, nullptr);  // done with Probe already, or none
+    opener_ = nullptr;
+    device_ = found_;
+    found_ = 0;
+    if (mixer_) mixer_->devicePending = false;
     if (!device_) {
         mixer_ = nullptr;
         TellSilent();
         return false;
     }
-    rate_ = have.freq;
-    mixer.deviceOpen = true;
+    mixer_->deviceOpen = true;
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
+bool AudioDevice::Poll() {
+    if (!opener_) return true;
+    if (!probed_.load(std::memory_order_acquire)) return false;
+    Finish();
+    return true;
+}
+
+void AudioDevice::Settle() {
+    if (opener_) Finish();
+}
+
 void AudioDevice::Close() {
+    if (opener_) {
+        SDL_WaitThread(opener_, nullptr);
+        opener_ = nullptr;
+        device_ = found_;  // closed below, never started
+        found_ = 0;
+    }
     if (device_) {
         SDL_CloseAudioDevice(device_);  // waits for a running callback
         device_ = 0;

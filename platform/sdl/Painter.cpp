@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "engine/input.h"
 #include "engine/log.h"
@@ -78,6 +79,14 @@ bool OffScreen(const SDL_FRect& d, engine::Vec2 screen) {
     return d.x + d.w + reach < 0 || d.y + d.h + reach < 0 || d.x - reach > screen.x || d.y - reach > screen.y;
 }
 
+// A UI picture drawn unturned covers its rectangle and no more (a shape's shadow reaches `margin`
+// past it): one wholly off the screen, such as a panel waiting above it to slide in, is neither
+// made nor drawn. A turned one may reach out by its diagonal.
+bool UiOffScreen(const SDL_FRect& d, double angle, float margin, engine::Vec2 screen) {
+    if (angle != 0) return OffScreen(d, screen);
+    return d.x + d.w + margin <= 0 || d.y + d.h + margin <= 0 || d.x - margin >= screen.x || d.y - margin >= screen.y;
+}
+
 int Px(float logical, float density) { return std::clamp(static_cast<int>(std::lround(logical * density)), 1, kMaxTexture); }
 
 // Where an image's picture lands inside its rectangle: the whole rectangle, or with its aspect
@@ -96,12 +105,53 @@ bool IsSoftware(SDL_Renderer* r) {
     SDL_RendererInfo info;
     return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
+
+// Where the logical drawing space lies in the renderer's output, in output pixels, placed as
+// SDL 2 letterboxes it (whole pixels, centred); false when SDL would place it otherwise.
+bool LogicalArea(SDL_Renderer* r, int outW, int outH, SDL_Rect& area) {
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(r, &lw, &lh);
+    area = {0, 0, outW, outH};
+    if (lw <= 0 || lh <= 0) {
+        float sx = 1, sy = 1;
+        SDL_RenderGetScale(r, &sx, &sy);
+        return sx == 1 && sy == 1;
+    }
+    if (SDL_RenderGetIntegerScale(r)) return false;
+    float want = static_cast<float>(lw) / static_cast<float>(lh), real = static_cast<float>(outW) / static_cast<float>(outH);
+    if (std::fabs(want - real) >= 0.0001f) {
+        if (want > real) {
+            area.h = static_cast<int>(std::floor(lh * (static_cast<float>(outW) / static_cast<float>(lw))));
+            area.y = (outH - area.h) / 2;
+        } else {
+            area.w = static_cast<int>(std::floor(lw * (static_cast<float>(outH) / static_cast<float>(lh))));
+            area.x = (outW - area.w) / 2;
+        }
+    }
+    // What SDL reports back must agree (it would not with another letterbox mode).
+    SDL_Rect vp;
+    float sx = 1, sy = 1;
+    SDL_RenderGetViewport(r, &vp);
+    SDL_RenderGetScale(r, &sx, &sy);
+    return vp.x == static_cast<int>(std::floor(area.x / sx)) && vp.y == static_cast<int>(std::floor(area.y / sy));
+}
+
+// The pixels a software renderer draws into can take a turned picture straight from us.
+bool TakesTurnedPictures(const SDL_Surface* s) {
+    return s && s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00FF0000u && s->format->Gmask == 0x0000FF00u &&
+           s->format->Bmask == 0x000000FFu && !SDL_MUSTLOCK(s);
+}
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer) : Painter(renderer, IsSoftware(renderer)) {}
 
 Painter::Painter(SDL_Renderer* renderer, bool exact, PictureStore& store)
-    : renderer_(renderer), exact_(exact), store_(store), sprites_(renderer, exact, store), text_(renderer, store) {}
+    : renderer_(renderer),
+      exact_(exact),
+      software_(IsSoftware(renderer)),
+      store_(store),
+      sprites_(renderer, exact, store),
+      text_(renderer, store) {}
 
 Painter::~Painter() {
     for (auto& [k, s] : shapes_)
@@ -119,12 +169,26 @@ Painter::~Painter() {
 
 void Painter::UpdateDensity() {
     screen_ = LogicalSize(renderer_);
+    direct_ = nullptr;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
         density_ = 1;
         return;
     }
     density_ = std::clamp(std::min(w / screen_.x, h / screen_.y), 0.25f, 4.0f);
+    // A software renderer's own pixels (the window's, or the surface it was made for) take turned
+    // pictures straight from the painter: no turned copy is made, kept or copied again.
+    if (exact_ && software_ && directOn_ && LogicalArea(renderer_, w, h, directArea_)) {
+        SDL_Surface* s = into_;
+        if (!s)
+            if (SDL_Window* win = SDL_RenderGetWindow(renderer_)) s = SDL_GetWindowSurface(win);
+        if (TakesTurnedPictures(s) && s->w == w && s->h == h) direct_ = s;
+    }
+}
+
+SDL_Surface* Painter::DirectTarget() const {
+    if (!direct_ || SDL_GetRenderTarget(renderer_) || SDL_RenderIsClipEnabled(renderer_)) return nullptr;
+    return direct_;
 }
 
 void Painter::Draw(engine::Runtime& rt) { DrawFrame(rt, true); }
@@ -136,11 +200,16 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bars
-    SDL_RenderClear(renderer_);
+    // The world's background fills the whole logical area; a software target it wholly covers
+    // is not filled with black first (a whole-screen fill a frame for nothing).
+    engine::Camera* mainCamera = rt.mainCamera();
+    if (!(mainCamera && direct_ && directArea_.x == 0 && directArea_.y == 0 && directArea_.w == direct_->w &&
+          directArea_.h == direct_->h))
+        SDL_RenderClear(renderer_);
 
     backdropDrawn_ = 0;
     WarmFirstFrame(rt, ui);
-    if (engine::Camera* cam = rt.mainCamera()) {
+    if (engine::Camera* cam = mainCamera) {
         DrawWorld(rt, *cam);
     } else {
         DropBackdrop();
@@ -227,7 +296,9 @@ void Painter::WarmFirstFrame(engine::Runtime& rt, bool ui) {
             auto* img = dynamic_cast<const engine::Image*>(it.graphic);
             if (!img) continue;
             SDL_FRect rect = ToFRect(it.rect);
-            if (rect.w <= 0 || rect.h <= 0 || OffScreen(rect, screen_)) continue;
+            if (rect.w <= 0 || rect.h <= 0) continue;
+            const float margin = img->sprite ? 0.0f : ShapeMargin(img->shape, density_) / density_;
+            if (UiOffScreen(rect, UiScreenAngle(img->transform().eulerAngles().z), margin, screen_)) continue;
             if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) continue;
             if (img->sprite) {
                 SDL_FRect drawn = DrawnRect(*img, rect);
@@ -442,6 +513,9 @@ size_t Painter::DrawBackdrop(Color background) {
     }
     if (!economies_) settled = 0;
 
+    if (SDL_Surface* onto = DirectTarget()) return DrawBackdropOnto(onto, settled, background);
+    if (backdrop_.pixels) DropBackdrop();  // made for a software target this frame is not drawn onto
+
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
     int ow = 0, oh = 0;
@@ -478,7 +552,9 @@ bool Painter::ComposeBackdrop(size_t count, Color background) {
         b.texture = nullptr;
     }
     if (!b.texture) {
-        b.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
+        // In the software target's own format, so that copying it is a plain copy of rows.
+        Uint32 format = direct_ ? direct_->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+        b.texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, ow, oh);
         if (!b.texture) return false;
         // Copied whole and opaque, pixel for pixel: no blending and no filtering to pay for.
         SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
@@ -503,9 +579,59 @@ bool Painter::ComposeBackdrop(size_t count, Color background) {
     return true;
 }
 
+size_t Painter::DrawBackdropOnto(SDL_Surface* onto, size_t settled, Color background) {
+    // On a software target the backdrop is what the target held once the settled items were
+    // drawn onto it the usual way, copied out and copied back whole each frame after: the same
+    // pixels as drawing them, whichever way each picture is drawn.
+    Backdrop& b = backdrop_;
+    if (b.texture) DropBackdrop();
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    bool valid = b.pixels && b.w == onto->w && b.h == onto->h && b.pixels->format->format == onto->format->format &&
+                 b.scaleX == sx && b.scaleY == sy && b.background == background && b.keys.size() <= settled &&
+                 std::equal(b.keys.begin(), b.keys.end(), stillKeys_.begin());
+    if (valid && b.keys.size() == settled) {
+        SDL_RenderFlush(renderer_);
+        for (int y = 0; y < b.h; ++y)
+            std::memcpy(static_cast<uint8_t*>(onto->pixels) + static_cast<ptrdiff_t>(y) * onto->pitch,
+                        static_cast<const uint8_t*>(b.pixels->pixels) + static_cast<ptrdiff_t>(y) * b.pixels->pitch,
+                        static_cast<size_t>(b.w) * 4);
+        backdropDrawn_ = b.keys.size();
+        return b.keys.size();
+    }
+    SDL_SetRenderDrawColor(renderer_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
+    SDL_FRect all{0, 0, screen_.x, screen_.y};
+    SDL_RenderFillRectF(renderer_, &all);
+    if (settled == 0) {
+        DropBackdrop();
+        return 0;
+    }
+    for (size_t i = 0; i < settled; ++i) DrawSprite(*world_[i].sprite, world_[i].placement);
+    SDL_RenderFlush(renderer_);
+    if (b.pixels && (b.w != onto->w || b.h != onto->h || b.pixels->format->format != onto->format->format)) DropBackdrop();
+    if (!b.pixels) b.pixels = SDL_CreateRGBSurfaceWithFormat(0, onto->w, onto->h, 32, onto->format->format);
+    if (!b.pixels) {
+        b.keys.clear();
+        return settled;  // drawn, just not kept
+    }
+    for (int y = 0; y < onto->h; ++y)
+        std::memcpy(static_cast<uint8_t*>(b.pixels->pixels) + static_cast<ptrdiff_t>(y) * b.pixels->pitch,
+                    static_cast<const uint8_t*>(onto->pixels) + static_cast<ptrdiff_t>(y) * onto->pitch,
+                    static_cast<size_t>(onto->w) * 4);
+    b.w = onto->w, b.h = onto->h;
+    b.scaleX = sx, b.scaleY = sy;
+    b.background = background;
+    b.keys.assign(stillKeys_.begin(), stillKeys_.begin() + static_cast<std::ptrdiff_t>(settled));
+    ++backdropsMade_;
+    backdropDrawn_ = settled;
+    return settled;
+}
+
 void Painter::DropBackdrop() {
     if (backdrop_.texture) SDL_DestroyTexture(backdrop_.texture);
+    if (backdrop_.pixels) SDL_FreeSurface(backdrop_.pixels);
     backdrop_.texture = nullptr;
+    backdrop_.pixels = nullptr;
     backdrop_.keys.clear();
 }
 
@@ -528,6 +654,13 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
     if (!pic) return;
     SDL_Texture* tex = pic->texture;
     Quad picture = q;  // the outline below keeps the general quad with its turn and mirroring
+    float alpha = std::clamp(sr.color.a, 0.0f, 1.0f);
+    // Drawn turned straight onto the software target: the source, its turn and where it lands.
+    const TurnPicture* turnSource = nullptr;
+    const SvgCache::KeptTurn* kept = nullptr;
+    int turnDeg = 0;
+    SDL_FPoint turnPivot{0, 0};
+    TurnedBox turnBox;
     if (sprites_.exact()) {
         // Already at the drawn size, facing and angle: one plain copy in software. The angle goes
         // in whole degrees (more for small pictures) and a turning fish's width in 1/kWidthSteps of
@@ -548,17 +681,29 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
         }
         int pw = Px(drawnW, density_), ph = Px(h, density_);
         SDL_FPoint pivot{std::round(drawnPx * density_), std::round(py * density_)};
-        if (auto* v = sprites_.Exact(*pic, pw, ph, flipX, flipY, deg, pivot)) {
-            tex = v->texture;
-            float ox = at.x - v->pivotInTexture.x / density_, oy = at.y - v->pivotInTexture.y / density_;
-            picture.dst = {ox, oy, v->tw / density_, v->th / density_};
-            picture.pivot = {v->pivotInTexture.x / density_, v->pivotInTexture.y / density_};
-            picture.flip = SDL_FLIP_NONE;
-            picture.angle = 0;
+        deg = ((deg % 360) + 360) % 360;
+        const bool plainTint = Byte(sr.color.r) == 255 && Byte(sr.color.g) == 255 && Byte(sr.color.b) == 255;
+        if (plainTint && DirectTarget()) {
+            // Onto the software target ourselves: a kept copy for a picture held at one angle,
+            // else turned straight on.
+            if (!(kept = sprites_.KeptTurnFor(*pic, pw, ph, flipX, flipY, deg, pivot)) &&
+                (turnSource = sprites_.TurnableFor(*pic, pw, ph, flipX, flipY))) {
+                turnDeg = deg;
+                turnPivot = pivot;
+                turnBox = Turned(pw, ph, deg, pivot);
+            }
         }
+        if (!turnSource && !kept)
+            if (auto* v = sprites_.Exact(*pic, pw, ph, flipX, flipY, deg, pivot)) {
+                tex = v->texture;
+                float ox = at.x - v->pivotInTexture.x / density_, oy = at.y - v->pivotInTexture.y / density_;
+                picture.dst = {ox, oy, v->tw / density_, v->th / density_};
+                picture.pivot = {v->pivotInTexture.x / density_, v->pivotInTexture.y / density_};
+                picture.flip = SDL_FLIP_NONE;
+                picture.angle = 0;
+            }
     }
 
-    float alpha = std::clamp(sr.color.a, 0.0f, 1.0f);
     if (auto* outline = sr.GetComponent<engine::SpriteOutline>(); outline && outline->enabled()) {
         if (SDL_Texture* sil = sprites_.Silhouette(s, *pic)) {
             // Two rings of eight, the inner one turned half a step: reads as a smooth glow.
@@ -575,6 +720,16 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
                 }
             }
         }
+    }
+    if (turnSource || kept) {
+        if (!(alpha >= (economies_ ? kUnseenAlpha : 1e-6f))) return;
+        SDL_RenderFlush(renderer_);  // what was drawn before lies under it
+        const TurnedBox& box = kept ? kept->box : turnBox;
+        int x = directArea_.x + static_cast<int>(std::lround(at.x * density_ - box.pivot.x));
+        int y = directArea_.y + static_cast<int>(std::lround(at.y * density_ - box.pivot.y));
+        if (kept) CopyOnto(kept->pixels, kept->rows.data(), direct_, x, y, directArea_, Byte(alpha));
+        else TurnOnto(*turnSource, turnDeg, turnPivot, turnBox, direct_, x, y, directArea_, Byte(alpha));
+        return;
     }
     Blit(tex, nullptr, picture, sr.color, alpha);
 }
@@ -636,13 +791,15 @@ void Painter::DrawUI(engine::Runtime& rt) {
 
 void Painter::DrawImage(const engine::Image& img, const engine::UIDrawItem& it) {
     SDL_FRect rect = ToFRect(it.rect);
-    if (rect.w <= 0 || rect.h <= 0 || OffScreen(rect, screen_)) return;
+    if (rect.w <= 0 || rect.h <= 0) return;
     if (auto* so = img.GetComponent<engine::ScratchOff>(); so && so->enabled()) {
-        DrawScratch(img, *so, it);
+        if (!OffScreen(rect, screen_)) DrawScratch(img, *so, it);
         return;
     }
     SDL_FPoint pivot = DrawnPivot(img, it.rect);
     double angle = UiScreenAngle(img.transform().eulerAngles().z);
+    const float margin = img.sprite ? 0.0f : ShapeMargin(img.shape, density_) / density_;
+    if (UiOffScreen(rect, angle, margin, screen_)) return;
 
     if (img.sprite) {
         SDL_FRect dst = DrawnRect(img, rect);

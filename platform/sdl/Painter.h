@@ -52,6 +52,11 @@ public:
     // cannot be seen, shared turned copies) are on by default. Off, every picture is drawn as it
     // is, every frame: the reference a frame drawn with them must match.
     void SetEconomies(bool on) { economies_ = on; }
+    // A software renderer made for a surface (SDL_CreateSoftwareRenderer) draws into `s`: told so,
+    // the painter turns pictures straight onto it as it does onto a software window's pixels.
+    void DrawsInto(SDL_Surface* s) { into_ = s; }
+    // Turning straight onto the target is on by default; off, turned copies are made as textures.
+    void SetTurnsOntoTarget(bool on) { directOn_ = on; }
 
     // The renderer lost its render targets (Direct3D on a device change): the backdrop is made again.
     void TargetsLost() { DropBackdrop(); }
@@ -86,6 +91,7 @@ private:
     // the output's size over the camera's background, and copied whole each frame instead.
     struct Backdrop {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;  // instead, on a software target drawn onto directly
         int w = 0, h = 0;            // output pixels
         float scaleX = 0, scaleY = 0;  // the renderer's logical-to-output scale it was drawn at
         Color background;
@@ -116,6 +122,8 @@ private:
 
     // ---- frame
     void UpdateDensity();
+    // The software target turned pictures are drawn straight onto now, or nullptr.
+    SDL_Surface* DirectTarget() const;
     void EndFrame();
 
     // ---- world pass
@@ -126,6 +134,7 @@ private:
     // that changed, and draws it (or just the background colour). The items it drew: [0, n).
     size_t DrawBackdrop(Color background);
     bool ComposeBackdrop(size_t count, Color background);
+    size_t DrawBackdropOnto(SDL_Surface* onto, size_t settled, Color background);
     void DropBackdrop();
     void DrawParticles(const engine::ParticleBurst& pb, const engine::Camera* cam);
 
@@ -157,6 +166,11 @@ private:
 
     SDL_Renderer* renderer_;
     bool exact_;  // a software renderer: draw textures at their own size wherever possible
+    bool software_;
+    SDL_Surface* into_ = nullptr;    // the surface the renderer was made for, when told
+    bool directOn_ = true;
+    SDL_Surface* direct_ = nullptr;  // this frame's target for pictures turned straight onto it
+    SDL_Rect directArea_{0, 0, 0, 0};  // the logical space on it, output pixels
     PictureStore& store_;
     bool economies_ = true;
     float density_ = 1;

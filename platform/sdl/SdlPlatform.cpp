@@ -229,6 +229,7 @@ bool SdlPlatform::DrawOffscreenReady() {
     engine::Vec2 fit = engine::ScreenFit(static_cast<float>(w), static_cast<float>(h));
     SDL_RenderSetLogicalSize(shotRenderer_, Round(fit.x), Round(fit.y));
     shotPainter_ = std::make_unique<Painter>(shotRenderer_);
+    shotPainter_->DrawsInto(shotSurface_);
     return true;
 }
 
@@ -248,6 +249,7 @@ bool SdlPlatform::PollEvents(engine::Input& input) {
         input.screen = ScreenSize();
         return true;
     }
+    audio_->Poll();  // a sound device being opened plays from the frame it is ready
     FollowWindowSize();
     input.screen = ScreenSize();
     bool running = true;
@@ -343,28 +345,22 @@ bool SdlPlatform::SaveScreenshot(engine::Runtime& rt, const std::string& pngPath
 SDL_Surface* SdlPlatform::DrawWorldPicture(engine::Runtime& rt) {
     if (!DrawOffscreenReady()) return nullptr;
     // A window drawn in software draws the same pixels as the offscreen painter, and has every
-    // picture made already: it draws the world into a picture of the screen's size and format
-    // and hands its pixels over, when its view covers the whole screen.
+    // picture made already: it draws the world onto its own pixels (shown only when the next
+    // frame, drawn over them, is presented) and hands them over, when its view covers the whole
+    // screen.
     SDL_RendererInfo info;
     if (mode_ == Mode::Window && painter_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
-        (info.flags & SDL_RENDERER_SOFTWARE)) {
+        (info.flags & SDL_RENDERER_SOFTWARE) && !SDL_GetRenderTarget(renderer_)) {
         SDL_Rect view;
         float sx = 1, sy = 1;
         SDL_RenderGetViewport(renderer_, &view);
         SDL_RenderGetScale(renderer_, &sx, &sy);
-        SDL_Texture* into = nullptr;
-        if (view.x == 0 && view.y == 0 && std::lround(view.w * sx) == shotW_ && std::lround(view.h * sy) == shotH_)
-            into = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, shotW_, shotH_);
-        bool drawn = false;
-        if (into && SDL_SetRenderTarget(renderer_, into) == 0) {
-            SDL_RenderSetScale(renderer_, sx, sy);  // the view's scale, as the screen draws
+        if (view.x == 0 && view.y == 0 && std::lround(view.w * sx) == shotW_ && std::lround(view.h * sy) == shotH_) {
             painter_->DrawWorldOnly(rt);
-            drawn = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shotSurface_->pixels,
-                                         shotSurface_->pitch) == 0;
-            SDL_SetRenderTarget(renderer_, nullptr);
+            if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shotSurface_->pixels,
+                                     shotSurface_->pitch) == 0)
+                return shotSurface_;
         }
-        if (into) SDL_DestroyTexture(into);
-        if (drawn) return shotSurface_;
     }
     shotPainter_->DrawWorldOnly(rt);
     return shotSurface_;

@@ -68,9 +68,11 @@ public:
     // The window's renderer as SDL names it ("opengl", "software", ...); empty offscreen.
     std::string RendererName() const;
 
-    // Feeds the sound card from `mixer` (44100 Hz stereo float) and sets its deviceOpen. Calling
-    // again with another mixer (a fresh runtime) switches to it. Without a device, and always
-    // in Offscreen mode, the game runs silently: false and one log line
+    // Feeds the sound card from `mixer` (44100 Hz stereo float). The device is opened off the
+    // game's thread: until it is known the mixer's devicePending is set, and a later frame's
+    // PollEvents sets its deviceOpen (true is returned while it is on its way). Calling again
+    // with another mixer (a fresh runtime) switches to it. Without a device, and always in
+    // Offscreen mode, the game runs silently: false and one log line
     // "No audio device: the game runs silently".
     // Careful: call DetachAudio (or destroy the platform) before the mixer's runtime is
     // destroyed; the audio thread reads the mixer until then.

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#define TANKFUL_SSE2 1
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 namespace {
 inline uint32_t* Row(SDL_Surface* s, int y) {
@@ -13,6 +18,10 @@ inline uint32_t* Row(SDL_Surface* s, int y) {
 }
 inline const uint32_t* Row(const SDL_Surface* s, int y) {
     return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+}
+inline uint32_t Div255(uint32_t t) {  // t / 255 rounded, for t up to 255 * 255
+    t += 128;
+    return (t + (t >> 8)) >> 8;
 }
 }  // namespace
 
@@ -112,13 +121,15 @@ SDL_Surface* StretchTo(SDL_Surface* s, int w, int h) {
     return out;
 }
 
-TurnedBox Turned(const SDL_Surface* s, double degrees, SDL_FPoint pivot) {
+TurnedBox Turned(const SDL_Surface* s, double degrees, SDL_FPoint pivot) { return Turned(s->w, s->h, degrees, pivot); }
+
+TurnedBox Turned(int w, int h, double degrees, SDL_FPoint pivot) {
     double rad = degrees * 3.14159265358979323846 / 180.0;
     double ca = std::cos(rad), sa = std::sin(rad);
     // Bounding box of the turned corners, relative to the pivot.
     double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
-    for (double cx : {0.0, static_cast<double>(s->w)})
-        for (double cy : {0.0, static_cast<double>(s->h)}) {
+    for (double cx : {0.0, static_cast<double>(w)})
+        for (double cy : {0.0, static_cast<double>(h)}) {
             double dx = cx - pivot.x, dy = cy - pivot.y;
             double rx = dx * ca - dy * sa, ry = dx * sa + dy * ca;
             minX = std::min(minX, rx), maxX = std::max(maxX, rx);
@@ -206,6 +217,339 @@ void RotateInto(const SDL_Surface* s, double degrees, SDL_FPoint pivot, const Tu
             uint32_t oa = std::min(255u, (a + 32768) >> 16);
             d[x] = (oa << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
         }
+    }
+}
+
+TurnPicture MakeTurnPicture(const SDL_Surface* s) {
+    TurnPicture t;
+    t.w = s->w, t.h = s->h;
+    t.pixels = SDL_CreateRGBSurfaceWithFormat(0, s->w + 2, s->h + 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!t.pixels) return t;
+    SDL_Surface* out = t.pixels;  // SDL makes it clear
+    int minX = s->w, minY = s->h, maxX = -1, maxY = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const uint32_t* from = Row(s, y);
+        uint32_t* to = Row(out, y + 1) + 1;
+        for (int x = 0; x < s->w; ++x) {
+            uint32_t p = from[x], a = p >> 24;
+            if (a == 0) continue;
+            minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+            if (a == 255) {
+                to[x] = p;
+                continue;
+            }
+            auto ch = [a](uint32_t c) { return Div255(c * a); };
+            to[x] = (a << 24) | (ch((p >> 16) & 255) << 16) | (ch((p >> 8) & 255) << 8) | ch(p & 255);
+        }
+    }
+    if (maxX >= 0) t.drawn = {minX, minY, maxX - minX + 1, maxY - minY + 1};
+    return t;
+}
+
+namespace {
+// Rounded half away from zero, as std::llround, without a call.
+inline int64_t Round64(double v) { return static_cast<int64_t>(v >= 0 ? v + 0.5 : v - 0.5); }
+// Up and down to a whole number, for values well inside int's range.
+inline int Ceil(double v) {
+    int i = static_cast<int>(v);
+    return i + (static_cast<double>(i) < v);
+}
+inline int Floor(double v) {
+    int i = static_cast<int>(v);
+    return i - (static_cast<double>(i) > v);
+}
+
+// Narrows [from, to] to the x where lo <= f0 + x * step < hi (an interval, as f is linear):
+// estimated in floating point (`inverse` is 1 / step), then put right by the exact test, a step
+// or two at most.
+void KeepWhere(int64_t f0, int64_t step, double inverse, int64_t lo, int64_t hi, int& from, int& to) {
+    if (from > to) return;
+    auto inside = [&](int x) {
+        int64_t f = f0 + step * x;
+        return f >= lo && f < hi;
+    };
+    if (step == 0) {
+        if (!inside(from)) to = from - 1;
+        return;
+    }
+    double a = static_cast<double>(lo - f0) * inverse;
+    double b = static_cast<double>(hi - 1 - f0) * inverse;
+    if (step < 0) std::swap(a, b);
+    // Widened by one against rounding, then narrowed.
+    int na = Ceil(std::clamp(a, from - 1.0, to + 1.0)) - 1;
+    int nb = Floor(std::clamp(b, from - 1.0, to + 1.0)) + 1;
+    na = std::max(na, from), nb = std::min(nb, to);
+    while (na <= nb && !inside(na)) ++na;
+    while (nb >= na && !inside(nb)) --nb;
+    if (na > nb) {
+        to = from - 1;
+        return;
+    }
+    while (na > from && inside(na - 1)) --na;
+    while (nb < to && inside(nb + 1)) ++nb;
+    from = na, to = nb;
+}
+
+#ifdef TANKFUL_SSE2
+// Bilinear weights by the 1/256th a sample lies past its top-left neighbour, ready in lanes:
+// down[t] and up[t] weigh the rows below and above (t and 256 - t in every lane), across[t] the
+// left neighbour's channels (lanes 0-3: 256 - t) and the right one's (lanes 4-7: t).
+struct Weights {
+    __m128i up[256], down[256], across[256];
+    Weights() {
+        for (int t = 0; t < 256; ++t) {
+            up[t] = _mm_set1_epi16(static_cast<short>(256 - t));
+            down[t] = _mm_set1_epi16(static_cast<short>(t));
+            across[t] = _mm_unpacklo_epi64(up[t], down[t]);
+        }
+    }
+};
+const Weights& TurnWeights() {
+    static const Weights w;
+    return w;
+}
+#endif
+
+}  // namespace
+
+void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, const TurnedBox& box, SDL_Surface* dst,
+              int x, int y, const SDL_Rect& clip, uint8_t alpha) {
+    if (alpha == 0 || !picture.pixels || picture.drawn.w <= 0 || picture.drawn.h <= 0) return;
+    const SDL_Surface* src = picture.pixels;
+    const SDL_Rect& drawn = picture.drawn;
+    // The part of the box that lands inside both the target and the clip.
+    const int cx0 = std::max({0, clip.x, x}), cy0 = std::max({0, clip.y, y});
+    const int cx1 = std::min({dst->w, clip.x + clip.w, x + box.w}), cy1 = std::min({dst->h, clip.y + clip.h, y + box.h});
+    if (cx0 >= cx1 || cy0 >= cy1) return;
+    double rad = degrees * 3.14159265358979323846 / 180.0;
+    double ca = std::cos(rad), sa = std::sin(rad);
+    // The samples of RotateInto: each output pixel's centre goes back into the picture by the
+    // inverse turn, stepping by (ca, -sa) per pixel along a row, in 16.16 fixed point, offset by
+    // 2 so that a floor is a shift. A sample's left neighbours lie in the picture's column
+    // (fx >> 16) - 2 and the next; one of them is in the drawn part while fx >> 16 runs
+    // drawn.x + 1 .. drawn.x + drawn.w (and so for y), and all four inside the padded source.
+    constexpr double kOne = 65536.0;
+    const int64_t stepX = std::llround(ca * kOne), stepY = std::llround(-sa * kOne);
+    const int64_t loX = static_cast<int64_t>(drawn.x + 1) * 65536, hiX = static_cast<int64_t>(drawn.x + drawn.w + 2) * 65536;
+    const int64_t loY = static_cast<int64_t>(drawn.y + 1) * 65536, hiY = static_cast<int64_t>(drawn.y + drawn.h + 2) * 65536;
+    const double inverseX = stepX ? 1.0 / static_cast<double>(stepX) : 0, inverseY = stepY ? 1.0 / static_cast<double>(stepY) : 0;
+    const uint32_t am = alpha;
+#ifdef TANKFUL_SSE2
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    const __m128i amod = _mm_set1_epi16(static_cast<short>(am));
+    const Weights& wt = TurnWeights();
+    auto div255 = [half](__m128i t) {  // per 16-bit lane, t / 255 rounded
+        t = _mm_add_epi16(t, half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+#endif
+    // Each row's run of box columns and its first sample, worked out a few rows ahead of drawing
+    // it: the turn walks the picture slantwise, which the processor cannot foresee, so the lines
+    // a row will read (and the target's under it) are asked for while earlier rows are drawn.
+    struct RowRun {
+        int from, to;
+        int64_t fx, fy;
+    };
+    constexpr int kAhead = 4;
+    RowRun runs[kAhead];
+    auto plan = [&](int oy) {
+        RowRun& r = runs[oy % kAhead];
+        const int by = oy - y;
+        double dx0 = 0.5 - box.pivot.x, dy = by + 0.5 - box.pivot.y;
+        double sx0 = dx0 * ca + dy * sa + pivot.x - 0.5, sy0 = -dx0 * sa + dy * ca + pivot.y - 0.5;
+        const int64_t fx0 = Round64((sx0 + 2) * kOne), fy0 = Round64((sy0 + 2) * kOne);
+        r.from = cx0 - x, r.to = cx1 - 1 - x;  // box columns
+        KeepWhere(fx0, stepX, inverseX, loX, hiX, r.from, r.to);
+        KeepWhere(fy0, stepY, inverseY, loY, hiY, r.from, r.to);
+        if (r.from > r.to) return;
+        r.fx = fx0 + stepX * r.from, r.fy = fy0 + stepY * r.from;
+        const char* under = reinterpret_cast<const char*>(Row(dst, oy) + x + r.from);
+        for (int b = 0; b <= (r.to - r.from) * 4; b += 64) __builtin_prefetch(under + b);
+        for (int i = 0; i <= r.to - r.from; i += 8) {
+            int64_t fx = r.fx + stepX * i, fy = r.fy + stepY * i;
+            const uint32_t* at = Row(src, static_cast<int>(fy >> 16) - 1) + (static_cast<int>(fx >> 16) - 1);
+            __builtin_prefetch(at);
+            __builtin_prefetch(reinterpret_cast<const char*>(at) + src->pitch);
+        }
+    };
+    for (int oy = cy0; oy < std::min(cy1, cy0 + kAhead - 1); ++oy) plan(oy);
+    for (int oy = cy0; oy < cy1; ++oy) {
+        if (oy + kAhead - 1 < cy1) plan(oy + kAhead - 1);
+        const RowRun& run = runs[oy % kAhead];
+        const int from = run.from, to = run.to;
+        if (from > to) continue;
+        int64_t fx = run.fx, fy = run.fy;
+        uint32_t* d = Row(dst, oy);
+        for (int bx = from; bx <= to; ++bx, fx += stepX, fy += stepY) {
+            const int px = static_cast<int>(fx >> 16) - 1, py = static_cast<int>(fy >> 16) - 1;
+            const uint32_t* r0 = Row(src, py) + px;
+            const uint32_t* r1 = Row(src, py + 1) + px;
+            const uint32_t tx = static_cast<uint32_t>(fx >> 8) & 255, ty = static_cast<uint32_t>(fy >> 8) & 255;
+#ifdef TANKFUL_SSE2
+            __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
+            __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1));
+            const int64_t above = _mm_cvtsi128_si64(top);
+            if ((above | _mm_cvtsi128_si64(bottom)) == 0) continue;  // all clear
+            // Inside a flat opaque colour (most of a drawn picture): that colour.
+            if (_mm_cvtsi128_si64(_mm_cmpeq_epi32(top, bottom)) == -1 &&
+                static_cast<uint32_t>(above) == static_cast<uint32_t>(above >> 32) && (above >> 24 & 255) == 255 &&
+                am == 255) {
+                d[x + bx] = static_cast<uint32_t>(above);
+                continue;
+            }
+            top = _mm_unpacklo_epi8(top, zero);  // left neighbour in lanes 0-3, right in 4-7
+            bottom = _mm_unpacklo_epi8(bottom, zero);
+            // Down first, then across, each rounded to a level: a flat colour stays exact.
+            __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, wt.up[ty]), _mm_mullo_epi16(bottom, wt.down[ty]));
+            v = _mm_srli_epi16(_mm_add_epi16(v, half), 8);
+            v = _mm_mullo_epi16(v, wt.across[tx]);
+            __m128i s = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), half), 8);
+            if (am != 255) s = div255(_mm_mullo_epi16(s, amod));
+            const int a = _mm_extract_epi16(s, 3);
+            if (a == 0) continue;
+            if (a < 255) {
+                __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d[x + bx])), zero);
+                s = _mm_add_epi16(s, div255(_mm_mullo_epi16(under, wt.up[a + 1])));  // 255 - a
+            }
+            d[x + bx] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(s, s)));
+#else
+            const uint32_t p[4] = {r0[0], r0[1], r1[0], r1[1]};
+            if ((p[0] | p[1] | p[2] | p[3]) == 0) continue;
+            uint32_t out[4];
+            for (int c = 0; c < 4; ++c) {
+                const int shift = c * 8;
+                uint32_t left = (((p[0] >> shift) & 255) * (256 - ty) + ((p[2] >> shift) & 255) * ty + 128) >> 8;
+                uint32_t right = (((p[1] >> shift) & 255) * (256 - ty) + ((p[3] >> shift) & 255) * ty + 128) >> 8;
+                out[c] = (left * (256 - tx) + right * tx + 128) >> 8;
+                if (am != 255) out[c] = Div255(out[c] * am);
+            }
+            const uint32_t a = out[3];
+            if (a == 0) continue;
+            if (a < 255) {
+                const uint32_t under = d[x + bx];
+                for (int c = 0; c < 4; ++c) out[c] = std::min(255u, out[c] + Div255(((under >> (c * 8)) & 255) * (255 - a)));
+            }
+            d[x + bx] = (out[3] << 24) | (out[2] << 16) | (out[1] << 8) | out[0];
+#endif
+        }
+    }
+}
+
+void FindRowSpans(const SDL_Surface* s, std::vector<RowSpan>& rows) {
+    rows.assign(static_cast<size_t>(s->h), RowSpan{});
+    for (int y = 0; y < s->h; ++y) {
+        const uint32_t* p = Row(s, y);
+        RowSpan& r = rows[static_cast<size_t>(y)];
+        int from = 0, to = s->w;
+        while (from < to && p[from] == 0) ++from;
+        while (to > from && p[to - 1] == 0) --to;
+        r.from = from, r.to = to;
+        r.solidFrom = r.solidTo = from;
+        // The longest opaque run.
+        for (int x = from; x < to;) {
+            if (p[x] >> 24 != 255) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < to && p[end] >> 24 == 255) ++end;
+            if (end - x > r.solidTo - r.solidFrom) r.solidFrom = x, r.solidTo = end;
+            x = end;
+        }
+    }
+}
+
+namespace {
+// One premultiplied pixel over another, weighed by `am` (255: as it is).
+inline uint32_t Over(uint32_t s, uint32_t d, uint32_t am) {
+#ifdef TANKFUL_SSE2
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    auto div255 = [half](__m128i t) {
+        t = _mm_add_epi16(t, half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s)), zero);
+    if (am != 255) v = div255(_mm_mullo_epi16(v, _mm_set1_epi16(static_cast<short>(am))));
+    const int a = _mm_extract_epi16(v, 3);
+    if (a == 0) return d;
+    if (a < 255) {
+        __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), zero);
+        v = _mm_add_epi16(v, div255(_mm_mullo_epi16(under, _mm_set1_epi16(static_cast<short>(255 - a)))));
+    }
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+#else
+    uint32_t out[4];
+    for (int c = 0; c < 4; ++c) {
+        out[c] = (s >> (c * 8)) & 255;
+        if (am != 255) out[c] = Div255(out[c] * am);
+    }
+    const uint32_t a = out[3];
+    if (a == 0) return d;
+    if (a < 255)
+        for (int c = 0; c < 4; ++c) out[c] = std::min(255u, out[c] + Div255(((d >> (c * 8)) & 255) * (255 - a)));
+    return (out[3] << 24) | (out[2] << 16) | (out[1] << 8) | out[0];
+#endif
+}
+
+// `n` premultiplied pixels over as many, weighed by `am`; four at a time where it can.
+void OverRun(const uint32_t* s, uint32_t* d, int n, uint32_t am) {
+    int i = 0;
+#ifdef TANKFUL_SSE2
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128), full = _mm_set1_epi16(255);
+    const __m128i amod = _mm_set1_epi16(static_cast<short>(am));
+    auto div255 = [half](__m128i t) {
+        t = _mm_add_epi16(t, half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    // Two pixels in 16-bit lanes over two others.
+    auto two = [&](__m128i src, __m128i dst) {
+        if (am != 255) src = div255(_mm_mullo_epi16(src, amod));
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);  // each pixel's alpha in its lanes
+        return _mm_add_epi16(src, div255(_mm_mullo_epi16(dst, _mm_sub_epi16(full, a))));
+    };
+    for (; i + 4 <= n; i += 4) {
+        __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF) continue;  // all clear
+        __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i lo = two(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+        __m128i hi = two(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i)
+        if (s[i]) d[i] = Over(s[i], d[i], am);
+}
+}  // namespace
+
+void CopyOnto(const SDL_Surface* src, const RowSpan* rows, SDL_Surface* dst, int x, int y, const SDL_Rect& clip,
+              uint8_t alpha) {
+    if (alpha == 0) return;
+    const int cx0 = std::max({0, clip.x}), cx1 = std::min({dst->w, clip.x + clip.w});
+    const int cy0 = std::max({0, clip.y, y}), cy1 = std::min({dst->h, clip.y + clip.h, y + src->h});
+    // Rows are short: the lines of the copy and of the target a row reads are asked for a few
+    // rows ahead, as the processor would not foresee them in time.
+    constexpr int kAhead = 4;
+    auto ask = [&](int oy) {
+        const RowSpan& r = rows[oy - y];
+        const int from = std::max(r.from, cx0 - x), to = std::min(r.to, cx1 - x);
+        const char* s = reinterpret_cast<const char*>(Row(src, oy - y) + from);
+        const char* d = reinterpret_cast<const char*>(Row(dst, oy) + x + from);
+        for (int b = 0; b < (to - from) * 4; b += 64) __builtin_prefetch(s + b), __builtin_prefetch(d + b);
+    };
+    for (int oy = cy0; oy < std::min(cy1, cy0 + kAhead); ++oy) ask(oy);
+    for (int oy = cy0; oy < cy1; ++oy) {
+        if (oy + kAhead < cy1) ask(oy + kAhead);
+        const RowSpan& r = rows[oy - y];
+        const int from = std::max(r.from, cx0 - x), to = std::min(r.to, cx1 - x);
+        if (from >= to) continue;
+        const uint32_t* s = Row(src, oy - y);
+        uint32_t* d = Row(dst, oy);
+        int solidFrom = std::clamp(r.solidFrom, from, to), solidTo = std::clamp(r.solidTo, solidFrom, to);
+        if (alpha != 255) solidFrom = solidTo = to;  // nothing is solid through a fade
+        OverRun(s + from, d + x + from, solidFrom - from, alpha);
+        if (solidTo > solidFrom)
+            std::memcpy(d + x + solidFrom, s + solidFrom, static_cast<size_t>(solidTo - solidFrom) * 4);
+        OverRun(s + solidTo, d + x + solidTo, to - solidTo, alpha);
     }
 }
 

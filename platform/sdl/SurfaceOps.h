@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -39,7 +40,40 @@ struct TurnedBox {
     SDL_FPoint pivot{0, 0};
 };
 TurnedBox Turned(const SDL_Surface* s, double degrees, SDL_FPoint pivot);
+TurnedBox Turned(int w, int h, double degrees, SDL_FPoint pivot);
 void RotateInto(const SDL_Surface* s, double degrees, SDL_FPoint pivot, const TurnedBox& box, uint32_t* pixels,
                 int pitch);
+
+// A picture to be turned straight onto a target (TurnOnto): its colour premultiplied by its
+// alpha, with one clear pixel round its edge so that every sample a turn takes lies inside it,
+// and where it is not clear (a fish's tail is drawn on the whole fish's canvas).
+struct TurnPicture {
+    SDL_Surface* pixels = nullptr;  // (w + 2) x (h + 2); owned by whoever made it
+    int w = 0, h = 0;
+    SDL_Rect drawn{0, 0, 0, 0};     // in the w x h picture's pixels; empty when all of it is clear
+};
+// nullptr pixels when out of memory. Does not take ownership of `s`.
+TurnPicture MakeTurnPicture(const SDL_Surface* s);
+
+// Draws `src` turned by `degrees` about `pivot` (pixels of the w x h picture) over `dst`, a
+// 32-bit ARGB or RGB target, with the turned box `box` (Turned of w x h) placed at (x, y) in
+// `dst`: blended over what is there, each pixel weighed by `alpha` (255: as it is), only within
+// `clip`. One pass, no copy in between: the same samples as RotateInto followed by a blended copy
+// of its result, within a level per channel.
+void TurnOnto(const TurnPicture& src, double degrees, SDL_FPoint pivot, const TurnedBox& box, SDL_Surface* dst,
+              int x, int y, const SDL_Rect& clip, uint8_t alpha);
+
+// Each row of a premultiplied picture: [from, to) holds everything not clear, and
+// [solidFrom, solidTo), inside it, a run of wholly opaque pixels (empty when there is none).
+struct RowSpan {
+    int from = 0, to = 0, solidFrom = 0, solidTo = 0;
+};
+void FindRowSpans(const SDL_Surface* premultiplied, std::vector<RowSpan>& rows);
+
+// Draws a premultiplied picture over `dst` (32-bit ARGB or RGB) at (x, y), only within `clip`,
+// each pixel weighed by `alpha`; `rows` are its FindRowSpans: what is clear is passed over and a
+// solid run is copied as it is.
+void CopyOnto(const SDL_Surface* src, const RowSpan* rows, SDL_Surface* dst, int x, int y, const SDL_Rect& clip,
+              uint8_t alpha);
 
 }  // namespace platform

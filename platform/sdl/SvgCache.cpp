@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -287,11 +288,8 @@ void SvgCache::Free(Picture& p) {
         bytes_ -= Bytes(v.tw, v.th);
         variantBytes_ -= Bytes(v.tw, v.th);
     }
-    for (auto& u : p.uprights) {
-        SDL_FreeSurface(u.pixels);
-        bytes_ -= Bytes(u.w, u.h);
-        variantBytes_ -= Bytes(u.w, u.h);
-    }
+    for (auto& u : p.uprights) FreeUpright(u);
+    for (auto& k : p.kept) FreeKept(k);
     p = Picture{};
 }
 
@@ -511,8 +509,9 @@ const SvgCache::Variant* SvgCache::Exact(Picture& p, int w, int h, bool flipX, b
         v.texture = MakeTexture(renderer_, copy);
     } else {
         // Turned straight into the texture's own pixels: no surface between to fill and copy.
-        const SDL_Surface* upright = UprightFor(p, w, h, flipX, flipY);
-        if (!upright) return nullptr;
+        const Picture::Upright* u = UprightFor(p, w, h, flipX, flipY);
+        if (!u) return nullptr;
+        const SDL_Surface* upright = u->pixels;
         TurnedBox box = Turned(upright, angle, pivot);
         v.tw = box.w, v.th = box.h;
         v.pivotInTexture = box.pivot;
@@ -542,11 +541,12 @@ const SvgCache::Variant* SvgCache::Exact(Picture& p, int w, int h, bool flipX, b
     return &p.variants.back();
 }
 
-const SDL_Surface* SvgCache::UprightFor(Picture& p, int w, int h, bool flipX, bool flipY) {
+SvgCache::Picture::Upright* SvgCache::UprightFor(Picture& p, int w, int h, bool flipX, bool flipY) {
+    if (!p.pixels || w <= 0 || h <= 0 || w > kMaxPixels || h > kMaxPixels) return nullptr;
     for (auto& u : p.uprights)
         if (u.w == w && u.h == h && u.flipX == flipX && u.flipY == flipY) {
             u.lastUsed = frame_;
-            return u.pixels;
+            return &u;
         }
     SDL_Surface* copy = StretchTo(SDL_DuplicateSurface(p.pixels), w, h);
     if (!copy) return nullptr;
@@ -554,16 +554,85 @@ const SDL_Surface* SvgCache::UprightFor(Picture& p, int w, int h, bool flipX, bo
     // A fish turning round passes through many widths once; the few it swims at stay. All the
     // fish of a species near one size share the picture, each at its own size and both facings.
     constexpr size_t kMaxUprights = 64;
-    DropLeastRecent(p.uprights, kMaxUprights, [&](Picture::Upright& old) {
-        SDL_FreeSurface(old.pixels);
-        bytes_ -= Bytes(old.w, old.h);
-        variantBytes_ -= Bytes(old.w, old.h);
-    });
+    DropLeastRecent(p.uprights, kMaxUprights, [&](Picture::Upright& old) { FreeUpright(old); });
     if (p.uprights.capacity() < kMaxUprights) p.uprights.reserve(kMaxUprights);
-    p.uprights.push_back({copy, w, h, flipX, flipY, frame_});
+    p.uprights.push_back({copy, w, h, flipX, flipY, frame_, {}});
     bytes_ += Bytes(w, h);
     variantBytes_ += Bytes(w, h);
-    return copy;
+    return &p.uprights.back();
+}
+
+const TurnPicture* SvgCache::TurnableFor(Picture& p, int w, int h, bool flipX, bool flipY) {
+    Picture::Upright* u = UprightFor(p, w, h, flipX, flipY);
+    if (!u) return nullptr;
+    if (!u->turnable.pixels) {
+        u->turnable = MakeTurnPicture(u->pixels);
+        if (!u->turnable.pixels) return nullptr;
+        bytes_ += Bytes(w + 2, h + 2);
+        variantBytes_ += Bytes(w + 2, h + 2);
+    }
+    return &u->turnable;
+}
+
+const SvgCache::KeptTurn* SvgCache::KeptTurnFor(Picture& p, int w, int h, bool flipX, bool flipY, int angle,
+                                                SDL_FPoint pivot) {
+    angle = ((angle % 360) + 360) % 360;
+    for (auto& k : p.kept)
+        if (k.Is(w, h, flipX, flipY, angle, pivot)) {
+            k.lastUsed = frame_;
+            return &k;
+        }
+    // Asked for in this frame or the one before: kept from now on.
+    constexpr size_t kMaxAsked = 64;
+    auto again = std::find_if(p.asked.begin(), p.asked.end(), [&](const KeptTurn& a) {
+        return a.lastUsed + 1 >= frame_ && a.Is(w, h, flipX, flipY, angle, pivot);
+    });
+    if (again == p.asked.end()) {
+        std::erase_if(p.asked, [&](const KeptTurn& a) { return a.lastUsed + 1 < frame_; });
+        if (p.asked.capacity() < kMaxAsked) p.asked.reserve(kMaxAsked);
+        if (p.asked.size() < kMaxAsked) {
+            KeptTurn a;
+            a.w = w, a.h = h, a.flipX = flipX, a.flipY = flipY, a.angle = angle, a.pivot = pivot, a.lastUsed = frame_;
+            p.asked.push_back(a);
+        }
+        return nullptr;
+    }
+    p.asked.erase(again);
+    const TurnPicture* source = TurnableFor(p, w, h, flipX, flipY);
+    if (!source) return nullptr;
+    KeptTurn k;
+    k.w = w, k.h = h, k.flipX = flipX, k.flipY = flipY, k.angle = angle, k.pivot = pivot, k.lastUsed = frame_;
+    k.box = Turned(w, h, angle, pivot);
+    k.pixels = SDL_CreateRGBSurfaceWithFormat(0, k.box.w, k.box.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!k.pixels) return nullptr;  // clear, as SDL makes it
+    TurnOnto(*source, angle, pivot, k.box, k.pixels, 0, 0, {0, 0, k.box.w, k.box.h}, 255);
+    FindRowSpans(k.pixels, k.rows);
+    DropLeastRecent(p.kept, kMaxVariants, [&](KeptTurn& old) { FreeKept(old); });
+    if (p.kept.capacity() < kMaxVariants) p.kept.reserve(kMaxVariants);
+    bytes_ += Bytes(k.box.w, k.box.h);
+    variantBytes_ += Bytes(k.box.w, k.box.h);
+    p.kept.push_back(std::move(k));
+    return &p.kept.back();
+}
+
+void SvgCache::FreeKept(KeptTurn& k) {
+    if (!k.pixels) return;
+    SDL_FreeSurface(k.pixels);
+    k.pixels = nullptr;
+    bytes_ -= Bytes(k.box.w, k.box.h);
+    variantBytes_ -= Bytes(k.box.w, k.box.h);
+}
+
+void SvgCache::FreeUpright(Picture::Upright& u) {
+    SDL_FreeSurface(u.pixels);
+    bytes_ -= Bytes(u.w, u.h);
+    variantBytes_ -= Bytes(u.w, u.h);
+    if (u.turnable.pixels) {
+        SDL_FreeSurface(u.turnable.pixels);
+        bytes_ -= Bytes(u.w + 2, u.h + 2);
+        variantBytes_ -= Bytes(u.w + 2, u.h + 2);
+    }
+    u = Picture::Upright{};
 }
 
 void SvgCache::EndFrame() {
@@ -588,14 +657,24 @@ void SvgCache::EvictVariants() {
         variantBytes_ -= Bytes(v->tw, v->th);
     }
     for (auto& [key, p] : pictures_) std::erase_if(p.variants, [](const Variant& v) { return !v.texture; });
+    // Kept turns the same way.
+    std::vector<std::pair<uint64_t, KeptTurn*>>& oldTurns = evictableTurns_;
+    oldTurns.clear();
+    for (auto& [key, p] : pictures_)
+        for (KeptTurn& k : p.kept)
+            if (k.lastUsed + 1 < frame_) oldTurns.emplace_back(k.lastUsed, &k);
+    std::sort(oldTurns.begin(), oldTurns.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [used, k] : oldTurns) {
+        if (variantBytes_ <= kVariantBudget * 3 / 4) break;
+        FreeKept(*k);
+    }
+    for (auto& [key, p] : pictures_) std::erase_if(p.kept, [](const KeptTurn& k) { return !k.pixels; });
     // Then the unturned sources no frame has asked for lately.
     for (auto& [key, p] : pictures_) {
         if (variantBytes_ <= kVariantBudget * 3 / 4) break;
-        std::erase_if(p.uprights, [&](const Picture::Upright& u) {
+        std::erase_if(p.uprights, [&](Picture::Upright& u) {
             if (u.lastUsed + 1 >= frame_ || variantBytes_ <= kVariantBudget * 3 / 4) return false;
-            SDL_FreeSurface(u.pixels);
-            bytes_ -= Bytes(u.w, u.h);
-            variantBytes_ -= Bytes(u.w, u.h);
+            FreeUpright(u);
             return true;
         });
     }

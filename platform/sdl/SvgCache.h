@@ -15,6 +15,7 @@
 
 #include "engine/render.h"
 #include "platform/sdl/PictureStore.h"
+#include "platform/sdl/SurfaceOps.h"
 
 namespace platform {
 
@@ -53,6 +54,21 @@ public:
         SDL_FPoint pivotInTexture{0, 0};
         uint64_t lastUsed = 0;
     };
+    // Exact mode, for a software target the painter draws onto itself: the picture at w x h,
+    // mirrored and turned as asked, premultiplied, its rows' clear and solid runs found.
+    struct KeptTurn {
+        SDL_Surface* pixels = nullptr;
+        int w = 0, h = 0;
+        bool flipX = false, flipY = false;
+        int angle = 0;
+        SDL_FPoint pivot{0, 0};
+        TurnedBox box;
+        std::vector<RowSpan> rows;
+        uint64_t lastUsed = 0;
+        bool Is(int w2, int h2, bool fx, bool fy, int a, SDL_FPoint pv) const {
+            return w == w2 && h == h2 && flipX == fx && flipY == fy && angle == a && pivot.x == pv.x && pivot.y == pv.y;
+        }
+    };
     struct Picture {
         SDL_Texture* texture = nullptr;
         SDL_Texture* silhouette = nullptr;  // white where the picture is; made on first outline
@@ -69,8 +85,12 @@ public:
             int w = 0, h = 0;
             bool flipX = false, flipY = false;
             uint64_t lastUsed = 0;
+            TurnPicture turnable;  // made on the first ask
         };
         std::vector<Upright> uprights;
+        std::vector<KeptTurn> kept;
+        // Turns asked for lately without a kept copy: asked for again the next frame, one is made.
+        std::vector<KeptTurn> asked;  // no pixels
     };
 
     // Pictures are read from and kept in `store` (pass an empty one to rasterize every time).
@@ -88,6 +108,14 @@ public:
     // clockwise, about `pivot` in the w x h picture) as asked. nullptr otherwise.
     const Variant* Exact(Picture& p, int w, int h, bool flipX, bool flipY, int angle = 0, SDL_FPoint pivot = {0, 0});
     bool exact() const { return exact_; }
+    // Exact mode: the picture at w x h pixels, mirrored as asked, unturned, ready for drawing it
+    // turned straight onto a software target. nullptr otherwise.
+    const TurnPicture* TurnableFor(Picture& p, int w, int h, bool flipX, bool flipY);
+    // The kept copy of the turn asked for (whole degrees, clockwise, about `pivot`), made when the
+    // same was asked for in the frame before: a fish swimming level or a plant. nullptr when the
+    // picture is better turned straight onto the target (TurnableFor) this frame: a beating
+    // tail asks for a new angle nearly every frame, and a copy would be drawn once.
+    const KeptTurn* KeptTurnFor(Picture& p, int w, int h, bool flipX, bool flipY, int angle, SDL_FPoint pivot);
 
     // Counts frames and, over the memory budget, drops the pictures unused the longest.
     void EndFrame();
@@ -142,7 +170,9 @@ private:
     void Evict();
     void EvictVariants();
     // The picture at w x h, mirrored, unturned; kept for the next turned copy of that size.
-    const SDL_Surface* UprightFor(Picture& p, int w, int h, bool flipX, bool flipY);
+    Picture::Upright* UprightFor(Picture& p, int w, int h, bool flipX, bool flipY);
+    void FreeUpright(Picture::Upright& u);
+    void FreeKept(KeptTurn& k);
     void Free(Picture& p);
 
     SDL_Renderer* renderer_;
@@ -162,6 +192,7 @@ private:
     std::unique_ptr<Warmer> warmer_;  // made on the first Warm
     std::string key_;                 // reused for every look-up
     std::vector<std::pair<uint64_t, Variant*>> evictable_;
+    std::vector<std::pair<uint64_t, KeptTurn*>> evictableTurns_;
 };
 
 }  // namespace platform

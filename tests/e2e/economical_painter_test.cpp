@@ -2,7 +2,9 @@
 // copies) change nothing a player can see: the real tank screen drawn with them and drawn the
 // plain way match within a couple of levels per channel, frame after frame, also right after the
 // sand is changed or a decoration moved, on a 16:9 target and on a letterboxed one of another
-// shape, with exact-size pictures (software) and with pictures scaled by the renderer.
+// shape, with exact-size pictures (software: turned straight onto the target, or as turned
+// copies) and with pictures scaled by the renderer. Turning pictures straight onto a software
+// target looks like drawing turned copies.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -26,11 +28,13 @@ struct Target {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<platform::Painter> painter;
-    Target(int w, int h, bool exact, bool economies) {
+    Target(int w, int h, bool exact, bool economies, bool copies = false) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
         SDL_RenderSetLogicalSize(renderer, 1280, 720);
         painter = std::make_unique<platform::Painter>(renderer, exact);
+        painter->DrawsInto(surface);
+        painter->SetTurnsOntoTarget(!copies);
         painter->SetEconomies(economies);
     }
     ~Target() {
@@ -85,12 +89,14 @@ struct Shape {
     const char* name;
     int w, h;
     bool exact;
+    bool copies = false;  // exact pictures as turned copies, not turned straight onto the target
 };
 
 const Shape kShapes[] = {
     {"ExactPictures16x9", 1280, 720, true},
     {"ScaledPictures16x9", 1280, 720, false},
     {"ExactPicturesLetterboxed", 1000, 700, true},
+    {"ExactPicturesAsCopies16x9", 1280, 720, true, true},
 };
 
 class EconomicalPainter : public TankScreen, public ::testing::WithParamInterface<Shape> {
@@ -101,8 +107,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(sdl);
         const Shape& s = GetParam();
-        plain = std::make_unique<Target>(s.w, s.h, s.exact, false);
-        economical = std::make_unique<Target>(s.w, s.h, s.exact, true);
+        plain = std::make_unique<Target>(s.w, s.h, s.exact, false, s.copies);
+        economical = std::make_unique<Target>(s.w, s.h, s.exact, true, s.copies);
         h.rt().Step(0);
     }
 
@@ -183,6 +189,34 @@ TEST_P(EconomicalPainter, FishPoppingInLookTheSameWhileTheyGrow) {
     ExpectSameFrames(11, "before");
     for (int i = 0; i < 12; ++i) Tank().CreateFish(i);
     ExpectSameFrames(20, "fish popping in", true);
+}
+
+// The whole tank, turning pictures straight onto a software target and the plain way with turned
+// copies blended by SDL: what the player sees on a window without a graphics card either way.
+class TurnedOntoTheTarget : public TankScreen {
+protected:
+    std::unique_ptr<platform::SdlPlatform> sdl = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Offscreen);
+};
+
+TEST_F(TurnedOntoTheTarget, TheTankLooksAsWithTurnedCopies) {
+    ASSERT_TRUE(sdl);
+    Target onto(1280, 720, true, true), copies(1280, 720, true, true, true);
+    h.rt().Step(0);
+    Open();
+    for (int i = 0; i < 12; ++i) Tank().CreateFish(i);
+    for (int i = 0; i < 4; ++i) Plant(i * 3, -6.0f + i * 4.0f);
+    h.Seconds(1);
+    for (int i = 0; i < 14; ++i) {
+        h.Frames(1);
+        onto.painter->Draw(h.rt());
+        copies.painter->Draw(h.rt());
+        // SDL blends see-through pixels with a little rounding of its own (a few levels off on
+        // about half a percent of the screen); nothing may sit elsewhere.
+        Difference d = Compare(copies.surface, onto.surface);
+        ASSERT_LE(d.largest, 8) << "frame " << i;
+        ASSERT_LE(d.offShare, 0.01) << "frame " << i;
+        ASSERT_LE(d.strayShare, 0.0001) << "frame " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, EconomicalPainter, ::testing::ValuesIn(kShapes),

@@ -281,3 +281,42 @@ TEST_F(AudioSourceTest, AMadeOnPlayLoopIsMadeOnlyWhenADeviceCanPlayIt) {
     ASSERT_NE(s.clip, nullptr);
     EXPECT_NEAR(Mixed(h.rt().audio(), 512).back(), 0.3f, 0.05f);  // the real clip is heard
 }
+
+// A device opened off the game's thread comes a few frames after the first sounds: they wait for
+// it, the music loop it was started without is made and heard once it plays, and where it turns
+// out there is none, nothing is made and the voices run out on the frame clock as ever.
+TEST(AudioSourceDevice, SoundsPlayedWhileADeviceIsBeingOpenedAreHeardOnceItPlays) {
+    for (bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "a device opens" : "there is none");
+        tk_test::Harness h;
+        AudioMixer& mixer = h.rt().audio();
+        mixer.deviceOpen = false;
+        mixer.devicePending = true;
+        int made = 0;
+        auto& music = h.rt().CreateObject("music").AddComponentWith<AudioSource>([&](AudioSource& s) {
+            s.loop = s.playOnAwake = true;
+            s.makeClip = [&] {
+                ++made;
+                return Constant(0.3f, kRate);
+            };
+        });
+        auto& effect = h.rt().CreateObject("effect").AddComponent<AudioSource>();
+        h.Frames(1);  // the music starts, silently
+        effect.PlayOneShot(Constant(0.25f, kRate / 100));  // ten milliseconds
+        h.Frames(3);  // fifty milliseconds of frames: nothing has run out
+        EXPECT_EQ(made, 0);
+        EXPECT_EQ(mixer.VoiceCount(), 2);
+
+        mixer.devicePending = false;
+        mixer.deviceOpen = opens;
+        h.Frames(1);
+        EXPECT_TRUE(music.isPlaying());
+        if (opens) {
+            EXPECT_EQ(made, 1);
+            EXPECT_NEAR(Mixed(mixer, 64).back(), 0.3f + 0.25f, 0.08f);  // the music and the waiting effect
+        } else {
+            EXPECT_EQ(made, 0);
+            EXPECT_EQ(mixer.VoiceCount(), 1);  // the effect ran out; the silent loop goes on
+        }
+    }
+}

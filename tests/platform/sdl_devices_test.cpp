@@ -171,10 +171,23 @@ TEST(SdlAudio, WithoutARealDeviceTheGameRunsSilentlyAndSaysSoOnce) {
     engine::AudioMixer mixer;
     {
         platform::AudioDevice device;
-        EXPECT_FALSE(device.Open(mixer));
-        EXPECT_FALSE(device.Open(mixer));
-        EXPECT_FALSE(device.isOpen());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            // Opened off the game's thread: on its way first, then known to be none.
+            if (device.Open(mixer)) {
+                EXPECT_TRUE(mixer.devicePending);
+                device.Settle();
+            }
+            EXPECT_FALSE(device.isOpen());
+            EXPECT_FALSE(device.opening());
+            EXPECT_FALSE(mixer.deviceOpen);
+            EXPECT_FALSE(mixer.devicePending);
+            // Nothing of SDL's audio is left running to look for devices.
+            EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        }
+        // Closed while still being opened: waits for it, and leaves nothing behind.
+        device.Open(mixer);
     }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     unsetenv("SDL_AUDIODRIVER");
     auto offscreen = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Offscreen);
     ASSERT_TRUE(offscreen);

@@ -426,6 +426,48 @@ TEST_F(OffscreenFrame, AScrollViewClipsItsContent) {
     });
 }
 
+// A UI picture wholly off the screen (a panel waiting above it to slide in) costs nothing: its
+// picture is not even made. One that reaches onto the screen, by a row or by being turned, is.
+struct OffScreenUiCase {
+    const char* name;
+    Vec2 at, size;
+    float turn;
+    bool made;
+};
+
+class OffScreenUi : public OffscreenFrame, public ::testing::WithParamInterface<OffScreenUiCase> {};
+
+TEST_P(OffScreenUi, IsMadeOnlyWhenItReachesTheScreen) {
+    const OffScreenUiCase& c = GetParam();
+    auto& o = UiObject("Picture", c.at, c.size);
+    o.transform().SetEulerAngles({0, 0, c.turn});
+    auto& img = o.AddComponent<Image>();
+    img.sprite = Art("red.svg");
+    img.preserveAspect = false;
+    h.Frames(1);
+    for (Target& t : targets) {
+        SCOPED_TRACE(t.name);
+        t.painter->Draw(rt());
+        EXPECT_EQ(t.painter->sprites().size() + t.painter->sprites().warming() > 0, c.made);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, OffScreenUi,
+                         ::testing::Values(OffScreenUiCase{"AboveTheScreen", {400, -200}, {400, 300}, 0, false},
+                                           OffScreenUiCase{"RightOfTheScreen", {1340, 300}, {100, 100}, 0, false},
+                                           OffScreenUiCase{"ItsLastRowOnTheScreen", {400, -149}, {400, 300}, 0, true},
+                                           OffScreenUiCase{"TurnedIntoTheScreen", {640, -30}, {400, 20}, 90, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OffscreenFrame, AShapeJustAboveTheScreenStillCastsItsShadowOnIt) {
+    auto& img = Panel({400, -51}, {200, 100}, Color::Hex(0x00FF00));  // its last row is -1
+    img.shape.shadow = true;
+    EachFrame([&](const Shot& s) {
+        EXPECT_LT(s.At(400, 1).b, 0x30 - 4);  // darkened
+        EXPECT_TRUE(IsBackground(s.At(400, 12)));
+    });
+}
+
 TEST_F(OffscreenFrame, SpriteImagesKeepTheirAspectWhenAsked) {
     auto& img = UiObject("Picture", {400, 300}, {100, 100}).AddComponent<Image>();
     img.sprite = Art("halves.svg");  // 2:1, so 100 x 50 inside the square

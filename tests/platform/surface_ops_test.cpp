@@ -1,10 +1,14 @@
-// The turned copies a software renderer draws fish from: placed exactly, clean at the edges.
+// The turned copies a software renderer draws fish from: placed exactly, clean at the edges; and
+// the same turns drawn straight onto a target, or kept and copied onto it, look alike.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/sdl/SurfaceOps.h"
 
@@ -76,6 +80,123 @@ TEST(TurnedCopies, AnOddAngleKeepsTheColourInsideAndAtTheEdgesAndTheArea) {
         // The square's middle stays on the pivot: the pivot pixel is the coral itself.
         EXPECT_EQ(At(t.get(), static_cast<int>(pivot.x), static_cast<int>(pivot.y)), kCoral) << degrees << " degrees";
     }
+}
+
+// A fish-like picture on a canvas wider than it (as a tail is drawn on its fish's canvas): clear
+// on the left, a soft-edged ellipse of a colour gradient and a see-through fin on the right.
+Surface Fishlike() {
+    auto s = Make(48, 30, 0);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 48; ++x) {
+            float dx = (x + 0.5f - 30) / 14, dy = (y + 0.5f - 15) / 12;
+            float edge = std::clamp((1 - std::sqrt(dx * dx + dy * dy)) * 10, 0.0f, 1.0f);
+            uint32_t a = static_cast<uint32_t>(std::lround(edge * 255));
+            if (x >= 42 && y > 6 && y < 24) a = 120;  // the fin
+            if (a) At(s.get(), x, y) = (a << 24) | (static_cast<uint32_t>(x * 5) << 16) | (static_cast<uint32_t>(y * 8) << 8) | 0x40;
+        }
+    return s;
+}
+
+// A target with something on it to blend over.
+Surface Ground(int w, int h) {
+    auto s = Make(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) At(s.get(), x, y) = 0xFF000000u | (static_cast<uint32_t>(x * 3 % 256) << 8) | static_cast<uint32_t>(y * 7 % 256);
+    return s;
+}
+
+int Channel(uint32_t p, int shift) { return static_cast<int>((p >> shift) & 255); }
+
+struct Angle {
+    double degrees;
+    uint8_t alpha;
+};
+const Angle kTurns[] = {{0, 255}, {7, 255}, {33, 128}, {90, 255}, {155, 200}, {301, 255}};
+
+TEST(TurnedOntoATarget, LooksLikeATurnedCopyBlendedOverWithinALevel) {
+    auto fish = Fishlike();
+    platform::TurnPicture turnable = platform::MakeTurnPicture(fish.get());
+    ASSERT_TRUE(turnable.pixels);
+    EXPECT_EQ(turnable.drawn.x, 16);  // the clear left of the canvas is known to be clear
+    for (const Angle& t : kTurns) {
+        SCOPED_TRACE(std::to_string(t.degrees) + " degrees, alpha " + std::to_string(t.alpha));
+        const SDL_FPoint pivot{31, 14};
+        platform::TurnedBox box = platform::Turned(48, 30, t.degrees, pivot);
+        auto direct = Ground(90, 80);
+        platform::TurnOnto(turnable, t.degrees, pivot, box, direct.get(), 11, 9, {0, 0, 90, 80}, t.alpha);
+        // The reference: the turned copy, blended over in floating point.
+        auto reference = Ground(90, 80);
+        SDL_FPoint pivotOut{};
+        auto copy = Turn(fish.get(), t.degrees, pivot, pivotOut);
+        ASSERT_EQ(copy->w, box.w);
+        ASSERT_EQ(copy->h, box.h);
+        for (int y = 0; y < box.h; ++y)
+            for (int x = 0; x < box.w; ++x) {
+                uint32_t s = At(copy.get(), x, y), &d = At(reference.get(), x + 11, y + 9);
+                double a = (s >> 24) / 255.0 * t.alpha / 255.0;
+                uint32_t out = 0xFF000000u;
+                for (int shift : {0, 8, 16})
+                    out |= static_cast<uint32_t>(std::lround(Channel(s, shift) * a + Channel(d, shift) * (1 - a))) << shift;
+                d = out;
+            }
+        int worst = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 90; ++x)
+                for (int shift : {0, 8, 16})
+                    worst = std::max(worst, std::abs(Channel(At(direct.get(), x, y), shift) - Channel(At(reference.get(), x, y), shift)));
+        EXPECT_LE(worst, 2);
+    }
+}
+
+TEST(TurnedOntoATarget, AKeptCopyDrawsTheSamePixelsAsTurningStraightOnto) {
+    // The window's backdrop and a photo of it must agree pixel for pixel, whichever way each
+    // picture reached them.
+    auto fish = Fishlike();
+    platform::TurnPicture turnable = platform::MakeTurnPicture(fish.get());
+    for (const Angle& t : kTurns) {
+        SCOPED_TRACE(std::to_string(t.degrees) + " degrees, alpha " + std::to_string(t.alpha));
+        const SDL_FPoint pivot{20.5f, 15};
+        platform::TurnedBox box = platform::Turned(48, 30, t.degrees, pivot);
+        auto kept = Make(box.w, box.h, 0);
+        platform::TurnOnto(turnable, t.degrees, pivot, box, kept.get(), 0, 0, {0, 0, box.w, box.h}, 255);
+        std::vector<platform::RowSpan> rows;
+        platform::FindRowSpans(kept.get(), rows);
+        auto straight = Ground(70, 60), copied = Ground(70, 60);
+        // Partly off the target's left and top, and cut by a clip on the right.
+        const SDL_Rect clip{0, 0, 50, 60};
+        platform::TurnOnto(turnable, t.degrees, pivot, box, straight.get(), -6, -4, clip, t.alpha);
+        platform::CopyOnto(kept.get(), rows.data(), copied.get(), -6, -4, clip, t.alpha);
+        auto ground = Ground(70, 60);
+        int changed = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 70; ++x) {
+                ASSERT_EQ(At(straight.get(), x, y), At(copied.get(), x, y)) << "at " << x << "," << y;
+                if (x >= 50) {
+                    ASSERT_EQ(At(straight.get(), x, y), At(ground.get(), x, y)) << "outside the clip at " << x << "," << y;
+                }
+                changed += At(straight.get(), x, y) != At(ground.get(), x, y);
+            }
+        EXPECT_GT(changed, 200);
+    }
+}
+
+TEST(TurnedOntoATarget, RowSpansMarkWhatIsClearAndTheLongestSolidRun) {
+    auto s = Make(10, 3, 0);
+    // Row 0: clear. Row 1: see-through at 1, solid 2-3, see-through 4, solid 5-8. Row 2: see-through only.
+    for (int x : {2, 3, 5, 6, 7, 8}) At(s.get(), x, 1) = 0xFF102030;
+    At(s.get(), 1, 1) = At(s.get(), 4, 1) = 0x80081018;
+    At(s.get(), 6, 2) = 0x40040808;
+    std::vector<platform::RowSpan> rows;
+    platform::FindRowSpans(s.get(), rows);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].from, rows[0].to);
+    EXPECT_EQ(rows[1].from, 1);
+    EXPECT_EQ(rows[1].to, 9);
+    EXPECT_EQ(rows[1].solidFrom, 5);
+    EXPECT_EQ(rows[1].solidTo, 9);
+    EXPECT_EQ(rows[2].from, 6);
+    EXPECT_EQ(rows[2].to, 7);
+    EXPECT_EQ(rows[2].solidFrom, rows[2].solidTo);
 }
 
 }  // namespace

@@ -16,10 +16,12 @@ struct Shape {
 };
 inline void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
 
-// A wide phone, a 4:3 tablet and the 16:9 reference, for INSTANTIATE_TEST_SUITE_P.
+// A wide phone, a 4:3 tablet, the 16:9 reference and two phones held upright, for
+// INSTANTIATE_TEST_SUITE_P.
 inline auto Shapes() {
     return ::testing::Values(Shape{"Wide2400x1080", 2400, 1080}, Shape{"Tablet1024x768", 1024, 768},
-                             Shape{"Reference1280x720", 1280, 720});
+                             Shape{"Reference1280x720", 1280, 720}, Shape{"Portrait720x1280", 720, 1280},
+                             Shape{"TallPortrait1080x2400", 1080, 2400});
 }
 inline std::string ShapeName(const ::testing::TestParamInfo<Shape>& i) { return i.param.name; }
 
