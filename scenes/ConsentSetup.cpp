@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "scenes/SettingsFile.h"
 #include "scenes/UiKit.h"
+#include "shell/MiddleMark.h"
 #include "shell/Settings.h"
 
 using engine::GameObject;
@@ -86,6 +87,7 @@ AdPolicy& AddConsentPanel(engine::Runtime& rt, const std::string& settingsFile) 
 
     GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {920, 640});
     Anchor(panel, Edge::kTop);  // it slides in from above the real screen, on any screen shape
+    pos1.AddComponent<MiddleMark>().Panel = panel;  // and is shown in the middle of it
     panel.transform().SetPosition(pos0.transform().position());
     Face(panel, PanelStyle(36));
     Title(rt, "AdPolicyTitle", panel, {0, -262}, {700, 64}, set.title, 42);

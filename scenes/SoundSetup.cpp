@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "shell/Comfort.h"
 #include "shell/GameSound.h"
+#include "shell/MiddleMark.h"
 #include "shell/SettingBtn.h"
 #include "shell/Settings.h"
 #include "shell/SoundBank.h"
@@ -111,6 +112,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     const float h = consent ? 480 : 400, top = -h / 2;
     GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {1080, h});
     Anchor(panel, Edge::kTop);  // it slides in from above the real screen, on any screen shape
+    pos1.AddComponent<MiddleMark>().Panel = panel;  // and is shown in the middle of it
     panel.transform().SetPosition(pos0.transform().position());
     Face(panel, PanelStyle(34));
     Title(rt, "Title", panel, {0, top + 60}, {400, 64}, "Settings", 42);

@@ -10,6 +10,7 @@
 #include "scenes/UiKit.h"
 #include "shell/ExitPanel.h"
 #include "shell/GameSound.h"
+#include "shell/MiddleMark.h"
 
 namespace scenes {
 
@@ -52,6 +53,7 @@ void AddExitPanel(engine::Runtime& rt) {
         e.BlockBG = block;
         e.Pos = {Ref<GameObject>(pos0), Ref<GameObject>(pos1)};
     });
+    pos1.AddComponent<MiddleMark>().Panel = panel;  // shown in the middle of a taller screen too
     Ref<ExitPanel> self(exit);
     PillButton(rt, "ClosePanel", panel, {-140, 90}, {240, 80}, "", set.Text("exitStay"), GreenStyle(40), [self] {
         if (self) self->ClosePanel();

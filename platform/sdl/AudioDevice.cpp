@@ -25,18 +25,23 @@ bool AudioDevice::Open(engine::AudioMixer& mixer) {
     mixer.deviceOpen = false;
     // No callback runs before Finish starts the device, so the mixer is changed freely here.
     mixer_ = &mixer;
-    if (opener_) {
+    if (Start()) {
         mixer.devicePending = true;
         return true;
     }
-    probed_ = false;
+    return Finish();
+}
+
+bool AudioDevice::Start() {
+    if (opener_) return true;
+    if (device_ || probed_) return false;
 #ifndef TANKFUL_SINGLE_THREAD
-    mixer.devicePending = true;
     opener_ = SDL_CreateThread(&AudioDevice::OpenerMain, "audio-open", this);
     if (opener_) return true;
 #endif
     Probe();  // no thread to do it on: here and then
-    return Finish();
+    probed_ = true;
+    return false;
 }
 
 int SDLCALL AudioDevice::OpenerMain(void* self) {
@@ -76,6 +81,7 @@ void AudioDevice::Probe() {
 bool AudioDevice::Finish() {
     SDL_WaitThread(opener_, nullptr);  // done with Probe already, or none
     opener_ = nullptr;
+    probed_ = false;  // the outcome is taken: another Open tries again
     device_ = found_;
     found_ = 0;
     if (mixer_) mixer_->devicePending = false;
@@ -90,20 +96,21 @@ bool AudioDevice::Finish() {
 }
 
 bool AudioDevice::Poll() {
-    if (!opener_) return true;
+    if (!mixer_ || !(opener_ || probed_)) return true;  // nothing being opened, or nobody to tell yet
     if (!probed_.load(std::memory_order_acquire)) return false;
     Finish();
     return true;
 }
 
 void AudioDevice::Settle() {
-    if (opener_) Finish();
+    if (mixer_ && (opener_ || probed_)) Finish();
 }
 
 void AudioDevice::Close() {
-    if (opener_) {
+    if (opener_ || probed_) {
         SDL_WaitThread(opener_, nullptr);
         opener_ = nullptr;
+        probed_ = false;
         device_ = found_;  // closed below, never started
         found_ = 0;
     }

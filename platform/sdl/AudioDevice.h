@@ -27,6 +27,9 @@ public:
     // opened here and then. Without a usable device the game runs silently: false (from Poll,
     // the mixer's flags cleared), and one log line for the whole process.
     bool Open(engine::AudioMixer& mixer);
+    // Starts opening a device before there is a mixer to feed (as early in a start as SDL
+    // allows), so it is known sooner; Open then takes it over. True while one is on its way.
+    bool Start();
     // Once a device being opened is known (call it every frame): it plays, and the mixer's
     // deviceOpen is set; or there is none. True once it is known.
     bool Poll();
@@ -50,7 +53,8 @@ private:
     engine::AudioMixer* mixer_ = nullptr;  // read on the audio thread; changed under the device lock
     int rate_ = 44100;
     bool subsystem_ = false;
-    // Written by the opener thread until `probed_`, then read by the game's thread.
+    // Written by the opener thread until `probed_`, then read by the game's thread until Finish
+    // takes the outcome.
     SDL_Thread* opener_ = nullptr;
     std::atomic<bool> probed_{false};
     SDL_AudioDeviceID found_ = 0;  // opened paused

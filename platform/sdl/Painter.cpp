@@ -316,6 +316,16 @@ void Painter::WarmFirstFrame(engine::Runtime& rt, bool ui) {
     }
     sprites_.Warm(warmRequests_, true);
     warmRequests_.clear();
+    // While the workers make those, this thread lays out the frame's labels (fonts cannot be
+    // shared between threads): the draw then finds them made.
+    if (!ui) return;
+    for (const engine::UIDrawItem& it : ui_) {
+        if (!it.hasRect || !it.graphic || !(it.alpha >= (economies_ ? kUnseenAlpha : 1e-6f))) continue;
+        if (it.clipped && (std::ceil(it.clip.max.x) <= std::floor(it.clip.min.x) ||
+                           std::ceil(it.clip.max.y) <= std::floor(it.clip.min.y)))
+            continue;  // scrolled wholly out of its view: not drawn
+        if (auto* text = dynamic_cast<const engine::Text*>(it.graphic)) LabelFor(*text, ToFRect(it.rect));
+    }
 }
 
 void Painter::CollectWarmRequests(engine::Runtime& rt) {
@@ -902,13 +912,12 @@ const TextCache::Label* Painter::ScaledLabel(const engine::Text& t, TextCache::R
     }
 }
 
-void Painter::DrawText(const engine::Text& t, const engine::UIDrawItem& it) {
-    SDL_FRect rect = ToFRect(it.rect);
-    if (t.text.empty() || rect.h <= 0 || OffScreen(rect, screen_)) return;
+const TextCache::Label* Painter::LabelFor(const engine::Text& t, const SDL_FRect& rect) {
+    if (t.text.empty() || rect.h <= 0 || OffScreen(rect, screen_)) return nullptr;
     // Scale the glyphs with the object (a popping label), as the rect already is.
     engine::Vec3 scale = t.transform().lossyScale();
     float k = std::fabs(scale.y);
-    if (k <= 0) return;
+    if (k <= 0) return nullptr;
     TextCache::Request& rq = textRequest_;  // kept, so its text is copied without allocating
     rq.text = t.text;
     rq.base = {t.color.r, t.color.g, t.color.b, 1};
@@ -917,7 +926,12 @@ void Painter::DrawText(const engine::Text& t, const engine::UIDrawItem& it) {
     rq.align = t.align;
     rq.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::floor(rect.w * density_))) : 0;
     rq.outline = t.outline;
-    const TextCache::Label* label = ScaledLabel(t, rq, rect, k);
+    return ScaledLabel(t, rq, rect, k);
+}
+
+void Painter::DrawText(const engine::Text& t, const engine::UIDrawItem& it) {
+    SDL_FRect rect = ToFRect(it.rect);
+    const TextCache::Label* label = LabelFor(t, rect);
     if (!label) return;
 
     float w = label->w / density_, h = label->h / density_;

@@ -142,6 +142,8 @@ private:
     void DrawUI(engine::Runtime& rt);
     void DrawImage(const engine::Image& img, const engine::UIDrawItem& it);
     void DrawText(const engine::Text& t, const engine::UIDrawItem& it);
+    // The label DrawText draws for `t` in `rect` (made now if need be), or nullptr: nothing to draw.
+    const TextCache::Label* LabelFor(const engine::Text& t, const SDL_FRect& rect);
     const TextCache::Label* ScaledLabel(const engine::Text& t, TextCache::Request& rq, const SDL_FRect& rect, float k);
     void DrawScratch(const engine::Image& img, const engine::ScratchOff& so, const engine::UIDrawItem& it);
     // Draws `tex`, which covers `full`, cut by a fill method; `content` is the rect the fill runs over.

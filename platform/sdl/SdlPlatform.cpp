@@ -136,6 +136,8 @@ bool SdlPlatform::InitWindow() {
         return false;
     }
     sdlFlags_ = flags;
+    // The sound device is looked for meanwhile (on a thread of its own; after SDL itself is up).
+    audio_->Start();
     // Without a display SDL quietly falls back to a driver that shows nothing; a game that
     // runs unseen helps nobody, unless that driver was asked for by name.
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -53,7 +54,10 @@ int SizeBucket(float pixels) {
     int p = std::clamp(static_cast<int>(std::ceil(pixels)), 1, kMaxPixels);
     int octave = 1;
     while (octave < p) octave <<= 1;
-    int step = std::max(16, octave / 8);
+    // Past 1024 pixels (the water and the sand, drawn a little wider than the screen) a step of
+    // an eighth of an octave would rasterize up to two fifths more pixels than are drawn, and a
+    // backdrop is the slowest picture of a start; its size seldom changes, so finer steps there.
+    int step = p > 1024 ? 64 : std::max(16, octave / 8);
     return std::min(kMaxPixels, (p + step - 1) / step * step);
 }
 
@@ -177,8 +181,9 @@ public:
 
     // The key's picture for a draw that needs it now. False when it was not warmed (or only
     // queued, then dropped: the caller rasterizes it itself); true with the surface (nullptr if
-    // warming failed) when a worker had it, waiting for one that is at it.
-    bool Claim(const std::string& key, Job& out) {
+    // warming failed) when a worker had it, waiting for one that is at it. While it waits, the
+    // other pictures the workers finish are handed to `meanwhile` (when given) as they come.
+    bool Claim(const std::string& key, Job& out, const std::function<void(Job&)>& meanwhile = nullptr) {
         std::unique_lock<std::mutex> l(m_);
         auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.key == key; });
         if (queued != queue_.end()) {
@@ -186,7 +191,20 @@ public:
             queue_.erase(queued);
             return false;
         }
-        finished_.wait(l, [&] { return !inFlight_.count(key); });
+        while (inFlight_.count(key)) {
+            auto other = meanwhile ? std::find_if(done_.begin(), done_.end(), [](const Job& j) { return !j.text; })
+                                   : done_.end();
+            if (other == done_.end()) {
+                finished_.wait(l);
+                continue;
+            }
+            Job j = std::move(*other);
+            pendingBytes_ -= j.bytes;
+            done_.erase(other);
+            l.unlock();
+            meanwhile(j);
+            l.lock();
+        }
         auto done = std::find_if(done_.begin(), done_.end(), [&](const Job& j) { return j.key == key; });
         if (done == done_.end()) return false;
         out = std::move(*done);
@@ -330,7 +348,11 @@ SvgCache::Picture* SvgCache::Get(const engine::Sprite& s, float pixelW, float pi
     const std::string key = key_;
     SDL_Surface* surf = nullptr;
     Warmer::Job warm;
-    bool claimed = warmer_ && warmer_->Claim(key, warm);
+    // Waiting for a worker (the first frame's biggest picture), the ones the others finish
+    // meanwhile become textures, so the rest of the frame finds them made.
+    bool claimed = warmer_ && warmer_->Claim(key, warm, [this](Warmer::Job& j) {
+        TakeWarmed(j.key, j.path, j.surf, j.plan);
+    });
     if (claimed && warm.surf) {
         surf = warm.surf;
         ++warmed_;
@@ -463,17 +485,21 @@ void SvgCache::PumpWarmed(double budgetMs) {
     auto start = std::chrono::steady_clock::now();
     Warmer::Job j;
     while (warmer_->PopDone(j, false)) {
-        if (!j.surf) {
-            warmFailed_.insert(j.key);  // a draw will try again, and say why it cannot
-        } else if (pictures_.count(j.key)) {
-            SDL_FreeSurface(j.surf);
-        } else {
-            ++warmed_;
-            if (Picture* p = Insert(j.key, j.path, j.surf, j.plan)) p->lastUsed = frame_;
-        }
+        TakeWarmed(j.key, j.path, j.surf, j.plan);
         j = Warmer::Job{};
         std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
         if (spent.count() >= budgetMs) break;
+    }
+}
+
+void SvgCache::TakeWarmed(const std::string& key, const std::string& path, SDL_Surface* surf, const Plan& plan) {
+    if (!surf) {
+        warmFailed_.insert(key);  // a draw will try again, and say why it cannot
+    } else if (pictures_.count(key)) {
+        SDL_FreeSurface(surf);
+    } else {
+        ++warmed_;
+        if (Picture* p = Insert(key, path, surf, plan)) p->lastUsed = frame_;
     }
 }
 
@@ -606,6 +632,17 @@ const SvgCache::KeptTurn* SvgCache::KeptTurnFor(Picture& p, int w, int h, bool f
     k.pixels = SDL_CreateRGBSurfaceWithFormat(0, k.box.w, k.box.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!k.pixels) return nullptr;  // clear, as SDL makes it
     TurnOnto(*source, angle, pivot, k.box, k.pixels, 0, 0, {0, 0, k.box.w, k.box.h}, 255);
+    // The rows' list from one dropped before, large enough for most pictures: a fish tank makes a
+    // dozen copies a frame and drops as many, and none of that should reach the allocator.
+    const size_t rows = static_cast<size_t>(k.box.h);
+    auto spare = std::find_if(spareRows_.begin(), spareRows_.end(), [rows](const auto& r) { return r.capacity() >= rows; });
+    if (spare != spareRows_.end()) {
+        k.rows = std::move(*spare);
+        if (&*spare != &spareRows_.back()) *spare = std::move(spareRows_.back());
+        spareRows_.pop_back();
+    } else {
+        k.rows.reserve((rows + 255) / 256 * 256);
+    }
     FindRowSpans(k.pixels, k.rows);
     DropLeastRecent(p.kept, kMaxVariants, [&](KeptTurn& old) { FreeKept(old); });
     if (p.kept.capacity() < kMaxVariants) p.kept.reserve(kMaxVariants);
@@ -619,6 +656,11 @@ void SvgCache::FreeKept(KeptTurn& k) {
     if (!k.pixels) return;
     SDL_FreeSurface(k.pixels);
     k.pixels = nullptr;
+    constexpr size_t kSpareRows = 256;
+    if (spareRows_.size() < kSpareRows && k.rows.capacity() > 0) {
+        if (spareRows_.capacity() < kSpareRows) spareRows_.reserve(kSpareRows);
+        spareRows_.push_back(std::move(k.rows));
+    }
     bytes_ -= Bytes(k.box.w, k.box.h);
     variantBytes_ -= Bytes(k.box.w, k.box.h);
 }

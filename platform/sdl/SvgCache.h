@@ -19,8 +19,9 @@
 
 namespace platform {
 
-// Pixel sizes rounded up to about eight steps per octave (at least 16 px apart), so a sprite
-// that grows a little (a tween, a resized window) reuses its picture instead of re-rasterizing.
+// Pixel sizes rounded up to about eight steps per octave (at least 16 px apart; 64 px apart past
+// 1024), so a sprite that grows a little (a tween, a resized window) reuses its picture instead
+// of re-rasterizing.
 int SizeBucket(float pixels);
 
 // The file of a sprite: relative to the content folder unless already absolute.
@@ -167,6 +168,8 @@ private:
     // The cache entry for a rasterized surface (taken). nullptr when no texture can be made.
     Picture* Insert(const std::string& key, const std::string& path, SDL_Surface* surf, const Plan& plan);
     SDL_Surface* Rasterize(const engine::Sprite& s, int bucket, bool landscape);
+    // A picture a worker finished for drawing: into the cache (or marked failed).
+    void TakeWarmed(const std::string& key, const std::string& path, SDL_Surface* surf, const Plan& plan);
     void Evict();
     void EvictVariants();
     // The picture at w x h, mirrored, unturned; kept for the next turned copy of that size.
@@ -193,6 +196,7 @@ private:
     std::string key_;                 // reused for every look-up
     std::vector<std::pair<uint64_t, Variant*>> evictable_;
     std::vector<std::pair<uint64_t, KeptTurn*>> evictableTurns_;
+    std::vector<std::vector<RowSpan>> spareRows_;  // from dropped kept turns, for the next ones
 };
 
 }  // namespace platform

@@ -4,6 +4,12 @@
 #include "tests/home/home_fixture.h"
 #include "tests/tank_screen/screen_shapes.h"
 
+#include "ads/AdPolicy.h"
+#include "scenes/ConsentSetup.h"
+#include "scenes/Survivors.h"
+#include "shell/ExitPanel.h"
+#include "shell/Settings.h"
+
 namespace home_test {
 namespace {
 
@@ -69,6 +75,44 @@ TEST_P(HomeShapes, ATapOnTheCentreOfAControlHitsIt) {
 
     TapUI("OpenBonusPanel");
     EXPECT_TRUE(Shown("DailyBonusPanel"));
+}
+
+TEST_P(HomeShapes, TheSlidingPanelsComeToRestInTheMiddleOfTheRealScreen) {
+    // Each singleton's own panel, a child named "Panel" of its object.
+    auto rectOf = [&](const std::string& owner) {
+        return Obj(owner).FindChild("Panel")->GetComponent<engine::UIRect>()->ScreenRect();
+    };
+    auto expectMiddle = [&](const std::string& owner) {
+        const engine::Rect2 r = rectOf(owner);
+        EXPECT_NEAR((r.min.x + r.max.x) / 2, screen.x / 2, 1) << owner;
+        EXPECT_NEAR((r.min.y + r.max.y) / 2, screen.y / 2, 1) << owner;
+    };
+    scenes::AddExitPanel(h.rt());
+    scenes::AddConsentPanel(h.rt());
+    h.Frames(1);
+    ASSERT_TRUE(Settings::instance && ExitPanel::instance && AdPolicy::instance);
+
+    Settings::instance->OpenSettingPanel();
+    h.Seconds(1);
+    expectMiddle("Settings");
+    Settings::instance->CloseSettingPanel();
+    h.Seconds(1);
+    EXPECT_LT(rectOf("Settings").max.y, 0) << "gone above";
+
+    AdPolicy::instance->OpenPanel();
+    h.Seconds(1);
+    expectMiddle("AdPolicy");
+    AdPolicy::instance->ClosePanel();
+    h.Seconds(1);
+
+    h.rt().input.backDown = true;
+    h.Frames(1);
+    h.Seconds(1);
+    ASSERT_TRUE(ExitPanel::instance->PanelIn);
+    expectMiddle("ExitPanel");
+    ExitPanel::instance->ClosePanel();
+    h.Seconds(1);
+    EXPECT_GT(rectOf("ExitPanel").min.y, screen.y) << "gone below";
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, HomeShapes, tank_test::Shapes(), tank_test::ShapeName);

@@ -172,7 +172,9 @@ TEST(SdlAudio, WithoutARealDeviceTheGameRunsSilentlyAndSaysSoOnce) {
     {
         platform::AudioDevice device;
         for (int attempt = 0; attempt < 2; ++attempt) {
-            // Opened off the game's thread: on its way first, then known to be none.
+            // Opened off the game's thread (the second time looked for before there is a mixer,
+            // as a window does): on its way first, then known to be none.
+            if (attempt == 1) device.Start();
             if (device.Open(mixer)) {
                 EXPECT_TRUE(mixer.devicePending);
                 device.Settle();
@@ -205,6 +207,8 @@ TEST(SdlPictures, SizeBucketsNeverUndersizeAndStayFew) {
         int b = platform::SizeBucket(static_cast<float>(px));
         EXPECT_GE(b, px);
         EXPECT_LE(b, px + std::max(16, px / 4)) << px;
+        // The water and sand, a little wider than the screen, are not made two fifths bigger.
+        if (px > 1024) EXPECT_LT(b, px + 64) << px;
         EXPECT_GE(b, last);
         if (b != last) ++distinct, last = b;
     }
