@@ -1,8 +1,9 @@
 // Heap allocations of the steady frame: the tank screen with 100 fish, 13 plants and 13
 // decorations on the real scene builders and the system wall clock, stepped and drawn frame
-// after frame (drawn offscreen by the SDL backend's software renderer, with pictures at their
-// exact size as `--headless` draws, and scaled by the renderer as a window's accelerated
-// renderer draws). After a warm-up of 10 s of game time every cache is full and the counted
+// after frame (drawn offscreen by the SDL backend's software renderer: with pictures at their
+// exact size drawn straight onto the target as a window without a graphics card and
+// `--headless` draw (mode 2), the same as turned copies blended by SDL (mode 1), and scaled by
+// the renderer as a window's accelerated renderer draws (mode 0)). After a warm-up of 10 s of game time every cache is full and the counted
 // frames should allocate nothing:
 //   allocs/frame  calls of the global operator new per frame (replaced in this program only)
 //   bytes/frame   bytes they asked for
@@ -52,7 +53,7 @@ namespace {
 constexpr int kFish = 100, kPlants = 13, kAccessories = 13;
 
 void BM_SteadyFrameAllocations(benchmark::State& state) {
-    const bool exact = state.range(0) != 0;
+    const bool exact = state.range(0) != 0, onto = state.range(0) == 2;
     engine::Log::SetQuiet(true);
     auto sdl = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Offscreen);
     if (!sdl) {
@@ -72,6 +73,8 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
         scenes::RegisterAll(rt);
         scenes::StartIn(rt, "Tank");
         platform::Painter painter(renderer, exact);
+        if (onto) painter.DrawsInto(target);
+        painter.SetTurnsOntoTarget(onto);
         constexpr float kDt = 1.0f / 60;
         auto frame = [&] {
             rt.Step(kDt);
@@ -99,7 +102,8 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SteadyFrameAllocations)
-    ->ArgName("exact")
+    ->ArgName("mode")
+    ->Arg(2)
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/bench_store.h"
@@ -40,19 +41,21 @@ void AddTankPass(std::vector<SaveKey>& keys, const std::string& tank) {
         keys.push_back({Keys::FishId(tank, i), T::Int});
         keys.push_back({Keys::FishUid(tank, i), T::String});
     }
-    for (int i = 0; i < kItems; ++i) {
-        keys.push_back({Keys::PlantId(tank, i), T::Int});
-        keys.push_back({Keys::PlantPosX(tank, i), T::Float});
-        keys.push_back({Keys::PlantPosY(tank, i), T::Float});
-        keys.push_back({Keys::PlantSortId(tank, i), T::Int});
-        keys.push_back({Keys::PlantSize(tank, i), T::Float});
-    }
-    for (int i = 0; i < kItems; ++i) {
-        keys.push_back({Keys::AccessId(tank, i), T::Int});
-        keys.push_back({Keys::AccessPosX(tank, i), T::Float});
-        keys.push_back({Keys::AccessPosY(tank, i), T::Float});
-        keys.push_back({Keys::AccessSortId(tank, i), T::Int});
-        keys.push_back({Keys::AccessSize(tank, i), T::Float});
+    // A plant's keys, then a decoration's: id, x, y, drawing order, size.
+    using ItemKey = std::string (*)(std::string_view, int);
+    struct Kind {
+        ItemKey id, x, y, sortId, size;
+    };
+    for (const Kind& kind : {Kind{Keys::PlantId, Keys::PlantPosX, Keys::PlantPosY, Keys::PlantSortId, Keys::PlantSize},
+                             Kind{Keys::AccessId, Keys::AccessPosX, Keys::AccessPosY, Keys::AccessSortId,
+                                  Keys::AccessSize}}) {
+        for (int i = 0; i < kItems; ++i) {
+            keys.push_back({kind.id(tank, i), T::Int});
+            keys.push_back({kind.x(tank, i), T::Float});
+            keys.push_back({kind.y(tank, i), T::Float});
+            keys.push_back({kind.sortId(tank, i), T::Int});
+            keys.push_back({kind.size(tank, i), T::Float});
+        }
     }
 }
 

@@ -334,14 +334,16 @@ GameObject& MessagePanel(engine::Runtime& rt, GameObject& canvas, const std::str
 
 // ---- the guides
 
+// The text fills the bubble, or `textHeight` of it around `textY` (clear of a button below it:
+// a larger text size shrinks back into that room rather than running under the button).
 GameObject& GuideBubble(engine::Runtime& rt, GameObject& canvas, const std::string& name, Vec2 at, Vec2 size,
-                        const std::string& text, float textY = 0) {
+                        const std::string& text, float textY = 0, float textHeight = 0) {
     GameObject& guide = Ui(rt, name, canvas, at, size);
     auto& group = guide.AddComponent<engine::CanvasGroup>();
     group.blocksRaycasts = false;  // the entry under the hand stays tappable
     Face(guide, BubbleStyle(24)).raycastTarget = false;
-    Label(rt, name + "Text", guide, {0, textY}, {size.x - 40, size.y - 20}, "<b>" + text + "</b>", 28,
-          engine::Text::Font::Title, Palette::kDarkText);
+    Label(rt, name + "Text", guide, {0, textY}, {size.x - 40, textHeight > 0 ? textHeight : size.y - 20},
+          "<b>" + text + "</b>", 28, engine::Text::Font::Title, Palette::kDarkText);
     guide.SetActive(false);
     return guide;
 }
@@ -442,7 +444,7 @@ void BuildHomeScene(engine::Runtime& rt) {
     handImg.sprite = engine::SpriteLibrary::Load("art/ui/hand.svg");
     handImg.raycastTarget = false;
     hand.transform().SetLocalEulerAngles({0, 0, -90});  // the UI's y runs down: -90 turns the finger left
-    GameObject& g2 = GuideBubble(rt, canvas, "TankGuide2", {640, 560}, {520, 170}, set.Text("guide2"), -24);
+    GameObject& g2 = GuideBubble(rt, canvas, "TankGuide2", {640, 560}, {520, 170}, set.Text("guide2"), -32, 96);
     Anchor(g2, Edge::kTop);
     g2.GetComponent<engine::CanvasGroup>()->blocksRaycasts = true;
     Ref<GameObject> g2ref(g2);

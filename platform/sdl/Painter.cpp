@@ -203,9 +203,18 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     // The world's background fills the whole logical area; a software target it wholly covers
     // is not filled with black first (a whole-screen fill a frame for nothing).
     engine::Camera* mainCamera = rt.mainCamera();
+    // What the last frame drew over the backdrop, for restoring just that (see DrawBackdropOnto).
+    restoreTouched_ = heldBackdrop_ && !touchedAll_ && direct_ && touchedOn_ == direct_;
+    touchedBefore_.swap(touched_);
+    touched_.clear();
+    touchedAll_ = false;
+    heldBackdrop_ = false;
+    touchedOn_ = direct_;
     if (!(mainCamera && direct_ && directArea_.x == 0 && directArea_.y == 0 && directArea_.w == direct_->w &&
-          directArea_.h == direct_->h))
+          directArea_.h == direct_->h)) {
         SDL_RenderClear(renderer_);
+        restoreTouched_ = false;
+    }
 
     backdropDrawn_ = 0;
     WarmFirstFrame(rt, ui);
@@ -215,6 +224,7 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
         DropBackdrop();
         SDL_FRect all{0, 0, screen_.x, screen_.y};
         SDL_RenderFillRectF(renderer_, &all);  // black: nothing is looking at the world
+        touchedAll_ = true;
     }
     if (ui) DrawUI(rt);
     EndFrame();
@@ -419,6 +429,7 @@ void Painter::Blit(SDL_Texture* tex, const SDL_Rect* src, const Quad& q, Color t
                    th / density_};
         }
     }
+    if (touchedOn_) Touch(dst, q.angle, q.pivot);
     // The plain copy is much the faster path in the software renderer.
     if (q.angle == 0 && q.flip == SDL_FLIP_NONE) {
         SDL_RenderCopyF(renderer_, tex, src, &dst);
@@ -604,13 +615,25 @@ size_t Painter::DrawBackdropOnto(SDL_Surface* onto, size_t settled, Color backgr
     bool valid = b.pixels && b.w == onto->w && b.h == onto->h && b.pixels->format->format == onto->format->format &&
                  b.scaleX == sx && b.scaleY == sy && b.background == background && b.keys.size() <= settled &&
                  std::equal(b.keys.begin(), b.keys.end(), stillKeys_.begin());
+    auto copyBack = [&](const SDL_Rect& r) {
+        for (int y = r.y; y < r.y + r.h; ++y)
+            std::memcpy(static_cast<uint8_t*>(onto->pixels) + static_cast<ptrdiff_t>(y) * onto->pitch + r.x * 4,
+                        static_cast<const uint8_t*>(b.pixels->pixels) + static_cast<ptrdiff_t>(y) * b.pixels->pitch + r.x * 4,
+                        static_cast<size_t>(r.w) * 4);
+    };
     if (valid && b.keys.size() == settled) {
         SDL_RenderFlush(renderer_);
-        for (int y = 0; y < b.h; ++y)
-            std::memcpy(static_cast<uint8_t*>(onto->pixels) + static_cast<ptrdiff_t>(y) * onto->pitch,
-                        static_cast<const uint8_t*>(b.pixels->pixels) + static_cast<ptrdiff_t>(y) * b.pixels->pitch,
-                        static_cast<size_t>(b.w) * 4);
+        // The target still holds the backdrop but where the last frame drew over it: only those
+        // parts come back (a tank with a few fish redraws a tenth of the screen, not all of it).
+        if (restoreTouched_) {
+            for (const SDL_Rect& r : touchedBefore_) copyBack(r);
+        } else {
+            copyBack({0, 0, b.w, b.h});
+        }
         backdropDrawn_ = b.keys.size();
+        heldBackdrop_ = true;
+        touched_.clear();
+        touchedAll_ = false;
         return b.keys.size();
     }
     SDL_SetRenderDrawColor(renderer_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
@@ -638,10 +661,50 @@ size_t Painter::DrawBackdropOnto(SDL_Surface* onto, size_t settled, Color backgr
     b.keys.assign(stillKeys_.begin(), stillKeys_.begin() + static_cast<std::ptrdiff_t>(settled));
     ++backdropsMade_;
     backdropDrawn_ = settled;
+    heldBackdrop_ = true;  // the target is the backdrop now; what is drawn from here on is noted
+    touched_.clear();
+    touchedAll_ = false;
     return settled;
 }
 
+void Painter::Touch(const SDL_FRect& dst, double angle, SDL_FPoint pivot) {
+    // The rectangle (turned about `pivot`) in output pixels, a pixel wider each way.
+    float x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
+    if (angle != 0) {
+        double rad = angle * engine::kDeg2Rad;
+        float ca = static_cast<float>(std::cos(rad)), sa = static_cast<float>(std::sin(rad));
+        float ox = dst.x + pivot.x, oy = dst.y + pivot.y;
+        x0 = y0 = 1e30f, x1 = y1 = -1e30f;
+        for (float cx : {dst.x, dst.x + dst.w})
+            for (float cy : {dst.y, dst.y + dst.h}) {
+                float dx = cx - ox, dy = cy - oy;
+                float rx = ox + dx * ca - dy * sa, ry = oy + dx * sa + dy * ca;
+                x0 = std::min(x0, rx), x1 = std::max(x1, rx), y0 = std::min(y0, ry), y1 = std::max(y1, ry);
+            }
+    }
+    int px0 = directArea_.x + static_cast<int>(std::floor(x0 * density_)) - 1;
+    int py0 = directArea_.y + static_cast<int>(std::floor(y0 * density_)) - 1;
+    int px1 = directArea_.x + static_cast<int>(std::ceil(x1 * density_)) + 1;
+    int py1 = directArea_.y + static_cast<int>(std::ceil(y1 * density_)) + 1;
+    TouchPixels({px0, py0, px1 - px0, py1 - py0});
+}
+
+void Painter::TouchPixels(SDL_Rect r) {
+    // Onto the target itself only (not into a texture), clipped to it.
+    if (!touchedOn_ || touchedAll_ || SDL_GetRenderTarget(renderer_)) return;
+    SDL_Rect all{0, 0, touchedOn_->w, touchedOn_->h};
+    if (!SDL_IntersectRect(&r, &all, &r)) return;
+    constexpr size_t kMaxTouched = 2048;
+    if (touched_.size() >= kMaxTouched) {
+        touchedAll_ = true;
+        return;
+    }
+    if (touched_.capacity() < kMaxTouched) touched_.reserve(kMaxTouched), touchedBefore_.reserve(kMaxTouched);
+    touched_.push_back(r);
+}
+
 void Painter::DropBackdrop() {
+    heldBackdrop_ = false;
     if (backdrop_.texture) SDL_DestroyTexture(backdrop_.texture);
     if (backdrop_.pixels) SDL_FreeSurface(backdrop_.pixels);
     backdrop_.texture = nullptr;
@@ -741,6 +804,7 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
         const TurnedBox& box = kept ? kept->box : turnBox;
         int x = directArea_.x + static_cast<int>(std::lround(at.x * density_ - box.pivot.x));
         int y = directArea_.y + static_cast<int>(std::lround(at.y * density_ - box.pivot.y));
+        TouchPixels({x, y, box.w, box.h});
         if (kept) CopyOnto(kept->pixels, kept->rows.data(), direct_, x, y, directArea_, Byte(alpha));
         else TurnOnto(*turnSource, turnDeg, turnPivot, turnBox, direct_, x, y, directArea_, Byte(alpha));
         return;
@@ -864,6 +928,7 @@ void Painter::DrawFilled(SDL_Texture* tex, const SDL_FRect& full, const SDL_FRec
 
 void Painter::DrawRadial(SDL_Texture* tex, const SDL_FRect& full, const SDL_FRect& content, float amount, double angle,
                          SDL_FPoint pivotScreen, Color tint, float alpha) {
+    if (touchedOn_) Touch(full, angle, {pivotScreen.x - full.x, pivotScreen.y - full.y});
     // A fan from the centre, clockwise from twelve o'clock, with a vertex at each corner it passes
     // so every edge of the fan lies on the rectangle's border.
     float cx = content.x + content.w / 2, cy = content.y + content.h / 2;

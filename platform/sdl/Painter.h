@@ -59,7 +59,11 @@ public:
     void SetTurnsOntoTarget(bool on) { directOn_ = on; }
 
     // The renderer lost its render targets (Direct3D on a device change): the backdrop is made again.
-    void TargetsLost() { DropBackdrop(); }
+    // Also when a window's own pixels may have been made again (resized, shown again).
+    void TargetsLost() {
+        DropBackdrop();
+        touchedOn_ = nullptr;
+    }
     // World items the last frame took from the still backdrop (0: none), and backdrops made so far.
     size_t backdropItems() const { return backdropDrawn_; }
     int backdropsMade() const { return backdropsMade_; }
@@ -135,6 +139,10 @@ private:
     size_t DrawBackdrop(Color background);
     bool ComposeBackdrop(size_t count, Color background);
     size_t DrawBackdropOnto(SDL_Surface* onto, size_t settled, Color background);
+    // Notes where this frame draws onto a software target over the backdrop: a rectangle in
+    // logical pixels turned by `angle` about `pivot`, or one in output pixels.
+    void Touch(const SDL_FRect& dst, double angle, SDL_FPoint pivot);
+    void TouchPixels(SDL_Rect r);
     void DropBackdrop();
     void DrawParticles(const engine::ParticleBurst& pb, const engine::Camera* cam);
 
@@ -173,6 +181,12 @@ private:
     bool directOn_ = true;
     SDL_Surface* direct_ = nullptr;  // this frame's target for pictures turned straight onto it
     SDL_Rect directArea_{0, 0, 0, 0};  // the logical space on it, output pixels
+    // Where this frame and the one before drew over the backdrop on that target (touchedOn_),
+    // unless touchedAll_; heldBackdrop_: the target held the backdrop before this frame's
+    // sprites, and restoreTouched_: this frame may restore just touchedBefore_.
+    std::vector<SDL_Rect> touched_, touchedBefore_;
+    SDL_Surface* touchedOn_ = nullptr;
+    bool touchedAll_ = true, heldBackdrop_ = false, restoreTouched_ = false;
     PictureStore& store_;
     bool economies_ = true;
     float density_ = 1;

@@ -266,6 +266,11 @@ bool SdlPlatform::PollEvents(engine::Input& input) {
             if (painter_) painter_->TargetsLost();
             continue;
         }
+        // The window's pixels may be new (a software window keeps what it drew between frames).
+        if (e.type == SDL_WINDOWEVENT && painter_ &&
+            (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+             e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED))
+            painter_->TargetsLost();
         if (!pointer_->Handle(e, input)) running = false;
     }
     // A resized window is followed at once, so this frame's touches map onto the new shape.

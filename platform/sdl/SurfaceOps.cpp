@@ -318,11 +318,22 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     const SDL_Surface* src = picture.pixels;
     const SDL_Rect& drawn = picture.drawn;
     // The part of the box that lands inside both the target and the clip.
-    const int cx0 = std::max({0, clip.x, x}), cy0 = std::max({0, clip.y, y});
-    const int cx1 = std::min({dst->w, clip.x + clip.w, x + box.w}), cy1 = std::min({dst->h, clip.y + clip.h, y + box.h});
-    if (cx0 >= cx1 || cy0 >= cy1) return;
     double rad = degrees * 3.14159265358979323846 / 180.0;
     double ca = std::cos(rad), sa = std::sin(rad);
+    // The rows the drawn part reaches once turned (a pixel more each way for the samples'
+    // reach): a tail's rows, not its whole fish's canvas.
+    double top = 1e30, bottom = -1e30;
+    for (double cx : {drawn.x - 1.0, drawn.x + drawn.w + 1.0})
+        for (double cy : {drawn.y - 1.0, drawn.y + drawn.h + 1.0}) {
+            double ry = (cx - pivot.x) * sa + (cy - pivot.y) * ca + box.pivot.y;
+            top = std::min(top, ry), bottom = std::max(bottom, ry);
+        }
+    const int firstRow = y + static_cast<int>(std::floor(std::max(top, -1.0))) - 1;
+    const int lastRow = y + static_cast<int>(std::ceil(std::min(bottom, box.h + 1.0))) + 1;
+    const int cx0 = std::max({0, clip.x, x}), cy0 = std::max({0, clip.y, y, firstRow});
+    const int cx1 = std::min({dst->w, clip.x + clip.w, x + box.w});
+    const int cy1 = std::min({dst->h, clip.y + clip.h, y + box.h, lastRow + 1});
+    if (cx0 >= cx1 || cy0 >= cy1) return;
     // The samples of RotateInto: each output pixel's centre goes back into the picture by the
     // inverse turn, stepping by (ca, -sa) per pixel along a row, in 16.16 fixed point, offset by
     // 2 so that a floor is a shift. A sample's left neighbours lie in the picture's column

@@ -632,6 +632,17 @@ const SvgCache::KeptTurn* SvgCache::KeptTurnFor(Picture& p, int w, int h, bool f
     k.pixels = SDL_CreateRGBSurfaceWithFormat(0, k.box.w, k.box.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!k.pixels) return nullptr;  // clear, as SDL makes it
     TurnOnto(*source, angle, pivot, k.box, k.pixels, 0, 0, {0, 0, k.box.w, k.box.h}, 255);
+    // The rows' list from one dropped before, large enough for most pictures: a fish tank makes a
+    // dozen copies a frame and drops as many, and none of that should reach the allocator.
+    const size_t rows = static_cast<size_t>(k.box.h);
+    auto spare = std::find_if(spareRows_.begin(), spareRows_.end(), [rows](const auto& r) { return r.capacity() >= rows; });
+    if (spare != spareRows_.end()) {
+        k.rows = std::move(*spare);
+        if (&*spare != &spareRows_.back()) *spare = std::move(spareRows_.back());
+        spareRows_.pop_back();
+    } else {
+        k.rows.reserve((rows + 255) / 256 * 256);
+    }
     FindRowSpans(k.pixels, k.rows);
     DropLeastRecent(p.kept, kMaxVariants, [&](KeptTurn& old) { FreeKept(old); });
     if (p.kept.capacity() < kMaxVariants) p.kept.reserve(kMaxVariants);
@@ -645,6 +656,11 @@ void SvgCache::FreeKept(KeptTurn& k) {
     if (!k.pixels) return;
     SDL_FreeSurface(k.pixels);
     k.pixels = nullptr;
+    constexpr size_t kSpareRows = 256;
+    if (spareRows_.size() < kSpareRows && k.rows.capacity() > 0) {
+        if (spareRows_.capacity() < kSpareRows) spareRows_.reserve(kSpareRows);
+        spareRows_.push_back(std::move(k.rows));
+    }
     bytes_ -= Bytes(k.box.w, k.box.h);
     variantBytes_ -= Bytes(k.box.w, k.box.h);
 }

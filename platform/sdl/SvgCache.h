@@ -196,6 +196,7 @@ private:
     std::string key_;                 // reused for every look-up
     std::vector<std::pair<uint64_t, Variant*>> evictable_;
     std::vector<std::pair<uint64_t, KeptTurn*>> evictableTurns_;
+    std::vector<std::vector<RowSpan>> spareRows_;  // from dropped kept turns, for the next ones
 };
 
 }  // namespace platform

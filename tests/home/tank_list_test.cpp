@@ -26,6 +26,20 @@ TEST_F(TankListTest, FirstStartShowsOneAddEntryAndTheFirstGuideOnce) {
     EXPECT_FALSE(Shown("TankGuide1")) << "the first guide shows on the first visit only";
 }
 
+// A larger text size shrinks a label back into its own rectangle: the guide's text must have
+// room of its own above its button, or at 150 % its last line runs under the button.
+TEST_F(TankListTest, TheSecondGuidesTextKeepsClearOfItsButton) {
+    OpenHome();
+    Name("A");
+    ASSERT_TRUE(Shown("TankGuide2"));
+    const engine::Rect2 text = Obj("TankGuide2Text").GetComponent<engine::UIRect>()->ScreenRect();
+    const engine::Rect2 button = Obj("CloseTankGuide2").GetComponent<engine::UIRect>()->ScreenRect();
+    const engine::Rect2 card = Obj("TankGuide2").GetComponent<engine::UIRect>()->ScreenRect();
+    EXPECT_LE(text.max.y, button.min.y);
+    EXPECT_GE(text.min.y, card.min.y);
+    EXPECT_GE(text.max.y - text.min.y, 90) << "room for two lines at the usual size";
+}
+
 TEST_F(TankListTest, TheThirdTankTurnsTheAddEntryIntoAnUnlockEntryAfterIt) {
     OpenHome();
     Name("A");

@@ -113,13 +113,30 @@ struct Angle {
 };
 const Angle kTurns[] = {{0, 255}, {7, 255}, {33, 128}, {90, 255}, {155, 200}, {301, 255}};
 
+// Only a small corner of the canvas drawn, as a fin far from the middle.
+Surface Finlike() {
+    auto s = Make(48, 30, 0);
+    for (int y = 2; y < 9; ++y)
+        for (int x = 37; x < 46; ++x) At(s.get(), x, y) = ((y == 2 || x == 45) ? 0x60000000u : 0xFF000000u) | 0x3080C0u;
+    return s;
+}
+
 TEST(TurnedOntoATarget, LooksLikeATurnedCopyBlendedOverWithinALevel) {
-    auto fish = Fishlike();
+    auto fin = Finlike();
+    platform::TurnPicture finTurnable = platform::MakeTurnPicture(fin.get());
+    EXPECT_EQ(finTurnable.drawn.x, 37);
+    EXPECT_EQ(finTurnable.drawn.h, 7);
+    SDL_FreeSurface(finTurnable.pixels);
+    for (bool wholeFish : {true, false}) {
+    auto fish = wholeFish ? Fishlike() : Finlike();
     platform::TurnPicture turnable = platform::MakeTurnPicture(fish.get());
     ASSERT_TRUE(turnable.pixels);
-    EXPECT_EQ(turnable.drawn.x, 16);  // the clear left of the canvas is known to be clear
+    if (wholeFish) {
+        EXPECT_EQ(turnable.drawn.x, 16);  // the clear left of the canvas is known to be clear
+    }
     for (const Angle& t : kTurns) {
-        SCOPED_TRACE(std::to_string(t.degrees) + " degrees, alpha " + std::to_string(t.alpha));
+        SCOPED_TRACE(std::string(wholeFish ? "fish, " : "fin, ") + std::to_string(t.degrees) + " degrees, alpha " +
+                     std::to_string(t.alpha));
         const SDL_FPoint pivot{31, 14};
         platform::TurnedBox box = platform::Turned(48, 30, t.degrees, pivot);
         auto direct = Ground(90, 80);
@@ -145,6 +162,8 @@ TEST(TurnedOntoATarget, LooksLikeATurnedCopyBlendedOverWithinALevel) {
                 for (int shift : {0, 8, 16})
                     worst = std::max(worst, std::abs(Channel(At(direct.get(), x, y), shift) - Channel(At(reference.get(), x, y), shift)));
         EXPECT_LE(worst, 2);
+    }
+    SDL_FreeSurface(turnable.pixels);
     }
 }
 
@@ -178,6 +197,7 @@ TEST(TurnedOntoATarget, AKeptCopyDrawsTheSamePixelsAsTurningStraightOnto) {
             }
         EXPECT_GT(changed, 200);
     }
+    SDL_FreeSurface(turnable.pixels);
 }
 
 TEST(TurnedOntoATarget, RowSpansMarkWhatIsClearAndTheLongestSolidRun) {

@@ -8,6 +8,9 @@ set -euo pipefail
 prefix=$(realpath -m "${1:?usage: build-libs.sh PREFIX}")
 src=$prefix/src
 mkdir -p "$prefix" "$src"
+# One run at a time builds into a prefix: a second one waits here, then finds it all fresh.
+exec 9>"$prefix/.lock"
+flock 9
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
 unset PKG_CONFIG_PATH
@@ -90,11 +93,15 @@ for pkg in "${libs[@]}"; do
 done
 
 # Header-only libraries come from the host's Debian packages, copied so that nothing else of the
-# host's include folder is seen by the browser build.
+# host's include folder is seen by the browser build. They are copied again only when the host's
+# differ: a fresh copy is newer than every object, and the game would be compiled again.
 mkdir -p "$prefix/include"
 for h in nlohmann glm; do
   [ -d "/usr/include/$h" ] || { echo "Missing /usr/include/$h (install the -dev package)" >&2; exit 1; }
+  diff -r -q "/usr/include/$h" "$prefix/include/$h" >/dev/null 2>&1 && continue
+  rm -rf "${prefix:?}/include/$h.new"
+  cp -r "/usr/include/$h" "$prefix/include/$h.new"
   rm -rf "${prefix:?}/include/$h"
-  cp -r "/usr/include/$h" "$prefix/include/$h"
+  mv "$prefix/include/$h.new" "$prefix/include/$h"
 done
 echo "Browser libraries ready in $prefix"

@@ -10,6 +10,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
+# One build at a time in a clone (the game's build folder and the site are shared).
+mkdir -p build-web
+exec 6>build-web/.lock
+flock 6
 prefix=${TANKFUL_WEB_PREFIX:-$root/build-web/prefix}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}  # emscripten's tools use Debian's node modules
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig    # never the host's .pc files
@@ -47,9 +51,21 @@ if [ -n "${TANKFUL_WEB_CACHE:-}" ] && [ -z "${TANKFUL_WEB_PREFIX:-}" ]; then
   } | sha1sum | cut -c1-16)
   prefix=$TANKFUL_WEB_CACHE/prefix-$key
   mkdir -p "$TANKFUL_WEB_CACHE"
+  # Runs sharing the cache: each holds its prefix's lock (shared) until it ends, and an older
+  # prefix goes only while nobody holds its lock. Both happen under the cache's own lock, so no
+  # run takes up a prefix that another is removing.
+  exec 7>"$TANKFUL_WEB_CACHE/.lock"
+  flock 7
+  exec 8>"$prefix.lock"
+  flock -s 8
   for old in "$TANKFUL_WEB_CACHE"/prefix-*; do
-    [ -d "$old" ] && [ "$old" != "$prefix" ] && rm -rf "$old"
+    old=${old%.lock}
+    [ "$old" = "$prefix" ] && continue
+    [ -e "$old" ] || [ -e "$old.lock" ] || continue  # gone already, with its twin
+    if flock -x -n "$old.lock" true; then rm -rf "$old" "$old.lock"; fi
   done
+  flock -u 7
+  exec 7>&-
   echo "Browser libraries: $prefix"
 fi
 
