@@ -282,9 +282,12 @@ void Runtime::Step(float realDelta) {
     RunRoutines();
     RunInvokes();
     tweens_->Advance(dt);
-    // Without a device nobody pulls the mixer; let its voices run out on the frame clock (unless
-    // one is on its way: then they wait for it).
-    if (!audio_->deviceOpen && !audio_->devicePending) audio_->Advance(realDelta);
+    // Without a device nobody pulls the mixer; let its voices run out on the frame clock. One on
+    // its way holds them back for a moment (they are heard once it plays), not for ever: a device
+    // that takes long to open does not greet the player with every sound made meanwhile.
+    constexpr double kDeviceWait = 0.5;  // seconds
+    audioWaited_ = audio_->devicePending ? audioWaited_ + realDelta : 0;
+    if (!audio_->deviceOpen && !(audio_->devicePending && audioWaited_ <= kDeviceWait)) audio_->Advance(realDelta);
     RemoveDestroyed();
     inFrame_ = false;
     input.EndFrame();

@@ -197,6 +197,7 @@ private:
     std::unique_ptr<EventSystem> events_;
     std::unique_ptr<AudioMixer> audio_;
     bool audioHeard_ = false;  // the device was open in the last frame
+    double audioWaited_ = 0;   // seconds a device has been on its way
     std::vector<Subsystem*> subsystems_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -303,6 +303,10 @@ void Painter::WarmFirstFrame(engine::Runtime& rt, bool ui) {
             warmRequests_.push_back({sr->sprite, pl.fullW * density_, pl.h * density_});
         }
     }
+    // The world's go first: the water and the sand are the slowest pictures of a start, and the
+    // workers start on them before the UI's shapes.
+    sprites_.Warm(warmRequests_, true);
+    warmRequests_.clear();
     if (ui) {
         rt.events().CollectDrawList(ui_);
         for (const engine::UIDrawItem& it : ui_) {

@@ -320,3 +320,19 @@ TEST(AudioSourceDevice, SoundsPlayedWhileADeviceIsBeingOpenedAreHeardOnceItPlays
         }
     }
 }
+
+// A device that takes long to open does not hold the sounds back for ever: after a moment they
+// run out on the frame clock as without one, and are not all heard at once when it comes.
+TEST(AudioSourceDevice, ADeviceSlowToOpenHoldsTheSoundsOnlyAMoment) {
+    tk_test::Harness h;
+    AudioMixer& mixer = h.rt().audio();
+    mixer.deviceOpen = false;
+    mixer.devicePending = true;
+    auto& effect = h.rt().CreateObject("effect").AddComponent<AudioSource>();
+    h.Frames(1);
+    effect.PlayOneShot(Constant(0.25f, kRate / 10));  // a tenth of a second
+    h.Frames(15);  // a quarter of a second: still waiting
+    EXPECT_EQ(mixer.VoiceCount(), 1);
+    h.Frames(60);
+    EXPECT_EQ(mixer.VoiceCount(), 0);
+}
