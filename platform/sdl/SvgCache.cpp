@@ -63,6 +63,17 @@ void DropOldest(Pictures& pictures, uint64_t frame, std::vector<std::pair<uint64
     for (const auto& [used, e] : old)
         if (!drop(*e)) break;
 }
+
+// A copy of `s` at w x h: stretched straight from it, or duplicated at its own size.
+SDL_Surface* SizedCopy(SDL_Surface* s, int w, int h) {
+    if (s->w == w && s->h == h) return SDL_DuplicateSurface(s);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (out && SDL_SoftStretchLinear(s, nullptr, out, nullptr) != 0) {
+        SDL_FreeSurface(out);
+        out = nullptr;
+    }
+    return out;
+}
 }  // namespace
 
 int SizeBucket(float pixels) {
@@ -543,7 +554,7 @@ const SvgCache::Variant* SvgCache::Exact(Picture& p, int w, int h, bool flipX, b
     v.w = w, v.h = h, v.flipX = flipX, v.flipY = flipY, v.angle = angle, v.pivot = pivot, v.lastUsed = frame_;
     v.pivotInTexture = pivot;
     if (angle == 0) {
-        SDL_Surface* copy = StretchTo(SDL_DuplicateSurface(p.pixels), w, h);
+        SDL_Surface* copy = SizedCopy(p.pixels, w, h);
         if (!copy) return nullptr;
         Mirror(copy, flipX, flipY);
         v.tw = copy->w, v.th = copy->h;
@@ -589,7 +600,7 @@ SvgCache::Picture::Upright* SvgCache::UprightFor(Picture& p, int w, int h, bool 
             u.lastUsed = frame_;
             return &u;
         }
-    SDL_Surface* copy = StretchTo(SDL_DuplicateSurface(p.pixels), w, h);
+    SDL_Surface* copy = SizedCopy(p.pixels, w, h);
     if (!copy) return nullptr;
     Mirror(copy, flipX, flipY);
     // A fish turning round passes through many widths once; the few it swims at stay. All the
