@@ -610,8 +610,8 @@ bool Painter::ComposeBackdrop(size_t count, Color background) {
 
 size_t Painter::DrawBackdropOnto(SDL_Surface* onto, size_t settled, Color background) {
     // On a software target the backdrop is what the target held once the settled items were
-    // drawn onto it the usual way, copied out and copied back whole each frame after: the same
-    // pixels as drawing them, whichever way each picture is drawn.
+    // drawn onto it the usual way, copied out, and copied back each frame after where the frame
+    // before drew over it: the same pixels as drawing them, whichever way each picture is drawn.
     Backdrop& b = backdrop_;
     if (b.texture) DropBackdrop();
     float sx = 1, sy = 1;
