@@ -43,6 +43,8 @@ constexpr int kMaxTurnStep = 4;    // degrees
 constexpr float kWidthSteps = 32;  // of a turning sprite's full width
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+// a * b / 255, as SDL's software renderer modulates a channel.
+uint32_t Div255Byte(uint32_t a, uint32_t b) { return a * b / 255; }
 
 // Screen angles: the world's z rotation is counter-clockwise with y up; SDL turns clockwise with y down.
 double ScreenAngle(float worldDegrees) {
@@ -894,18 +896,51 @@ void Painter::DrawImage(const engine::Image& img, const engine::UIDrawItem& it) 
 
     if (img.sprite) {
         SDL_FRect dst = DrawnRect(img, rect);
-        if (auto* pic = sprites_.Get(*img.sprite, dst.w * density_, dst.h * density_))
-            DrawFilled(pic->texture, dst, dst, img.fillMethod, img.fillAmount, angle, pivot, img.color, it.alpha);
+        if (auto* pic = sprites_.Get(*img.sprite, dst.w * density_, dst.h * density_)) {
+            SDL_Texture* tex = pic->texture;
+            // In software at exactly its drawn size: a plain copy, not a stretch and a copy.
+            if (sprites_.exact())
+                if (auto* v = sprites_.Exact(*pic, Px(dst.w, density_), Px(dst.h, density_), false, false)) tex = v->texture;
+            DrawFilled(tex, dst, dst, img.fillMethod, img.fillAmount, angle, pivot, img.color, it.alpha);
+        }
         return;
     }
     if (!img.drawShape) return;
     int w = Px(rect.w, density_), h = Px(rect.h, density_);
-    PlainShapeSize(img.shape, w, h);
+    if (exact_ && FillPlain(img, it, rect, angle)) return;
+    // Stretched by a graphics card for nothing; in software a stretch costs more than the pixels.
+    if (!exact_) PlainShapeSize(img.shape, w, h);
     SDL_Texture* tex = ShapeTexture(img.shape, w, h);
     if (!tex) return;
     float m = ShapeMargin(img.shape, density_) / density_;
     SDL_FRect full{rect.x - m, rect.y - m, rect.w + 2 * m, rect.h + 2 * m};
     DrawFilled(tex, full, rect, img.fillMethod, img.fillAmount, angle, pivot, img.color, it.alpha);
+}
+
+bool Painter::FillPlain(const engine::Image& img, const engine::UIDrawItem& it, const SDL_FRect& rect, double angle) {
+    // A solid plain rectangle (a dimmer over the screen, a bar) filled straight onto a software
+    // target: the colour the shape's picture would have, tinted and faded as a copy of it would.
+    const engine::ShapeStyle& st = img.shape;
+    int pw = 8, ph = 8;
+    PlainShapeSize(st, pw, ph);
+    SDL_Surface* onto = DirectTarget();
+    if (pw > 4 || ph > 4 || angle != 0 || !onto || (img.fillMethod != engine::Image::Fill::None && img.fillAmount < 1))
+        return false;
+    const uint32_t a = Div255Byte(Byte(st.top.a), Byte(it.alpha));
+    if (!(it.alpha >= (economies_ ? kUnseenAlpha : 1e-6f))) return true;
+    auto channel = [](float c, float tint) { return Div255Byte(Byte(c), Byte(tint)); };
+    const uint32_t colour = (a << 24) | (channel(st.top.r, img.color.r) << 16) | (channel(st.top.g, img.color.g) << 8) |
+                            channel(st.top.b, img.color.b);
+    int x0 = directArea_.x + static_cast<int>(std::lround(rect.x * density_));
+    int y0 = directArea_.y + static_cast<int>(std::lround(rect.y * density_));
+    int x1 = directArea_.x + static_cast<int>(std::lround((rect.x + rect.w) * density_));
+    int y1 = directArea_.y + static_cast<int>(std::lround((rect.y + rect.h) * density_));
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    if (!SDL_IntersectRect(&r, &directArea_, &r)) return true;
+    SDL_RenderFlush(renderer_);  // what was drawn before lies under it
+    TouchPixels(r);
+    FillOnto(onto, r, colour);
+    return true;
 }
 
 void Painter::DrawFilled(SDL_Texture* tex, const SDL_FRect& full, const SDL_FRect& content, engine::Image::Fill method,

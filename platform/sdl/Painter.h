@@ -149,6 +149,9 @@ private:
     // ---- UI pass
     void DrawUI(engine::Runtime& rt);
     void DrawImage(const engine::Image& img, const engine::UIDrawItem& it);
+    // A solid plain rectangle filled straight onto a software target; false when it is not one
+    // or there is none (then it is drawn from a picture of it).
+    bool FillPlain(const engine::Image& img, const engine::UIDrawItem& it, const SDL_FRect& rect, double angle);
     void DrawText(const engine::Text& t, const engine::UIDrawItem& it);
     // The label DrawText draws for `t` in `rect` (made now if need be), or nullptr: nothing to draw.
     const TextCache::Label* LabelFor(const engine::Text& t, const SDL_FRect& rect);

@@ -564,4 +564,41 @@ void CopyOnto(const SDL_Surface* src, const RowSpan* rows, SDL_Surface* dst, int
     }
 }
 
+void FillOnto(SDL_Surface* dst, const SDL_Rect& r, uint32_t argb) {
+    const uint32_t a = argb >> 24;
+    if (a == 0) return;
+    const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
+    const int x1 = std::min(dst->w, r.x + r.w), y1 = std::min(dst->h, r.y + r.h);
+    if (x0 >= x1 || y0 >= y1) return;
+    // Premultiplied once: every pixel is the same colour over another.
+    const uint32_t p = (a << 24) | (Div255(((argb >> 16) & 255) * a) << 16) | (Div255(((argb >> 8) & 255) * a) << 8) |
+                       Div255((argb & 255) * a);
+    const int n = x1 - x0;
+#ifdef TANKFUL_SSE2
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(p)), zero);  // two pixels
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - a));
+    auto over = [&](__m128i under) {
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(under, keep), half);
+        return _mm_add_epi16(colour, _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8));
+    };
+#endif
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* d = Row(dst, y) + x0;
+        if (a == 255) {
+            std::fill_n(d, n, p);
+            continue;
+        }
+        int i = 0;
+#ifdef TANKFUL_SSE2
+        for (; i + 4 <= n; i += 4) {
+            __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            __m128i lo = over(_mm_unpacklo_epi8(under, zero)), hi = over(_mm_unpackhi_epi8(under, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; i < n; ++i) d[i] = Over(p, d[i], 255);
+    }
+}
+
 }  // namespace platform

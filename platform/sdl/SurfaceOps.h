@@ -76,4 +76,7 @@ void FindRowSpans(const SDL_Surface* premultiplied, std::vector<RowSpan>& rows);
 void CopyOnto(const SDL_Surface* src, const RowSpan* rows, SDL_Surface* dst, int x, int y, const SDL_Rect& clip,
               uint8_t alpha);
 
+// Blends the straight-alpha colour `argb` over `dst` (32-bit ARGB or RGB) within `r`.
+void FillOnto(SDL_Surface* dst, const SDL_Rect& r, uint32_t argb);
+
 }  // namespace platform

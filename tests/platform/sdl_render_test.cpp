@@ -68,11 +68,14 @@ struct Target {
     std::unique_ptr<platform::Painter> painter;
     Shot shot{};
 
-    Target(const char* n, bool exact, int w = 1280, int h = 720) : name(n) {
+    // `onto`: the painter is told the surface, and draws sprites and plain fills onto it itself
+    // (as onto a software window's pixels).
+    Target(const char* n, bool exact, int w = 1280, int h = 720, bool onto = false) : name(n) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
         SDL_RenderSetLogicalSize(renderer, 1280, 720);
         painter = std::make_unique<platform::Painter>(renderer, exact);
+        if (onto) painter->DrawsInto(surface);
         float k = std::min(w / 1280.0f, h / 720.0f);
         shot = {surface, k, static_cast<int>((w - 1280 * k) / 2), static_cast<int>((h - 720 * k) / 2)};
     }
@@ -87,9 +90,11 @@ class OffscreenFrame : public ::testing::Test {
 protected:
     tk_test::Harness h;
     std::unique_ptr<SdlPlatform> platform = SdlPlatform::Create(SdlPlatform::Mode::Offscreen);
-    Target targets[3] = {{"exact sizes", true},
+    Target targets[5] = {{"exact sizes", true},
                          {"scaled by the renderer", false},
-                         {"twice the density, letterboxed", true, 2560, 1600}};
+                         {"twice the density, letterboxed", true, 2560, 1600},
+                         {"exact sizes, drawn onto the target", true, 1280, 720, true},
+                         {"twice the density, letterboxed, drawn onto the target", true, 2560, 1600, true}};
     engine::Camera* cam = nullptr;
     GameObject* canvas = nullptr;
 
