@@ -215,10 +215,14 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     // What the last frame drew over the backdrop, for restoring just that (see DrawBackdropOnto).
     restoreTouched_ = heldBackdrop_ && !touchedAll_ && direct_ && touchedOn_ == direct_;
     touchedBefore_.swap(touched_);
-    touched_.clear();
     touchedAll_ = false;
     heldBackdrop_ = false;
     touchedOn_ = direct_;
+    if (direct_) {
+        tilesW_ = (direct_->w + kTile - 1) / kTile, tilesH_ = (direct_->h + kTile - 1) / kTile;
+        if (touchedBefore_.size() != static_cast<size_t>(tilesW_ * tilesH_)) restoreTouched_ = false;
+        touched_.assign(static_cast<size_t>(tilesW_ * tilesH_), 0);
+    }
     if (!(mainCamera && direct_ && directArea_.x == 0 && directArea_.y == 0 && directArea_.w == direct_->w &&
           directArea_.h == direct_->h)) {
         SDL_RenderClear(renderer_);
@@ -635,13 +639,26 @@ size_t Painter::DrawBackdropOnto(SDL_Surface* onto, size_t settled, Color backgr
         // The target still holds the backdrop but where the last frame drew over it: only those
         // parts come back (a tank with a few fish redraws a tenth of the screen, not all of it).
         if (restoreTouched_) {
-            for (const SDL_Rect& r : touchedBefore_) copyBack(r);
+            // By runs of touched tiles along each row of tiles.
+            for (int ty = 0; ty < tilesH_; ++ty)
+                for (int tx = 0; tx < tilesW_;) {
+                    if (!touchedBefore_[static_cast<size_t>(ty * tilesW_ + tx)]) {
+                        ++tx;
+                        continue;
+                    }
+                    int end = tx;
+                    while (end < tilesW_ && touchedBefore_[static_cast<size_t>(ty * tilesW_ + end)]) ++end;
+                    SDL_Rect r{tx * kTile, ty * kTile, (end - tx) * kTile, kTile};
+                    r.w = std::min(r.w, b.w - r.x), r.h = std::min(r.h, b.h - r.y);
+                    copyBack(r);
+                    tx = end;
+                }
         } else {
             copyBack({0, 0, b.w, b.h});
         }
         backdropDrawn_ = b.keys.size();
         heldBackdrop_ = true;
-        touched_.clear();
+        std::fill(touched_.begin(), touched_.end(), 0);
         touchedAll_ = false;
         return b.keys.size();
     }
@@ -671,7 +688,7 @@ size_t Painter::DrawBackdropOnto(SDL_Surface* onto, size_t settled, Color backgr
     ++backdropsMade_;
     backdropDrawn_ = settled;
     heldBackdrop_ = true;  // the target is the backdrop now; what is drawn from here on is noted
-    touched_.clear();
+    std::fill(touched_.begin(), touched_.end(), 0);
     touchedAll_ = false;
     return settled;
 }
@@ -699,17 +716,13 @@ void Painter::Touch(const SDL_FRect& dst, double angle, SDL_FPoint pivot) {
 }
 
 void Painter::TouchPixels(SDL_Rect r) {
-    // Onto the target itself only (not into a texture), clipped to it.
+    // Onto the target itself only (not into a texture), clipped to it, by tiles: pictures that
+    // overlap (a fish's body and tail share one canvas) come back once.
     if (!touchedOn_ || touchedAll_ || SDL_GetRenderTarget(renderer_)) return;
     SDL_Rect all{0, 0, touchedOn_->w, touchedOn_->h};
-    if (!SDL_IntersectRect(&r, &all, &r)) return;
-    constexpr size_t kMaxTouched = 2048;
-    if (touched_.size() >= kMaxTouched) {
-        touchedAll_ = true;
-        return;
-    }
-    if (touched_.capacity() < kMaxTouched) touched_.reserve(kMaxTouched), touchedBefore_.reserve(kMaxTouched);
-    touched_.push_back(r);
+    if (!SDL_IntersectRect(&r, &all, &r) || touched_.size() != static_cast<size_t>(tilesW_ * tilesH_)) return;
+    for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile; ++ty)
+        std::fill_n(touched_.begin() + ty * tilesW_ + r.x / kTile, (r.x + r.w - 1) / kTile - r.x / kTile + 1, 1);
 }
 
 void Painter::DropBackdrop() {

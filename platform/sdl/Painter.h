@@ -181,10 +181,12 @@ private:
     bool directOn_ = true;
     SDL_Surface* direct_ = nullptr;  // this frame's target for pictures turned straight onto it
     SDL_Rect directArea_{0, 0, 0, 0};  // the logical space on it, output pixels
-    // Where this frame and the one before drew over the backdrop on that target (touchedOn_),
+    // The tiles this frame and the one before drew on over the backdrop of that target (touchedOn_),
     // unless touchedAll_; heldBackdrop_: the target held the backdrop before this frame's
     // sprites, and restoreTouched_: this frame may restore just touchedBefore_.
-    std::vector<SDL_Rect> touched_, touchedBefore_;
+    static constexpr int kTile = 32;  // output pixels a side
+    std::vector<uint8_t> touched_, touchedBefore_;  // tilesW_ x tilesH_ tiles, row by row
+    int tilesW_ = 0, tilesH_ = 0;
     SDL_Surface* touchedOn_ = nullptr;
     bool touchedAll_ = true, heldBackdrop_ = false, restoreTouched_ = false;
     PictureStore& store_;

@@ -48,6 +48,21 @@ void DropLeastRecent(std::vector<Entry>& list, size_t cap, Drop drop) {
     drop(*oldest);
     list.erase(oldest);
 }
+
+// Of every picture's `list` (a member), the entries no frame drew since the one before, oldest
+// first, handed to `drop` until it says no more (`old` is kept between calls: this may run every
+// frame).
+template <class Pictures, class Entry, class Drop>
+void DropOldest(Pictures& pictures, uint64_t frame, std::vector<std::pair<uint64_t, Entry*>>& old,
+                std::vector<Entry> SvgCache::Picture::*list, Drop drop) {
+    old.clear();
+    for (auto& [key, p] : pictures)
+        for (Entry& e : p.*list)
+            if (e.lastUsed + 1 < frame) old.emplace_back(e.lastUsed, &e);
+    std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [used, e] : old)
+        if (!drop(*e)) break;
+}
 }  // namespace
 
 int SizeBucket(float pixels) {
@@ -685,31 +700,21 @@ void SvgCache::EndFrame() {
 
 void SvgCache::EvictVariants() {
     // Oldest first, down to three quarters of the budget; what the last frame drew stays.
-    std::vector<std::pair<uint64_t, Variant*>>& old = evictable_;  // kept: this may run every frame
-    old.clear();
-    for (auto& [key, p] : pictures_)
-        for (Variant& v : p.variants)
-            if (v.lastUsed + 1 < frame_) old.emplace_back(v.lastUsed, &v);
-    std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [used, v] : old) {
-        if (variantBytes_ <= kVariantBudget * 3 / 4) break;
-        SDL_DestroyTexture(v->texture);
-        v->texture = nullptr;
-        bytes_ -= Bytes(v->tw, v->th);
-        variantBytes_ -= Bytes(v->tw, v->th);
-    }
+    DropOldest(pictures_, frame_, evictable_, &Picture::variants, [&](Variant& v) {
+        if (variantBytes_ <= kVariantBudget * 3 / 4) return false;
+        SDL_DestroyTexture(v.texture);
+        v.texture = nullptr;
+        bytes_ -= Bytes(v.tw, v.th);
+        variantBytes_ -= Bytes(v.tw, v.th);
+        return true;
+    });
     for (auto& [key, p] : pictures_) std::erase_if(p.variants, [](const Variant& v) { return !v.texture; });
     // Kept turns the same way.
-    std::vector<std::pair<uint64_t, KeptTurn*>>& oldTurns = evictableTurns_;
-    oldTurns.clear();
-    for (auto& [key, p] : pictures_)
-        for (KeptTurn& k : p.kept)
-            if (k.lastUsed + 1 < frame_) oldTurns.emplace_back(k.lastUsed, &k);
-    std::sort(oldTurns.begin(), oldTurns.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [used, k] : oldTurns) {
-        if (variantBytes_ <= kVariantBudget * 3 / 4) break;
-        FreeKept(*k);
-    }
+    DropOldest(pictures_, frame_, evictableTurns_, &Picture::kept, [&](KeptTurn& k) {
+        if (variantBytes_ <= kVariantBudget * 3 / 4) return false;
+        FreeKept(k);
+        return true;
+    });
     for (auto& [key, p] : pictures_) std::erase_if(p.kept, [](const KeptTurn& k) { return !k.pixels; });
     // Then the unturned sources no frame has asked for lately.
     for (auto& [key, p] : pictures_) {
