@@ -89,6 +89,15 @@ bool UiOffScreen(const SDL_FRect& d, double angle, float margin, engine::Vec2 sc
     return d.x + d.w + margin <= 0 || d.y + d.h + margin <= 0 || d.x - margin >= screen.x || d.y - margin >= screen.y;
 }
 
+// A label lies centred on its rect's height and, unturned, reaches above and below it by a line
+// or so at most (sideways, unwrapped, it may run further): one whose rect is farther off the
+// screen (a label of a panel waiting above it) is not laid out. Turned, by its diagonal.
+bool TextOffScreen(const SDL_FRect& d, double angle, float linePx, engine::Vec2 screen) {
+    if (angle != 0) return OffScreen(d, screen);
+    const float across = std::max(d.w, d.h), down = std::max(d.h, 2 * linePx);
+    return d.x + d.w + across < 0 || d.y + d.h + down < 0 || d.x - across > screen.x || d.y - down > screen.y;
+}
+
 int Px(float logical, float density) { return std::clamp(static_cast<int>(std::lround(logical * density)), 1, kMaxTexture); }
 
 // Where an image's picture lands inside its rectangle: the whole rectangle, or with its aspect
@@ -1030,11 +1039,13 @@ const TextCache::Label* Painter::ScaledLabel(const engine::Text& t, TextCache::R
 }
 
 const TextCache::Label* Painter::LabelFor(const engine::Text& t, const SDL_FRect& rect) {
-    if (t.text.empty() || rect.h <= 0 || OffScreen(rect, screen_)) return nullptr;
+    if (t.text.empty() || rect.h <= 0) return nullptr;
     // Scale the glyphs with the object (a popping label), as the rect already is.
     engine::Vec3 scale = t.transform().lossyScale();
     float k = std::fabs(scale.y);
     if (k <= 0) return nullptr;
+    const float linePx = t.fontSize * k * std::max(1.0f, t.runtime().comfort().textScale);
+    if (TextOffScreen(rect, UiScreenAngle(t.transform().eulerAngles().z), linePx, screen_)) return nullptr;
     TextCache::Request& rq = textRequest_;  // kept, so its text is copied without allocating
     rq.text = t.text;
     rq.base = {t.color.r, t.color.g, t.color.b, 1};

@@ -543,6 +543,18 @@ TEST_F(OffscreenText, MarkupColoursRunsAndTheRestTakesTheLabelColour) {
     });
 }
 
+// A label of a panel waiting above the screen is not even laid out, however wide its rect; one
+// whose glyphs reach onto the screen from a thin rect just above it is.
+TEST_F(OffscreenText, OnlyLabelsThatMayReachTheScreenAreLaidOut) {
+    auto& t = Label("Read how your data is used", {640, -200}, {800, 100});  // its last row 150 px up
+    EachFrame([](const Shot&) {});
+    for (Target& target : targets) EXPECT_EQ(target.painter->text().size(), 0u) << target.name;
+    t.transform().SetPosition({640, -12, 0});
+    t.GetComponent<engine::UIRect>()->size = {800, 10};  // 40 px glyphs centred 12 px up
+    EachFrame([](const Shot&) {});
+    for (Target& target : targets) EXPECT_EQ(target.painter->text().size(), 1u) << target.name;
+}
+
 TEST_F(OffscreenText, WrapsToTheRectWidthAndCentresVertically) {
     const std::string words = "one two three four five six seven";
     auto& t = Label(words, {640, 360}, {220, 400});
