@@ -165,8 +165,10 @@ Painter::Painter(SDL_Renderer* renderer, bool exact, PictureStore& store)
       text_(renderer, store) {}
 
 Painter::~Painter() {
-    for (auto& [k, s] : shapes_)
+    for (auto& [k, s] : shapes_) {
         if (s.texture) SDL_DestroyTexture(s.texture);
+        SDL_FreeSurface(s.onto.pixels);
+    }
     for (auto& [k, e] : scratches_) {
         if (e.texture) SDL_DestroyTexture(e.texture);
         SDL_FreeSurface(e.source);
@@ -409,6 +411,7 @@ void Painter::EndFrame() {
         uint64_t idle = frame_ - it->second.lastUsed;  // 1 = drawn in the frame just ended
         if (idle > kShapeFrames || (over && idle > 1)) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            SDL_FreeSurface(it->second.onto.pixels);
             shapeBytes_ -= it->second.bytes;
             it = shapes_.erase(it);
         } else {
@@ -907,9 +910,17 @@ void Painter::DrawImage(const engine::Image& img, const engine::UIDrawItem& it) 
         SDL_FRect dst = DrawnRect(img, rect);
         if (auto* pic = sprites_.Get(*img.sprite, dst.w * density_, dst.h * density_)) {
             SDL_Texture* tex = pic->texture;
-            // In software at exactly its drawn size: a plain copy, not a stretch and a copy.
-            if (sprites_.exact())
-                if (auto* v = sprites_.Exact(*pic, Px(dst.w, density_), Px(dst.h, density_), false, false)) tex = v->texture;
+            // In software at exactly its drawn size: copied onto the window ourselves when it is
+            // drawn the same way two frames running, else a plain copy (not a stretch and a copy).
+            if (sprites_.exact()) {
+                const int pw = Px(dst.w, density_), ph = Px(dst.h, density_);
+                if (DirectTarget() && angle == 0)
+                    if (auto* k = sprites_.KeptTurnFor(*pic, pw, ph, false, false, 0, {0, 0});
+                        k && CopyUi(k->pixels, k->rows.data(), dst, angle, img.fillMethod, img.fillAmount, img.color,
+                                    it.alpha))
+                        return;
+                if (auto* v = sprites_.Exact(*pic, pw, ph, false, false)) tex = v->texture;
+            }
             DrawFilled(tex, dst, dst, img.fillMethod, img.fillAmount, angle, pivot, img.color, it.alpha);
         }
         return;
@@ -919,11 +930,31 @@ void Painter::DrawImage(const engine::Image& img, const engine::UIDrawItem& it) 
     if (exact_ && FillPlain(img, it, rect, angle)) return;
     // Stretched by a graphics card for nothing; in software a stretch costs more than the pixels.
     if (!exact_) PlainShapeSize(img.shape, w, h);
-    SDL_Texture* tex = ShapeTexture(img.shape, w, h);
-    if (!tex) return;
+    const Shape* shape = ShapeFor(img.shape, w, h);
+    if (!shape || !shape->texture) return;
     float m = ShapeMargin(img.shape, density_) / density_;
     SDL_FRect full{rect.x - m, rect.y - m, rect.w + 2 * m, rect.h + 2 * m};
-    DrawFilled(tex, full, rect, img.fillMethod, img.fillAmount, angle, pivot, img.color, it.alpha);
+    if (shape->onto.pixels &&
+        CopyUi(shape->onto.pixels, shape->onto.rows.data(), full, angle, img.fillMethod, img.fillAmount, img.color, it.alpha))
+        return;
+    DrawFilled(shape->texture, full, rect, img.fillMethod, img.fillAmount, angle, pivot, img.color, it.alpha);
+}
+
+bool Painter::CopyUi(const SDL_Surface* pixels, const RowSpan* rows, const SDL_FRect& full, double angle,
+                     engine::Image::Fill method, float amount, Color tint, float alpha) {
+    SDL_Surface* onto = DirectTarget();
+    if (!onto || angle != 0 || (method != engine::Image::Fill::None && amount < 1) || Byte(tint.r) != 255 ||
+        Byte(tint.g) != 255 || Byte(tint.b) != 255)
+        return false;
+    // Placed as a plain copy is: on whole pixels, when it is within a pixel of its own size.
+    if (std::fabs(full.w * density_ - pixels->w) >= 1.5f || std::fabs(full.h * density_ - pixels->h) >= 1.5f) return false;
+    if (!(alpha >= (economies_ ? kUnseenAlpha : 1e-6f))) return true;
+    int x = directArea_.x + static_cast<int>(std::lround(full.x * density_));
+    int y = directArea_.y + static_cast<int>(std::lround(full.y * density_));
+    SDL_RenderFlush(renderer_);  // what was drawn before lies under it
+    TouchPixels({x, y, pixels->w, pixels->h});
+    CopyOnto(pixels, rows, onto, x, y, directArea_, Byte(alpha));
+    return true;
 }
 
 bool Painter::FillPlain(const engine::Image& img, const engine::UIDrawItem& it, const SDL_FRect& rect, double angle) {
@@ -1140,12 +1171,12 @@ void Painter::DrawScratch(const engine::Image& img, const engine::ScratchOff& so
 
 // ---- textures made here ----------------------------------------------------------------------
 
-SDL_Texture* Painter::ShapeTexture(const engine::ShapeStyle& style, int w, int h) {
+const Painter::Shape* Painter::ShapeFor(const engine::ShapeStyle& style, int w, int h) {
     ShapeKey(shapeKey_, style, w, h, density_);
     auto found = shapes_.find(shapeKey_);
     if (found != shapes_.end()) {
         found->second.lastUsed = frame_;
-        return found->second.texture;
+        return &found->second;
     }
     const std::string key = shapeKey_;
     Shape s;
@@ -1153,11 +1184,19 @@ SDL_Texture* Painter::ShapeTexture(const engine::ShapeStyle& style, int w, int h
     SDL_Surface* surf = sprites_.ClaimWarmedText(key);  // made already, or being made, by a worker
     if (!surf) surf = RasterizeSvgText(ShapeSvg(style, w, h, density_), 0, 0, store_);
     if (surf) s.bytes = static_cast<size_t>(surf->w) * surf->h * 4;
+    // A software window copies its panels on itself: their pixels are kept for it too.
+    if (surf && exact_ && software_ && directOn_) {
+        s.onto = MakeCopyPicture(surf);
+        if (s.onto.pixels) s.bytes *= 2;
+    }
     s.texture = MakeTexture(renderer_, surf);
-    if (!s.texture) s.bytes = 0;
+    if (!s.texture) {
+        SDL_FreeSurface(s.onto.pixels);
+        s.onto = {};
+        s.bytes = 0;
+    }
     shapeBytes_ += s.bytes;
-    shapes_[key] = s;
-    return s.texture;
+    return &(shapes_[key] = std::move(s));
 }
 
 SDL_Texture* Painter::SoftDot() {

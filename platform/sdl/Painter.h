@@ -17,6 +17,7 @@
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "engine/ui/scratch_off.h"
+#include "platform/sdl/SurfaceOps.h"
 #include "platform/sdl/SvgCache.h"
 #include "platform/sdl/TextCache.h"
 
@@ -109,6 +110,7 @@ private:
     };
     struct Shape {
         SDL_Texture* texture = nullptr;
+        CopyPicture onto;  // in software: the same pixels, for copying onto the target ourselves
         size_t bytes = 0;
         uint64_t lastUsed = 0;
     };
@@ -173,7 +175,11 @@ private:
     void CollectWarmRequests(engine::Runtime& rt);
 
     // ---- textures made here
-    SDL_Texture* ShapeTexture(const engine::ShapeStyle& style, int w, int h);
+    const Shape* ShapeFor(const engine::ShapeStyle& style, int w, int h);
+    // Copies a UI picture whose output pixels cover `full` onto the software target, when this
+    // frame draws onto one and the picture is drawn whole, upright and untinted; false otherwise.
+    bool CopyUi(const SDL_Surface* pixels, const RowSpan* rows, const SDL_FRect& full, double angle,
+                engine::Image::Fill method, float amount, Color tint, float alpha);
     SDL_Texture* SoftDot();
     bool BuildScratch(Scratch& e, const engine::Image& img, int w, int h, const std::string& key);
 

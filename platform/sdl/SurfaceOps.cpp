@@ -564,6 +564,25 @@ void CopyOnto(const SDL_Surface* src, const RowSpan* rows, SDL_Surface* dst, int
     }
 }
 
+CopyPicture MakeCopyPicture(const SDL_Surface* straight) {
+    CopyPicture c;
+    c.pixels = SDL_CreateRGBSurfaceWithFormat(0, straight->w, straight->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!c.pixels) return c;
+    for (int y = 0; y < straight->h; ++y) {
+        const uint32_t* from = Row(straight, y);
+        uint32_t* to = Row(c.pixels, y);
+        for (int x = 0; x < straight->w; ++x) {
+            uint32_t p = from[x], a = p >> 24;
+            to[x] = a == 255 ? p
+                    : a == 0 ? 0u
+                             : (a << 24) | (Div255(((p >> 16) & 255) * a) << 16) | (Div255(((p >> 8) & 255) * a) << 8) |
+                                   Div255((p & 255) * a);
+        }
+    }
+    FindRowSpans(c.pixels, c.rows);
+    return c;
+}
+
 void FillOnto(SDL_Surface* dst, const SDL_Rect& r, uint32_t argb) {
     const uint32_t a = argb >> 24;
     if (a == 0) return;

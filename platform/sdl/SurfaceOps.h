@@ -76,6 +76,14 @@ void FindRowSpans(const SDL_Surface* premultiplied, std::vector<RowSpan>& rows);
 void CopyOnto(const SDL_Surface* src, const RowSpan* rows, SDL_Surface* dst, int x, int y, const SDL_Rect& clip,
               uint8_t alpha);
 
+// A picture ready to be copied onto a software target (CopyOnto): premultiplied, its rows' runs
+// found. nullptr pixels when out of memory.
+struct CopyPicture {
+    SDL_Surface* pixels = nullptr;  // owned by whoever made it
+    std::vector<RowSpan> rows;
+};
+CopyPicture MakeCopyPicture(const SDL_Surface* straight);
+
 // Blends the straight-alpha colour `argb` over `dst` (32-bit ARGB or RGB) within `r`.
 void FillOnto(SDL_Surface* dst, const SDL_Rect& r, uint32_t argb);
 
