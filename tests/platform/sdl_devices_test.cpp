@@ -208,7 +208,9 @@ TEST(SdlPictures, SizeBucketsNeverUndersizeAndStayFew) {
         EXPECT_GE(b, px);
         EXPECT_LE(b, px + std::max(16, px / 4)) << px;
         // The water and sand, a little wider than the screen, are not made two fifths bigger.
-        if (px > 1024) EXPECT_LT(b, px + 64) << px;
+        if (px > 1024) {
+            EXPECT_LT(b, px + 64) << px;
+        }
         EXPECT_GE(b, last);
         if (b != last) ++distinct, last = b;
     }
