@@ -23,26 +23,30 @@ constexpr uint64_t kShapeFrames = 600;    // a shape unused this long is freed
 // A plain rectangle (square corners, no border, no shadow) looks the same drawn from a picture a
 // few pixels wide and stretched, and a solid one from a few pixels tall too: a whole-screen
 // backdrop then costs nothing to rasterize.
+bool PlainShape(const engine::ShapeStyle& s) {
+    return !(s.cornerRadius > 0 || s.shadow || (s.borderWidth > 0 && s.border.a > 0));
+}
+bool SolidShape(const engine::ShapeStyle& s) {
+    return s.top.r == s.bottom.r && s.top.g == s.bottom.g && s.top.b == s.bottom.b && s.top.a == s.bottom.a;
+}
 void PlainShapeSize(const engine::ShapeStyle& s, int& w, int& h) {
-    if (s.cornerRadius > 0 || s.shadow || (s.borderWidth > 0 && s.border.a > 0)) return;
+    if (!PlainShape(s)) return;
     constexpr int kPlain = 4;
     w = std::min(w, kPlain);
-    const bool solid = s.top.r == s.bottom.r && s.top.g == s.bottom.g && s.top.b == s.bottom.b && s.top.a == s.bottom.a;
-    if (solid) h = std::min(h, kPlain);
+    if (SolidShape(s)) h = std::min(h, kPlain);
 }
 // While a window is being resized every panel is made afresh each frame; past this many bytes the
 // ones the last frame did not draw go at once.
 constexpr size_t kShapeBudget = 64u << 20;
 constexpr uint64_t kScratchFrames = 120;
 constexpr int kMaxTexture = 4096;
-// Below this opacity a picture changes no pixel by more than a few levels in 255 (the dust on
-// a glass cleaned an hour ago): it is not drawn, which spares a whole-screen blend.
-constexpr float kUnseenAlpha = 0.02f;
 // Software renderers get turned and sized copies of a picture made ahead; these steps bound how many.
 constexpr int kMaxTurnStep = 4;    // degrees
 constexpr float kWidthSteps = 32;  // of a turning sprite's full width
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+// Drawn in its own colours: no tint to multiply them by.
+bool PlainTint(const engine::Color& c) { return Byte(c.r) == 255 && Byte(c.g) == 255 && Byte(c.b) == 255; }
 // a * b / 255, as SDL's software renderer modulates a channel.
 uint32_t Div255Byte(uint32_t a, uint32_t b) { return a * b / 255; }
 
@@ -323,7 +327,7 @@ void Painter::WarmFirstFrame(engine::Runtime& rt, bool ui) {
     if (ui) {
         rt.events().CollectDrawList(ui_);
         for (const engine::UIDrawItem& it : ui_) {
-            if (!it.hasRect || !it.graphic || !(it.alpha >= (economies_ ? kUnseenAlpha : 1e-6f))) continue;
+            if (!it.hasRect || !it.graphic || !Seen(it.alpha)) continue;
             auto* img = dynamic_cast<const engine::Image*>(it.graphic);
             if (!img) continue;
             SDL_FRect rect = ToFRect(it.rect);
@@ -351,7 +355,7 @@ void Painter::WarmFirstFrame(engine::Runtime& rt, bool ui) {
     // shared between threads): the draw then finds them made.
     if (!ui) return;
     for (const engine::UIDrawItem& it : ui_) {
-        if (!it.hasRect || !it.graphic || !(it.alpha >= (economies_ ? kUnseenAlpha : 1e-6f))) continue;
+        if (!it.hasRect || !it.graphic || !Seen(it.alpha)) continue;
         if (it.clipped && (std::ceil(it.clip.max.x) <= std::floor(it.clip.min.x) ||
                            std::ceil(it.clip.max.y) <= std::floor(it.clip.min.y)))
             continue;  // scrolled wholly out of its view: not drawn
@@ -432,7 +436,7 @@ void Painter::EndFrame() {
 }
 
 void Painter::Blit(SDL_Texture* tex, const SDL_Rect* src, const Quad& q, Color tint, float alpha) {
-    if (!tex || !(alpha >= (economies_ ? kUnseenAlpha : 1e-6f)) || q.dst.w <= 0 || q.dst.h <= 0) return;
+    if (!tex || !Seen(alpha) || q.dst.w <= 0 || q.dst.h <= 0) return;
     SDL_SetTextureColorMod(tex, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(tex, Byte(alpha));
     SDL_FRect dst = q.dst;
@@ -633,12 +637,6 @@ size_t Painter::DrawBackdropOnto(SDL_Surface* onto, size_t settled, Color backgr
     bool valid = b.pixels && b.w == onto->w && b.h == onto->h && b.pixels->format->format == onto->format->format &&
                  b.scaleX == sx && b.scaleY == sy && b.background == background && b.keys.size() <= settled &&
                  std::equal(b.keys.begin(), b.keys.end(), stillKeys_.begin());
-    auto copyBack = [&](const SDL_Rect& r) {
-        for (int y = r.y; y < r.y + r.h; ++y)
-            std::memcpy(static_cast<uint8_t*>(onto->pixels) + static_cast<ptrdiff_t>(y) * onto->pitch + r.x * 4,
-                        static_cast<const uint8_t*>(b.pixels->pixels) + static_cast<ptrdiff_t>(y) * b.pixels->pitch + r.x * 4,
-                        static_cast<size_t>(r.w) * 4);
-    };
     if (valid && b.keys.size() == settled) {
         SDL_RenderFlush(renderer_);
         // The target still holds the backdrop but where the last frame drew over it: only those
@@ -655,11 +653,11 @@ size_t Painter::DrawBackdropOnto(SDL_Surface* onto, size_t settled, Color backgr
                     while (end < tilesW_ && touchedBefore_[static_cast<size_t>(ty * tilesW_ + end)]) ++end;
                     SDL_Rect r{tx * kTile, ty * kTile, (end - tx) * kTile, kTile};
                     r.w = std::min(r.w, b.w - r.x), r.h = std::min(r.h, b.h - r.y);
-                    copyBack(r);
+                    CopyRows(b.pixels, onto, r);
                     tx = end;
                 }
         } else {
-            copyBack({0, 0, b.w, b.h});
+            CopyRows(b.pixels, onto, {0, 0, b.w, b.h});
         }
         backdropDrawn_ = b.keys.size();
         heldBackdrop_ = true;
@@ -682,10 +680,7 @@ size_t Painter::DrawBackdropOnto(SDL_Surface* onto, size_t settled, Color backgr
         b.keys.clear();
         return settled;  // drawn, just not kept
     }
-    for (int y = 0; y < onto->h; ++y)
-        std::memcpy(static_cast<uint8_t*>(b.pixels->pixels) + static_cast<ptrdiff_t>(y) * b.pixels->pitch,
-                    static_cast<const uint8_t*>(onto->pixels) + static_cast<ptrdiff_t>(y) * onto->pitch,
-                    static_cast<size_t>(onto->w) * 4);
+    CopyRows(onto, b.pixels, {0, 0, onto->w, onto->h});
     b.w = onto->w, b.h = onto->h;
     b.scaleX = sx, b.scaleY = sy;
     b.background = background;
@@ -786,8 +781,7 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
         int pw = Px(drawnW, density_), ph = Px(h, density_);
         SDL_FPoint pivot{std::round(drawnPx * density_), std::round(py * density_)};
         deg = ((deg % 360) + 360) % 360;
-        const bool plainTint = Byte(sr.color.r) == 255 && Byte(sr.color.g) == 255 && Byte(sr.color.b) == 255;
-        if (plainTint && DirectTarget()) {
+        if (PlainTint(sr.color) && DirectTarget()) {
             // Onto the software target ourselves: a kept copy for a picture held at one angle,
             // else turned straight on.
             if (!(kept = sprites_.KeptTurnFor(*pic, pw, ph, flipX, flipY, deg, pivot)) &&
@@ -826,7 +820,7 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
         }
     }
     if (turnSource || kept) {
-        if (!(alpha >= (economies_ ? kUnseenAlpha : 1e-6f))) return;
+        if (!Seen(alpha)) return;
         SDL_RenderFlush(renderer_);  // what was drawn before lies under it
         const TurnedBox& box = kept ? kept->box : turnBox;
         int x = directArea_.x + static_cast<int>(std::lround(at.x * density_ - box.pivot.x));
@@ -869,7 +863,7 @@ void Painter::DrawUI(engine::Runtime& rt) {
     rt.events().CollectDrawList(ui_);
     bool clipping = false;
     for (const engine::UIDrawItem& it : ui_) {
-        if (!it.hasRect || !it.graphic || !(it.alpha >= (economies_ ? kUnseenAlpha : 1e-6f))) continue;
+        if (!it.hasRect || !it.graphic || !Seen(it.alpha)) continue;
         if (it.clipped) {
             SDL_Rect clip{static_cast<int>(std::floor(it.clip.min.x)), static_cast<int>(std::floor(it.clip.min.y)), 0, 0};
             clip.w = static_cast<int>(std::ceil(it.clip.max.x)) - clip.x;
@@ -943,12 +937,10 @@ void Painter::DrawImage(const engine::Image& img, const engine::UIDrawItem& it) 
 bool Painter::CopyUi(const SDL_Surface* pixels, const RowSpan* rows, const SDL_FRect& full, double angle,
                      engine::Image::Fill method, float amount, Color tint, float alpha) {
     SDL_Surface* onto = DirectTarget();
-    if (!onto || angle != 0 || (method != engine::Image::Fill::None && amount < 1) || Byte(tint.r) != 255 ||
-        Byte(tint.g) != 255 || Byte(tint.b) != 255)
-        return false;
+    if (!onto || angle != 0 || (method != engine::Image::Fill::None && amount < 1) || !PlainTint(tint)) return false;
     // Placed as a plain copy is: on whole pixels, when it is within a pixel of its own size.
     if (std::fabs(full.w * density_ - pixels->w) >= 1.5f || std::fabs(full.h * density_ - pixels->h) >= 1.5f) return false;
-    if (!(alpha >= (economies_ ? kUnseenAlpha : 1e-6f))) return true;
+    if (!Seen(alpha)) return true;
     int x = directArea_.x + static_cast<int>(std::lround(full.x * density_));
     int y = directArea_.y + static_cast<int>(std::lround(full.y * density_));
     SDL_RenderFlush(renderer_);  // what was drawn before lies under it
@@ -961,13 +953,12 @@ bool Painter::FillPlain(const engine::Image& img, const engine::UIDrawItem& it, 
     // A solid plain rectangle (a dimmer over the screen, a bar) filled straight onto a software
     // target: the colour the shape's picture would have, tinted and faded as a copy of it would.
     const engine::ShapeStyle& st = img.shape;
-    int pw = 8, ph = 8;
-    PlainShapeSize(st, pw, ph);
     SDL_Surface* onto = DirectTarget();
-    if (pw > 4 || ph > 4 || angle != 0 || !onto || (img.fillMethod != engine::Image::Fill::None && img.fillAmount < 1))
+    if (!PlainShape(st) || !SolidShape(st) || angle != 0 || !onto ||
+        (img.fillMethod != engine::Image::Fill::None && img.fillAmount < 1))
         return false;
     const uint32_t a = Div255Byte(Byte(st.top.a), Byte(it.alpha));
-    if (!(it.alpha >= (economies_ ? kUnseenAlpha : 1e-6f))) return true;
+    if (!Seen(it.alpha)) return true;
     auto channel = [](float c, float tint) { return Div255Byte(Byte(c), Byte(tint)); };
     const uint32_t colour = (a << 24) | (channel(st.top.r, img.color.r) << 16) | (channel(st.top.g, img.color.g) << 8) |
                             channel(st.top.b, img.color.b);

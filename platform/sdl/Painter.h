@@ -128,6 +128,11 @@ private:
 
     // ---- frame
     void UpdateDensity();
+    // Below this opacity a picture changes no pixel by more than a few levels in 255 (the dust on
+    // a glass cleaned an hour ago): with the economies it is not drawn, which spares a
+    // whole-screen blend.
+    static constexpr float kUnseenAlpha = 0.02f;
+    bool Seen(float alpha) const { return alpha >= (economies_ ? kUnseenAlpha : 1e-6f); }
     // The software target turned pictures are drawn straight onto now, or nullptr.
     SDL_Surface* DirectTarget() const;
     void EndFrame();

@@ -23,6 +23,19 @@ inline uint32_t Div255(uint32_t t) {  // t / 255 rounded, for t up to 255 * 255
     t += 128;
     return (t + (t >> 8)) >> 8;
 }
+// A straight-alpha ARGB pixel with its colour multiplied by its alpha.
+inline uint32_t Premultiply(uint32_t p) {
+    const uint32_t a = p >> 24;
+    if (a == 255 || a == 0) return a ? p : 0u;
+    return (a << 24) | (Div255(((p >> 16) & 255) * a) << 16) | (Div255(((p >> 8) & 255) * a) << 8) | Div255((p & 255) * a);
+}
+#ifdef TANKFUL_SSE2
+// Div255 in every 16-bit lane.
+inline __m128i Div255Lanes(__m128i t) {
+    t = _mm_add_epi16(t, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+#endif
 }  // namespace
 
 SDL_Surface* ToArgb(SDL_Surface* s) {
@@ -231,15 +244,10 @@ TurnPicture MakeTurnPicture(const SDL_Surface* s) {
         const uint32_t* from = Row(s, y);
         uint32_t* to = Row(out, y + 1) + 1;
         for (int x = 0; x < s->w; ++x) {
-            uint32_t p = from[x], a = p >> 24;
-            if (a == 0) continue;
+            const uint32_t p = from[x];
+            if (p >> 24 == 0) continue;
             minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
-            if (a == 255) {
-                to[x] = p;
-                continue;
-            }
-            auto ch = [a](uint32_t c) { return Div255(c * a); };
-            to[x] = (a << 24) | (ch((p >> 16) & 255) << 16) | (ch((p >> 8) & 255) << 8) | ch(p & 255);
+            to[x] = Premultiply(p);
         }
     }
     if (maxX >= 0) t.drawn = {minX, minY, maxX - minX + 1, maxY - minY + 1};
@@ -312,12 +320,45 @@ const Weights& TurnWeights() {
 
 }  // namespace
 
+namespace {
+#ifdef TANKFUL_SSE2
+// A premultiplied pixel in 16-bit lanes 0-3, weighed by `am` (255: as it is), over the pixel `d`.
+inline uint32_t OverLanes(__m128i v, uint32_t d, uint32_t am) {
+    if (am != 255) v = Div255Lanes(_mm_mullo_epi16(v, _mm_set1_epi16(static_cast<short>(am))));
+    const int a = _mm_extract_epi16(v, 3);
+    if (a == 0) return d;
+    if (a < 255) {
+        __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), _mm_setzero_si128());
+        v = _mm_add_epi16(v, Div255Lanes(_mm_mullo_epi16(under, _mm_set1_epi16(static_cast<short>(255 - a)))));
+    }
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+}
+#endif
+
+// One premultiplied pixel over another, weighed by `am` (255: as it is).
+inline uint32_t Over(uint32_t s, uint32_t d, uint32_t am) {
+#ifdef TANKFUL_SSE2
+    return OverLanes(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s)), _mm_setzero_si128()), d, am);
+#else
+    uint32_t out[4];
+    for (int c = 0; c < 4; ++c) {
+        out[c] = (s >> (c * 8)) & 255;
+        if (am != 255) out[c] = Div255(out[c] * am);
+    }
+    const uint32_t a = out[3];
+    if (a == 0) return d;
+    if (a < 255)
+        for (int c = 0; c < 4; ++c) out[c] = std::min(255u, out[c] + Div255(((d >> (c * 8)) & 255) * (255 - a)));
+    return (out[3] << 24) | (out[2] << 16) | (out[1] << 8) | out[0];
+#endif
+}
+}  // namespace
+
 void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, const TurnedBox& box, SDL_Surface* dst,
               int x, int y, const SDL_Rect& clip, uint8_t alpha) {
     if (alpha == 0 || !picture.pixels || picture.drawn.w <= 0 || picture.drawn.h <= 0) return;
     const SDL_Surface* src = picture.pixels;
     const SDL_Rect& drawn = picture.drawn;
-    // The part of the box that lands inside both the target and the clip.
     double rad = degrees * 3.14159265358979323846 / 180.0;
     double ca = std::cos(rad), sa = std::sin(rad);
     // The rows the drawn part reaches once turned (a pixel more each way for the samples'
@@ -328,6 +369,7 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
             double ry = (cx - pivot.x) * sa + (cy - pivot.y) * ca + box.pivot.y;
             top = std::min(top, ry), bottom = std::max(bottom, ry);
         }
+    // Of those, the part of the box that lands inside both the target and the clip.
     const int firstRow = y + static_cast<int>(std::floor(std::max(top, -1.0))) - 1;
     const int lastRow = y + static_cast<int>(std::ceil(std::min(bottom, box.h + 1.0))) + 1;
     const int cx0 = std::max({0, clip.x, x}), cy0 = std::max({0, clip.y, y, firstRow});
@@ -347,12 +389,7 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     const uint32_t am = alpha;
 #ifdef TANKFUL_SSE2
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-    const __m128i amod = _mm_set1_epi16(static_cast<short>(am));
     const Weights& wt = TurnWeights();
-    auto div255 = [half](__m128i t) {  // per 16-bit lane, t / 255 rounded
-        t = _mm_add_epi16(t, half);
-        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
 #endif
     // Each row's run of box columns and its first sample, worked out a few rows ahead of drawing
     // it: the turn walks the picture slantwise, which the processor cannot foresee, so the lines
@@ -414,33 +451,19 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
             __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, wt.up[ty]), _mm_mullo_epi16(bottom, wt.down[ty]));
             v = _mm_srli_epi16(_mm_add_epi16(v, half), 8);
             v = _mm_mullo_epi16(v, wt.across[tx]);
-            __m128i s = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), half), 8);
-            if (am != 255) s = div255(_mm_mullo_epi16(s, amod));
-            const int a = _mm_extract_epi16(s, 3);
-            if (a == 0) continue;
-            if (a < 255) {
-                __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d[x + bx])), zero);
-                s = _mm_add_epi16(s, div255(_mm_mullo_epi16(under, wt.up[a + 1])));  // 255 - a
-            }
-            d[x + bx] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(s, s)));
+            const __m128i s = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), half), 8);
+            d[x + bx] = OverLanes(s, d[x + bx], am);
 #else
             const uint32_t p[4] = {r0[0], r0[1], r1[0], r1[1]};
             if ((p[0] | p[1] | p[2] | p[3]) == 0) continue;
-            uint32_t out[4];
+            uint32_t sample = 0;
             for (int c = 0; c < 4; ++c) {
                 const int shift = c * 8;
                 uint32_t left = (((p[0] >> shift) & 255) * (256 - ty) + ((p[2] >> shift) & 255) * ty + 128) >> 8;
                 uint32_t right = (((p[1] >> shift) & 255) * (256 - ty) + ((p[3] >> shift) & 255) * ty + 128) >> 8;
-                out[c] = (left * (256 - tx) + right * tx + 128) >> 8;
-                if (am != 255) out[c] = Div255(out[c] * am);
+                sample |= ((left * (256 - tx) + right * tx + 128) >> 8) << shift;
             }
-            const uint32_t a = out[3];
-            if (a == 0) continue;
-            if (a < 255) {
-                const uint32_t under = d[x + bx];
-                for (int c = 0; c < 4; ++c) out[c] = std::min(255u, out[c] + Div255(((under >> (c * 8)) & 255) * (255 - a)));
-            }
-            d[x + bx] = (out[3] << 24) | (out[2] << 16) | (out[1] << 8) | out[0];
+            d[x + bx] = Over(sample, d[x + bx], am);
 #endif
         }
     }
@@ -471,52 +494,17 @@ void FindRowSpans(const SDL_Surface* s, std::vector<RowSpan>& rows) {
 }
 
 namespace {
-// One premultiplied pixel over another, weighed by `am` (255: as it is).
-inline uint32_t Over(uint32_t s, uint32_t d, uint32_t am) {
-#ifdef TANKFUL_SSE2
-    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-    auto div255 = [half](__m128i t) {
-        t = _mm_add_epi16(t, half);
-        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
-    __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s)), zero);
-    if (am != 255) v = div255(_mm_mullo_epi16(v, _mm_set1_epi16(static_cast<short>(am))));
-    const int a = _mm_extract_epi16(v, 3);
-    if (a == 0) return d;
-    if (a < 255) {
-        __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), zero);
-        v = _mm_add_epi16(v, div255(_mm_mullo_epi16(under, _mm_set1_epi16(static_cast<short>(255 - a)))));
-    }
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
-#else
-    uint32_t out[4];
-    for (int c = 0; c < 4; ++c) {
-        out[c] = (s >> (c * 8)) & 255;
-        if (am != 255) out[c] = Div255(out[c] * am);
-    }
-    const uint32_t a = out[3];
-    if (a == 0) return d;
-    if (a < 255)
-        for (int c = 0; c < 4; ++c) out[c] = std::min(255u, out[c] + Div255(((d >> (c * 8)) & 255) * (255 - a)));
-    return (out[3] << 24) | (out[2] << 16) | (out[1] << 8) | out[0];
-#endif
-}
-
 // `n` premultiplied pixels over as many, weighed by `am`; four at a time where it can.
 void OverRun(const uint32_t* s, uint32_t* d, int n, uint32_t am) {
     int i = 0;
 #ifdef TANKFUL_SSE2
-    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128), full = _mm_set1_epi16(255);
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
     const __m128i amod = _mm_set1_epi16(static_cast<short>(am));
-    auto div255 = [half](__m128i t) {
-        t = _mm_add_epi16(t, half);
-        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
     // Two pixels in 16-bit lanes over two others.
     auto two = [&](__m128i src, __m128i dst) {
-        if (am != 255) src = div255(_mm_mullo_epi16(src, amod));
+        if (am != 255) src = Div255Lanes(_mm_mullo_epi16(src, amod));
         __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);  // each pixel's alpha in its lanes
-        return _mm_add_epi16(src, div255(_mm_mullo_epi16(dst, _mm_sub_epi16(full, a))));
+        return _mm_add_epi16(src, Div255Lanes(_mm_mullo_epi16(dst, _mm_sub_epi16(full, a))));
     };
     for (; i + 4 <= n; i += 4) {
         __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
@@ -571,16 +559,14 @@ CopyPicture MakeCopyPicture(const SDL_Surface* straight) {
     for (int y = 0; y < straight->h; ++y) {
         const uint32_t* from = Row(straight, y);
         uint32_t* to = Row(c.pixels, y);
-        for (int x = 0; x < straight->w; ++x) {
-            uint32_t p = from[x], a = p >> 24;
-            to[x] = a == 255 ? p
-                    : a == 0 ? 0u
-                             : (a << 24) | (Div255(((p >> 16) & 255) * a) << 16) | (Div255(((p >> 8) & 255) * a) << 8) |
-                                   Div255((p & 255) * a);
-        }
+        for (int x = 0; x < straight->w; ++x) to[x] = Premultiply(from[x]);
     }
     FindRowSpans(c.pixels, c.rows);
     return c;
+}
+
+void CopyRows(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& r) {
+    for (int y = r.y; y < r.y + r.h; ++y) std::memcpy(Row(to, y) + r.x, Row(from, y) + r.x, static_cast<size_t>(r.w) * 4);
 }
 
 void FillOnto(SDL_Surface* dst, const SDL_Rect& r, uint32_t argb) {
@@ -589,18 +575,13 @@ void FillOnto(SDL_Surface* dst, const SDL_Rect& r, uint32_t argb) {
     const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
     const int x1 = std::min(dst->w, r.x + r.w), y1 = std::min(dst->h, r.y + r.h);
     if (x0 >= x1 || y0 >= y1) return;
-    // Premultiplied once: every pixel is the same colour over another.
-    const uint32_t p = (a << 24) | (Div255(((argb >> 16) & 255) * a) << 16) | (Div255(((argb >> 8) & 255) * a) << 8) |
-                       Div255((argb & 255) * a);
+    const uint32_t p = Premultiply(argb);  // once: every pixel is the same colour over another
     const int n = x1 - x0;
 #ifdef TANKFUL_SSE2
-    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    const __m128i zero = _mm_setzero_si128();
     const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(p)), zero);  // two pixels
     const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - a));
-    auto over = [&](__m128i under) {
-        __m128i t = _mm_add_epi16(_mm_mullo_epi16(under, keep), half);
-        return _mm_add_epi16(colour, _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8));
-    };
+    auto over = [&](__m128i under) { return _mm_add_epi16(colour, Div255Lanes(_mm_mullo_epi16(under, keep))); };
 #endif
     for (int y = y0; y < y1; ++y) {
         uint32_t* d = Row(dst, y) + x0;

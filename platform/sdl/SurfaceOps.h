@@ -84,6 +84,9 @@ struct CopyPicture {
 };
 CopyPicture MakeCopyPicture(const SDL_Surface* straight);
 
+// Copies the pixels of `r` from one 32-bit surface to another of the same format and size.
+void CopyRows(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& r);
+
 // Blends the straight-alpha colour `argb` over `dst` (32-bit ARGB or RGB) within `r`.
 void FillOnto(SDL_Surface* dst, const SDL_Rect& r, uint32_t argb);
 

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
