@@ -25,12 +25,32 @@ std::string TankCare::CareLine(const TankSummary& s) {
 
 void TankCare::Start() { Refresh(); }
 
+void TankCare::Update() {
+    const double t = runtime().time.unscaledTime;
+    if (t < nextLook_) return;
+    nextLook_ = t + 1;
+    ShowCare();
+}
+
 void TankCare::Refresh() {
+    ShowCare();
+    auto* entry = GetComponent<TankList>();
+    if (!entry) return;
+    const engine::Prefs& p = runtime().prefs();
+    if (engine::Image* img = Thumbnail.get()) {
+        if (!pictureKept_) defaultPicture_ = img->sprite, pictureKept_ = true;
+        engine::SpriteRef shown = defaultPicture_;
+        if (auto file = Thumbnails::Latest(p.Path(), entry->TankName))
+            if (auto picture = engine::SpriteLibrary::LoadPicture(*file)) shown = picture;
+        img->sprite = shown;
+    }
+}
+
+void TankCare::ShowCare() {
     auto* entry = GetComponent<TankList>();
     if (!entry) return;
     engine::Runtime& rt = runtime();
-    const engine::Prefs& p = rt.prefs();
-    const TankSummary s = TankSummary::Read(p, entry->TankName, rt.wallClock().NowTicks(), rules);
+    const TankSummary s = TankSummary::Read(rt.prefs(), entry->TankName, rt.wallClock().NowTicks(), rules);
 
     if (engine::Text* t = CareText.get()) t->text = CareLine(s);
     if (engine::Image* icon = CareIcon.get()) {
@@ -40,12 +60,4 @@ void TankCare::Refresh() {
     if (engine::Text* t = FishCountText.get()) t->text = std::to_string(s.fish) + " fish";
     if (engine::GameObject* badge = DustBadge.get()) badge->SetActive(s.dust > 0.5f);
     if (engine::Text* t = DustText.get()) t->text = "Dusty " + std::to_string(s.DustPercent()) + "%";
-
-    if (engine::Image* img = Thumbnail.get()) {
-        if (!pictureKept_) defaultPicture_ = img->sprite, pictureKept_ = true;
-        engine::SpriteRef shown = defaultPicture_;
-        if (auto file = Thumbnails::Latest(p.Path(), entry->TankName))
-            if (auto picture = engine::SpriteLibrary::LoadPicture(*file)) shown = picture;
-        img->sprite = shown;
-    }
 }

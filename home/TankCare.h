@@ -3,7 +3,9 @@
 // fed, hungry (and how long the player has) or dead, the dust when more than half the glass is
 // covered, and the tank's thumbnail in place of the entry's default picture. Everything is read
 // from the store (TankSummary), so the list shows what needs the player without opening a tank.
-// Refreshed when the entry first runs and whenever Refresh is called.
+// Refreshed when the entry first runs and whenever Refresh is called; the care line, icon and
+// dust are read again every second, so a home screen left open shows fish getting hungry and
+// dying as the wall clock runs (the thumbnail, a file, only on Refresh).
 #include <string>
 
 #include "aquarium/TankSummary.h"
@@ -25,6 +27,7 @@ public:
     engine::SpriteRef FedIcon, HungryIcon, DeadIcon;
 
     void Start() override;
+    void Update() override;
     void Refresh();
 
     // The care line in plain words: "All fed", "2 hungry — feed within 3 h", "1 fish died",
@@ -34,6 +37,9 @@ public:
     static std::string TimeLeft(float seconds);
 
 private:
+    void ShowCare();
+
+    double nextLook_ = 0;  // unscaled seconds
     engine::SpriteRef defaultPicture_;
     bool pictureKept_ = false;
 };

@@ -1,5 +1,6 @@
-// The home list's care line, the thumbnail files (safe names whatever the tank is called) and a
-// damaged thumbnail falling back to the entry's own picture.
+// The home list's care line (kept up to date on a home screen left open), the thumbnail files
+// (safe names whatever the tank is called) and a damaged thumbnail falling back to the entry's
+// own picture.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,8 @@
 
 #include "core/SavedKeys.h"
 #include "core/Thumbnails.h"
+#include "engine/clock.h"
+#include "engine/prefs.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "home/TankCare.h"
@@ -38,6 +41,30 @@ TEST(TankCare, TheCareLineSaysWhatNeedsThePlayer) {
         s.secondsToNextDeath = c.toDeath;
         EXPECT_EQ(TankCare::CareLine(s), c.line);
     }
+}
+
+TEST(TankCare, AHomeScreenLeftOpenShowsTheFishGettingHungryAndDying) {
+    tk_test::Harness h;
+    engine::Prefs& p = h.prefs();
+    p.SetInt(Keys::FishCount("Reef"), 1);
+    p.SetInt(Keys::FishId("Reef", 0), 0);
+    p.SetString(Keys::FishUid("Reef", 0), "Reef1");
+    p.SetString(Keys::FoodTime("Reef", "Reef1"), engine::TickStamp::ToText(h.clock().NowTicks()));
+    engine::GameObject& entry = h.rt().CreateObject("AllTanksObj0");
+    entry.AddComponent<TankList>().TankName = "Reef";
+    auto& line = h.rt().CreateObject("CareText", &entry).AddComponent<engine::Text>();
+    entry.AddComponentWith<TankCare>([&](TankCare& care) {
+        care.CareText = &line;
+        care.rules.knownFish = 1;
+    });
+    h.Frames(1);
+    EXPECT_EQ(line.text, "All fed");
+    h.AdvanceClock(6 * 3600);
+    h.Seconds(1.1f);
+    EXPECT_EQ(line.text, "1 hungry — feed within 12 h");
+    h.AdvanceClock(13 * 3600);
+    h.Seconds(1.1f);
+    EXPECT_EQ(line.text, "1 fish died");
 }
 
 TEST(Thumbnails, AnyTankNameGivesAPlainFileInTheFolderBesideTheStore) {
