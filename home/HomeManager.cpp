@@ -77,7 +77,7 @@ void HomeManager::VideoCompletedSuccessfully() {
 void HomeManager::VideoFailed() { RewardedVideo::Unsubscribe(*this); }
 
 void HomeManager::EarnCoins() {
-    CoinCounter::AddCoins(kVideoCoins);
+    CoinCounter::AddCoins(runtime(), kVideoCoins);
     CoinCounter::RefreshAll(runtime());
     ShowMessage(EarnedCoins);
 }

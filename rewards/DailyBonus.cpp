@@ -2,7 +2,6 @@
 #include "rewards/DailyBonus.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "core/CoinCounter.h"
 #include "core/SavedKeys.h"
@@ -113,10 +112,7 @@ void DailyBonus::ClickCollectBtn(int BtnId) {
     {
         // One transaction: a claim is either paid and recorded, or neither.
         engine::Prefs::Batch batch(prefs);
-        const int64_t sum = static_cast<int64_t>(prefs.GetInt(Keys::kCoins, Keys::kDefaultCoins)) +
-                            CollectRewardValue[static_cast<size_t>(BtnId)];
-        CoinCount = static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
-        prefs.SetInt(Keys::kCoins, CoinCount);
+        CoinCount = CoinCounter::AddCoins(runtime(), CollectRewardValue[static_cast<size_t>(BtnId)]);
         prefs.SetString(Keys::kDayCheckBonus, NowText());
         prefs.SetInt(Keys::kLastDayCount, ShowCount);
         prefs.SetInt(Keys::kDClaimed, 1);

@@ -98,7 +98,7 @@ std::optional<int> SpinWheel::SegmentValue(const std::string& name) {
 }
 
 void SpinWheel::rewardCoins(int Coins) {
-    CoinCounter::AddCoins(Coins);
+    CoinCounter::AddCoins(runtime(), Coins);
     CoinCounter::RefreshAll(runtime());
     FinishedSpin();
     if (auto* burst = CoinBurst.get()) {

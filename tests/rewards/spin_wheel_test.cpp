@@ -157,6 +157,15 @@ TEST_F(SpinWheelTest, TheSegmentNamed100Pays100AndStartsTheCoolDown) {
     EXPECT_EQ(s.Coins(), 200);
 }
 
+TEST_F(SpinWheelTest, APrizeToABalanceNearTheTopStopsThereInsteadOfWrapping) {
+    h.prefs().SetInt(Keys::kCoins, 2147483600);
+    s.Enter();
+    OpenAndSettle();
+    RestOn(3);  // 100
+    EXPECT_EQ(s.Coins(), 2147483647);
+    EXPECT_EQ(s.TextOf("WheelCoinsCounter").text, "2147483647");
+}
+
 TEST_F(SpinWheelTest, ASpinComesToRestAndPaysTheSegmentUnderThePointer) {
     s.Enter();
     OpenAndSettle();
