@@ -1,20 +1,20 @@
 #include "home/FunFacts.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/runtime.h"
 #include "shell/GameSound.h"
 
 std::vector<FishData> FishData::Load(const std::string& path) {
-    const std::string file = path.empty() ? engine::SpriteLibrary::ContentDir() + "/funfacts.json" : path;
+    const std::string file = path.empty() ? engine::ContentFile("funfacts.json") : path;
     std::vector<FishData> out;
-    std::ifstream in(file);
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (!in || doc.is_discarded() || !doc.is_array()) {
+    const engine::FileRead in = engine::ReadFile(file);
+    nlohmann::json doc = nlohmann::json::parse(in.bytes, nullptr, false);
+    if (!in.ok() || doc.is_discarded() || !doc.is_array()) {
         engine::Log::Line(file + ": cannot be read as a list of species; the fun-facts screen has none");
         return out;
     }

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "core/CommonVars.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
-#include "engine/user_folders.h"
 #include "shell/GameSound.h"
 
 // ---- ControlsCurtain
