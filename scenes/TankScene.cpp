@@ -30,6 +30,7 @@
 #include "scenes/SoundSetup.h"
 #include "scenes/PhotoSetup.h"
 #include "scenes/SettingsFile.h"
+#include "scenes/EconomySettings.h"
 #include "scenes/UiKit.h"
 #include "shell/GameSound.h"
 #include "shell/SettingBtn.h"
@@ -589,15 +590,26 @@ void BuildStatsPanel(engine::Runtime& rt, GameObject& canvas, FishTankManager& m
                                Palette::kText, engine::Text::Align::Left);
 
     // Under the refill button, seen while it is hidden (a bag at least half full).
-    Label(rt, "RefillNote", card, {0, 204}, {320, 70}, "A video refills the bag once it is below half", 21,
-          engine::Text::Font::Body, Palette::kSoftText);
+    stats.RefillNote = Label(rt, "RefillNote", card, {0, 204}, {320, 70},
+                             "A video refills the bag once it is below half", 21, engine::Text::Font::Body,
+                             Palette::kSoftText)
+                           .gameObject();
 
     engine::Ref<TankStats> sref(stats);
-    GameObject& refill = PillButton(rt, "RefilBtn", card, {0, 204}, {330, 76}, "art/ui/video.svg", "Refill food",
+    GameObject& refill = PillButton(rt, "RefilBtn", card, {-100, 204}, {330, 76}, "art/ui/video.svg", "Refill food",
                                     OrangeStyle(38), [sref] {
                                         if (TankStats* s = sref.get()) s->WatchVideoForRefillFood();
                                     });
     stats.RefilBtn = refill;
+    // The same full bag for coins, greyed with its price while the wallet is short.
+    const int price = EconomySettings::Load().foodPrice;
+    stats.FoodPrice = price;
+    GameObject& buy = PillButton(rt, "BuyFoodBtn", card, {176, 204}, {222, 76}, "art/ui/coin.svg",
+                                 std::to_string(price), GreenStyle(38), [sref] {
+                                     if (TankStats* s = sref.get()) s->BuyFoodForCoins();
+                                 });
+    buy.AddComponent<engine::CanvasGroup>();
+    stats.BuyFoodBtn = buy;
 
     // The message after a refill: a banner where the refill button was, so the full bar shows.
     GameObject& done = Ui(rt, "Refilled", panel, {0, 205}, {560, 100});
