@@ -19,6 +19,7 @@
 #include "aquarium/FishTank.h"
 #include "aquarium/Floating.h"
 #include "core/CoinCounter.h"
+#include "core/CommonVars.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -721,8 +722,8 @@ void BuildTankScene(engine::Runtime& rt) {
     engine::Runtime::BuildBatch batch(rt);
     const TankScreenSettings set = TankScreenSettings::LoadContent();
 
-    // The controller first: the tank model, the fish and the dust read its tank name when they
-    // are created. Its fields are filled below, before it wakes at the end of the build.
+    // The controller first: the panels and the tank model below point at it. Its fields are
+    // filled below, before it wakes at the end of the build.
     FishTankManager& m = rt.CreateObject("FishTankManager").AddComponent<FishTankManager>();
     Calls call{engine::Ref<FishTankManager>(m)};
 
@@ -896,6 +897,10 @@ void BuildTankScene(engine::Runtime& rt) {
     bounds.isTrigger = true;
     FishTank& model = tank.AddComponentWith<FishTank>([&](FishTank& t) {
         t.TankType = TankType::Real;
+        t.FishTankName = CommonVars::FishTank;
+        t.fishes = cat.fishes;
+        t.sizeMin = set.sizeMin;
+        t.sizeMax = set.sizeMax;
         t.Deadpanel = deadPanel;
         t.FishParent = *world.fishParent;
         t.deadCount_txt = deadCount;
