@@ -20,6 +20,9 @@ inline constexpr const char* kDayCheckBonus = "DAYCHECKBONUS";
 inline constexpr const char* kLastDayCount = "LastDayCount";
 inline constexpr const char* kDClaimed = "DCLAIMED";
 inline constexpr const char* kSpinWheel = "SPINWHEEL";
+// string TickStamp: a wheel payout moment that lay ahead of the clock and was moved back to it;
+// the wheel stays in its cool-down while the clock reads within 24 hours after it
+inline constexpr const char* kSpinWheelAhead = "SPINWHEELAHEAD";
 // string TickStamp: the latest wall-clock moment the game has seen (core/SavedClock.h)
 inline constexpr const char* kLatestMoment = "LATESTMOMENT";
 // one-time flags (int, 0 until shown)

@@ -102,6 +102,14 @@ void TankManager::AdoptLegacyTank() {
     batch.Commit();
 }
 
+void TankManager::Offer(TankList& entry, const std::string& tank) {
+    engine::Ref<TankManager> self(this);
+    entry.askToDelete = [self](const std::string& name) {
+        if (TankManager* m = self.get()) m->OpenDeletePanel(name);
+    };
+    entry.AssignButton(tank);
+}
+
 engine::GameObject* TankManager::MakeEntry(const engine::PrefabRef& prefab) {
     engine::GameObject* parent = TankParent.get();
     if (!prefab || !parent) return nullptr;
@@ -152,7 +160,7 @@ void TankManager::CheckExistingTanks() {
         o->name = "AllTanksObj" + std::to_string(i);
         if (auto* entry = o->GetComponent<TankList>()) {
             if (auto* t = entry->TankDisplayName.get()) t->text = name;
-            entry->AssignButton(name);
+            Offer(*entry, name);
         }
     }
     MakeTrailing(n < s);
@@ -189,7 +197,7 @@ void TankManager::CreateVirtualTank(const std::string& TankName) {
     AllTanksObj.emplace_back(o);
     if (o) {
         if (auto* entry = o->GetComponent<TankList>()) {
-            entry->AssignButton(TankName);
+            Offer(*entry, TankName);
             if (auto* t = entry->TankDisplayName.get()) t->text = TankName;
         }
         o->transform().SetSiblingIndex(o->transform().GetSiblingIndex() - 1);

@@ -19,6 +19,7 @@
 #include "aquarium/FishTank.h"
 #include "aquarium/Floating.h"
 #include "core/CoinCounter.h"
+#include "core/CommonVars.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -30,6 +31,7 @@
 #include "scenes/SoundSetup.h"
 #include "scenes/PhotoSetup.h"
 #include "scenes/SettingsFile.h"
+#include "scenes/EconomySettings.h"
 #include "scenes/UiKit.h"
 #include "shell/GameSound.h"
 #include "shell/SettingBtn.h"
@@ -592,15 +594,26 @@ void BuildStatsPanel(engine::Runtime& rt, GameObject& canvas, FishTankManager& m
                                Palette::kText, engine::Text::Align::Left);
 
     // Under the refill button, seen while it is hidden (a bag at least half full).
-    Label(rt, "RefillNote", card, {0, 204}, {320, 70}, "A video refills the bag once it is below half", 21,
-          engine::Text::Font::Body, Palette::kSoftText);
+    stats.RefillNote = Label(rt, "RefillNote", card, {0, 204}, {320, 70},
+                             "A video refills the bag once it is below half", 21, engine::Text::Font::Body,
+                             Palette::kSoftText)
+                           .gameObject();
 
     engine::Ref<TankStats> sref(stats);
-    GameObject& refill = PillButton(rt, "RefilBtn", card, {0, 204}, {330, 76}, "art/ui/video.svg", "Refill food",
+    GameObject& refill = PillButton(rt, "RefilBtn", card, {-100, 204}, {330, 76}, "art/ui/video.svg", "Refill food",
                                     OrangeStyle(38), [sref] {
                                         if (TankStats* s = sref.get()) s->WatchVideoForRefillFood();
                                     });
     stats.RefilBtn = refill;
+    // The same full bag for coins, greyed with its price while the wallet is short.
+    const int price = EconomySettings::Load().foodPrice;
+    stats.FoodPrice = price;
+    GameObject& buy = PillButton(rt, "BuyFoodBtn", card, {176, 204}, {222, 76}, "art/ui/coin.svg",
+                                 std::to_string(price), GreenStyle(38), [sref] {
+                                     if (TankStats* s = sref.get()) s->BuyFoodForCoins();
+                                 });
+    buy.AddComponent<engine::CanvasGroup>();
+    stats.BuyFoodBtn = buy;
 
     // The message after a refill: a banner where the refill button was, so the full bar shows.
     GameObject& done = Ui(rt, "Refilled", panel, {0, 205}, {560, 100});
@@ -747,8 +760,8 @@ void BuildTankScene(engine::Runtime& rt) {
     engine::Runtime::BuildBatch batch(rt);
     const TankScreenSettings set = TankScreenSettings::LoadContent();
 
-    // The controller first: the tank model, the fish and the dust read its tank name when they
-    // are created. Its fields are filled below, before it wakes at the end of the build.
+    // The controller first: the panels and the tank model below point at it. Its fields are
+    // filled below, before it wakes at the end of the build.
     FishTankManager& m = rt.CreateObject("FishTankManager").AddComponent<FishTankManager>();
     Calls call{engine::Ref<FishTankManager>(m)};
 
@@ -923,6 +936,10 @@ void BuildTankScene(engine::Runtime& rt) {
     bounds.isTrigger = true;
     FishTank& model = tank.AddComponentWith<FishTank>([&](FishTank& t) {
         t.TankType = TankType::Real;
+        t.FishTankName = CommonVars::FishTank;
+        t.fishes = cat.fishes;
+        t.sizeMin = set.sizeMin;
+        t.sizeMax = set.sizeMax;
         t.Deadpanel = deadPanel;
         t.FishParent = *world.fishParent;
         t.deadCount_txt = deadCount;

@@ -44,7 +44,7 @@ bool Buy(engine::Runtime& rt, int price, const std::function<bool()>& place) {
         if (!place()) return false;
         if (GameSound* sound = GameSound::instance.get()) sound->PlaySound1(0);
         // A negative price means free, like 0: it must never pay the player.
-        CoinCounter::RemoveCoins(std::max(price, 0));
+        CoinCounter::RemoveCoins(rt, std::max(price, 0));
         batch.Commit();
     }
     if (manager) manager->RefreshAllCoins();
