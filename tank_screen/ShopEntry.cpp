@@ -47,7 +47,7 @@ bool Buy(engine::Runtime& rt, int price, const std::function<bool()>& place) {
             if (price > 0) sound->PlayCue(GameSound::Cue::Purchase);
         }
         // A negative price means free, like 0: it must never pay the player.
-        CoinCounter::RemoveCoins(std::max(price, 0));
+        CoinCounter::RemoveCoins(rt, std::max(price, 0));
         batch.Commit();
     }
     if (manager) manager->RefreshAllCoins();
