@@ -50,7 +50,7 @@ std::string FunFacts::FactsText(const std::vector<std::string>& facts) {
 void FunFacts::Start() { ShowFishInfo(0); }
 
 void FunFacts::ShowFishInfo(int FishID) {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     if (FishID < 0 || FishID >= static_cast<int>(FishData.size())) {
         engine::Log::Line("FunFacts has no species " + std::to_string(FishID) + " (it knows " +
                           std::to_string(FishData.size()) + ")");
@@ -71,7 +71,7 @@ void FunFacts::ScrollToTop() {
 }
 
 void FunFacts::Back_Fun() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     runtime().LoadScene("Home");
 }
 
