@@ -23,6 +23,7 @@
 #include "app/PrefsCommands.h"
 #include "app/StoreCommands.h"
 #include "app/Script.h"
+#include "core/ClockWitness.h"
 #include "core/DailyBackup.h"
 #include "core/SavedClock.h"
 #include "engine/clock.h"
@@ -224,6 +225,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     engine::Runtime& rt = *runtime;
     rt.wallClock().regionalFormat = platform::EnvironmentDateTimeFormat();
     DailyBackup::Start(rt);  // on the game's clock, at start and a day later in a game left open
+    ClockWitness::Start(rt);  // the latest moment seen, kept on every screen
     Comfort::ApplyStored(rt);
     scenes::RegisterAll(rt);
     const std::string start = a.startScene ? *a.startScene : scenes::DefaultStartScene(rt);

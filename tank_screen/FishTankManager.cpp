@@ -71,6 +71,9 @@ void FishTankManager::Awake() {
     FishTankName = CommonVars::FishTank;
     ShowSand(runtime().prefs().GetInt(Keys::TankSand(FishTankName), 0));
     fishTank = runtime().FindObjectOfType<FishTank>();
+    // A tank handed no size range takes the edit slider's.
+    if (FishTank* t = fishTank.get(); t && t->sizeMin == t->sizeMax)
+        if (engine::Slider* s = slide.get()) t->sizeMin = s->minValue, t->sizeMax = s->maxValue;
 }
 
 void FishTankManager::Start() {
