@@ -347,7 +347,7 @@ void BuildButtonSet(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
     Anchor(gear, Edge::kTopLeft);
     gear.AddComponent<SettingBtn>();
     Picture(rt, "SettingBtnIcon", gear, {0, 0}, {50, 50}, "art/ui/settings.svg");
-    Label(rt, "SettingBtnCaption", gear, {0, 54}, {120, 26}, "<b>Settings</b>", 18).outline = true;
+    Label(rt, "SettingBtnCaption", gear, {0, 59}, {120, 36}, "<b>Settings</b>", 18).outline = true;
 }
 
 GameObject& StopButton(engine::Runtime& rt, GameObject& canvas, const std::string& name, const std::string& text,
