@@ -41,6 +41,7 @@
 #include "tank_screen/BubbleStream.h"
 #include "tank_screen/FadeAway.h"
 #include "tank_screen/FirstFishHint.h"
+#include "tank_screen/SwimArea.h"
 #include "tank_screen/FishControl.h"
 #include "tank_screen/FishInfo.h"
 #include "tank_screen/FishList.h"
@@ -961,6 +962,15 @@ void BuildTankScene(engine::Runtime& rt) {
     });
 
     AddPhotoAndCalm(rt, canvas, *m.ButtonSet, fungus);  // last: see PhotoSetup.h
+
+    // The fish keep to the open water between the left column and the right edge, under the bar.
+    tank.AddComponentWith<SwimArea>([&](SwimArea& a) {
+        a.Bounds = bounds;
+        a.Camera = *world.camera;
+        for (const char* name : {"Home", "SettingBtn", "PhotoBtn", "CalmBtn"})
+            if (GameObject* o = rt.FindObject(name, true)) a.LeftColumn.emplace_back(*o);
+        if (GameObject* dock = rt.FindObject("ButtonDock", true)) a.TopBar = *dock;
+    });
 }
 
 }  // namespace scenes
