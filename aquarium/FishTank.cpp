@@ -14,6 +14,7 @@
 #include "aquarium/FishBehaviour.h"
 #include "aquarium/Floating.h"
 #include "aquarium/Plant.h"
+#include "core/CommonVars.h"
 #include "core/SavedClock.h"
 #include "core/SavedKeys.h"
 #include "engine/log.h"
@@ -21,8 +22,6 @@
 #include "engine/runtime.h"
 #include "shell/ExtensionMethods.h"
 #include "shell/GameSound.h"
-#include "tank_screen/FishControl.h"
-#include "tank_screen/FishTankManager.h"
 
 using engine::GameObject;
 using engine::Prefs;
@@ -129,23 +128,17 @@ bool InRange(const std::vector<engine::PrefabRef>& list, int id) {
 
 // ---- creation and loading
 
-FishTank::FishTank() {
+FishTank::FishTank() : FishTankName(CommonVars::FishTank) {
     RegisterOperation("ScanForDeadFishes", [this] { ScanForDeadFishes(); });
     RegisterOperation("RemoveDeadFishes", [this] { RemoveDeadFishes(); });
 }
 
 void FishTank::Awake() {
-    auto& rt = runtime();
     if (TankType == ::TankType::Real) {
-        if (auto* control = rt.FindObjectOfType<FishControl>()) fishes = control->fishes;
         Fish.clear();
         for (const Fishes& f : fishes) Fish.push_back(f.Fish);
     }
     myCollider = gameObject().GetComponent<engine::Collider>();
-    if (auto* manager = rt.FindObjectOfType<FishTankManager>()) {
-        FishTankName = manager->FishTankName;
-        if (engine::Slider* size = manager->slide.get()) sizeMin_ = size->minValue, sizeMax_ = size->maxValue;
-    }
     CheckForFishes();
     Invoke("ScanForDeadFishes", 1);
 }
@@ -257,7 +250,7 @@ GameObject& FishTank::PlaceFish(int ID, float& endScale) {
     auto& rt = runtime();
     GameObject& copy = rt.Instantiate(Fish[static_cast<size_t>(ID)], FishParent.get());
     // The order of the draws is part of the game: scale, the point (x, y, z), then the heading.
-    endScale = rt.random.Range(0.9f, 1.3f);
+    endScale = rt.random.Range(kGrownScaleMin, kGrownScaleMax);
     copy.transform().SetLocalScale(Vec3(0));
     copy.transform().SetPosition(GetPoints());
     float heading = rt.random.Range(0, 10) <= 2 ? 90.0f : -90.0f;
@@ -410,7 +403,7 @@ void FishTank::PlaceInside(GameObject& obj, bool plant, Vec3 saved) {
 // the slider's range) is shown at the nearest end of the range, or at the template's size.
 float FishTank::LoadedSize(float saved, float templateSize) const {
     if (std::isnan(saved)) saved = templateSize;
-    if (sizeMin_ < sizeMax_) return std::clamp(saved, sizeMin_, sizeMax_);
+    if (sizeMin < sizeMax) return std::clamp(saved, sizeMin, sizeMax);
     return std::isfinite(saved) ? saved : templateSize;
 }
 

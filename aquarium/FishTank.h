@@ -33,10 +33,16 @@ class FishTank : public engine::Component {
 public:
     using Obj = engine::GameObject;
     using ObjRef = engine::Ref<engine::GameObject>;
+    // A fish placed in a tank grows to a size drawn between these (1: its catalogue length).
+    static constexpr float kGrownScaleMin = 0.9f, kGrownScaleMax = 1.3f;
 
+    // Handed by the scene builder: the tank's name (a tank handed none is the current tank,
+    // CommonVars::FishTank), the catalogue's fish (a real tank's templates are theirs) and the
+    // edit panel's size range (equal ends: no slider, sizes are not bounded).
     std::string FishTankName;
     ::TankType TankType = ::TankType::Real;
     std::vector<Fishes> fishes;
+    float sizeMin = 0, sizeMax = 0;
     std::vector<engine::PrefabRef> Fish;
     ObjRef Deadpanel;
     ObjRef FishParent;
@@ -115,7 +121,6 @@ private:
 
     std::vector<Kept> keptFish_, keptPlants_, keptAccess_;
     double witnessedAt_ = 0;  // unscaled game time of the last note of the wall clock
-    float sizeMin_ = 0, sizeMax_ = 0;  // the edit panel's size slider; equal: no slider
     engine::Bounds bounds_;
     int64_t boundsFrame_ = -1;
     std::vector<Floating*> floating_;

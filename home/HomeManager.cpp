@@ -3,11 +3,14 @@
 #include "ads/AdPolicy.h"
 #include "ads/AdmobHandler.h"
 #include "core/CoinCounter.h"
+#include "core/FoodStore.h"
 #include "core/SavedKeys.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
+#include "engine/ui.h"
 #include "shell/ExtensionMethods.h"
 #include "shell/GameSound.h"
+#include "shell/PanelTurns.h"
 
 namespace {
 constexpr float kRewardDelay = 0.3f;
@@ -33,10 +36,32 @@ void HomeManager::Start() {
     // open, so a player who leaves without choosing is not asked again by itself.
     auto& prefs = runtime().prefs();
     if (prefs.GetInt(Keys::kAdSettingFirst, 0) != 0) return;
-    AdPolicy* consent = AdPolicy::instance.get();
-    if (!consent) return;
-    consent->OpenPanel();
+    if (!AdPolicy::instance) return;
+    // The ad choice comes first of the panels of a first visit; it slides in in its turn.
+    PanelTurns::Ask(
+        runtime(), PanelTurns::kConsent,
+        [] {
+            if (AdPolicy* consent = AdPolicy::instance.get()) consent->OpenPanel();
+        },
+        [] {
+            AdPolicy* consent = AdPolicy::instance.get();
+            return consent && consent->PanelIn;
+        });
     prefs.SetInt(Keys::kAdSettingFirst, 1);
+}
+
+// The coin button follows the wallet (a coin video or the wheel may pay while the panel is open).
+void HomeManager::Update() {
+    engine::GameObject* btn = BuyFoodBtn.get();
+    if (!btn || !btn->activeInHierarchy()) {
+        shownShort_ = -1;
+        return;
+    }
+    const int isShort = FoodStore::CanBuy(runtime(), FoodPrice) ? 0 : 1;
+    if (isShort == shownShort_) return;
+    shownShort_ = isShort;
+    ExtensionMethods::SetAlpha(*btn, isShort ? 0.45f : 1.0f);
+    if (auto* b = btn->GetComponent<engine::Button>()) b->interactable = !isShort;
 }
 
 void HomeManager::OnDestroy() { RewardedVideo::Unsubscribe(*this); }
@@ -77,7 +102,7 @@ void HomeManager::VideoCompletedSuccessfully() {
 void HomeManager::VideoFailed() { RewardedVideo::Unsubscribe(*this); }
 
 void HomeManager::EarnCoins() {
-    CoinCounter::AddCoins(kVideoCoins);
+    CoinCounter::AddCoins(runtime(), kVideoCoins);
     CoinCounter::RefreshAll(runtime());
     ShowMessage(EarnedCoins);
 }
@@ -90,6 +115,13 @@ void HomeManager::TankUnlock() {
 
 void HomeManager::RefillTank() {
     runtime().prefs().SetFloat(Keys::kFishFood, 1.0f);
+    ShowMessage(Refilled);
+}
+
+void HomeManager::BuyFoodForCoins() {
+    Click();
+    if (!FoodStore::BuyFull(runtime(), FoodPrice)) return;
+    CoinCounter::RefreshAll(runtime());
     ShowMessage(Refilled);
 }
 

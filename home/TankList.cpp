@@ -2,7 +2,6 @@
 
 #include "core/CommonVars.h"
 #include "engine/runtime.h"
-#include "home/TankManager.h"
 #include "shell/GameSound.h"
 
 void TankList::AssignButton(const std::string& _TankName) {
@@ -25,5 +24,5 @@ void TankList::LoadFishTank() {
 }
 
 void TankList::DeleteTank() {
-    if (auto* m = runtime().FindObjectOfType<TankManager>()) m->OpenDeletePanel(TankName);
+    if (askToDelete) askToDelete(TankName);
 }

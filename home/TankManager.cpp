@@ -14,6 +14,7 @@
 #include "home/Keyboard.h"
 #include "home/TankList.h"
 #include "shell/GameSound.h"
+#include "shell/PanelTurns.h"
 
 namespace {
 
@@ -72,7 +73,11 @@ void TankManager::Start() {
     engine::Prefs& p = runtime().prefs();
     if (p.GetInt(Keys::kTankGuide1, 0) == 0) {
         p.SetInt(Keys::kTankGuide1, 1);
-        if (!Guides.empty()) Show(Guides[0], true);
+        // Last of a first visit's panels and hints: it points at the list once the rest is gone.
+        if (!Guides.empty()) {
+            engine::Ref<engine::GameObject> hint = Guides[0];
+            PanelTurns::Ask(runtime(), PanelTurns::kFirstHint, [hint] { Show(hint, true); });
+        }
     }
 }
 
@@ -95,6 +100,14 @@ void TankManager::AdoptLegacyTank() {
     p.SetInt(Keys::kTankCount, 1);
     p.SetString(Keys::TankNames(0), t);
     batch.Commit();
+}
+
+void TankManager::Offer(TankList& entry, const std::string& tank) {
+    engine::Ref<TankManager> self(this);
+    entry.askToDelete = [self](const std::string& name) {
+        if (TankManager* m = self.get()) m->OpenDeletePanel(name);
+    };
+    entry.AssignButton(tank);
 }
 
 engine::GameObject* TankManager::MakeEntry(const engine::PrefabRef& prefab) {
@@ -147,7 +160,7 @@ void TankManager::CheckExistingTanks() {
         o->name = "AllTanksObj" + std::to_string(i);
         if (auto* entry = o->GetComponent<TankList>()) {
             if (auto* t = entry->TankDisplayName.get()) t->text = name;
-            entry->AssignButton(name);
+            Offer(*entry, name);
         }
     }
     MakeTrailing(n < s);
@@ -184,7 +197,7 @@ void TankManager::CreateVirtualTank(const std::string& TankName) {
     AllTanksObj.emplace_back(o);
     if (o) {
         if (auto* entry = o->GetComponent<TankList>()) {
-            entry->AssignButton(TankName);
+            Offer(*entry, TankName);
             if (auto* t = entry->TankDisplayName.get()) t->text = TankName;
         }
         o->transform().SetSiblingIndex(o->transform().GetSiblingIndex() - 1);

@@ -12,8 +12,7 @@
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/ui.h"
-#include "tank_screen/FishControl.h"
-#include "tank_screen/FishTankManager.h"
+#include "core/CommonVars.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -90,9 +89,6 @@ float DustDelayMs() {
 }
 
 void BuildAquarium(engine::Runtime& rt) {
-    // The controller first: the tank model, the fish and the dust read its tank name.
-    rt.CreateObject("FishTankManager").AddComponent<FishTankManager>();
-
     engine::SortingLayers::Set({"Default", "Background", "Sand", "plants", "Fish"});
     auto& physics = rt.physics();
     physics.gravity = Vec3(0, -0.1f, 0);
@@ -102,11 +98,6 @@ void BuildAquarium(engine::Runtime& rt) {
     BuildWorld(rt);
 
     Catalogue cat = Catalogue::LoadContent();
-    rt.CreateObject("FishControl").AddComponentWith<FishControl>([&](FishControl& c) {
-        c.fishes = cat.fishes;
-        c.plants = cat.plants;
-        c.Access = cat.access;
-    });
 
     // The UI comes before the tank model so that its fields can point at the panel.
     GameObject& canvas = rt.CreateObject("Canvas");
@@ -148,6 +139,8 @@ void BuildAquarium(engine::Runtime& rt) {
     bounds.isTrigger = true;
     FishTank& model = tank.AddComponentWith<FishTank>([&](FishTank& t) {
         t.TankType = TankType::Real;
+        t.FishTankName = CommonVars::FishTank;
+        t.fishes = cat.fishes;
         t.Deadpanel = &panel;
         t.FishParent = &fishParent;
         t.deadCount_txt = &count;

@@ -37,6 +37,7 @@
 #include "scenes/SettingsFile.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/UiKit.h"
+#include "shell/PanelTurns.h"
 #include "shell/StorePageButton.h"
 #include "tank_screen/GridLayout.h"
 
@@ -370,6 +371,8 @@ void BuildHomeScene(engine::Runtime& rt) {
     engine::Runtime::BuildBatch batch(rt);
     const HomeSettings set = HomeSettings::LoadContent();
 
+    // First, so that every panel opening by itself below finds it: they take turns.
+    rt.CreateObject("PanelTurns").AddComponent<PanelTurns>();
     TankManager& m = rt.CreateObject("TankManager").AddComponent<TankManager>();
     Ref<TankManager> mref(m);
     auto call = [mref](void (TankManager::*op)()) {

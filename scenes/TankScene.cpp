@@ -19,6 +19,7 @@
 #include "aquarium/FishTank.h"
 #include "aquarium/Floating.h"
 #include "core/CoinCounter.h"
+#include "core/CommonVars.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -30,6 +31,7 @@
 #include "scenes/SoundSetup.h"
 #include "scenes/PhotoSetup.h"
 #include "scenes/SettingsFile.h"
+#include "scenes/EconomySettings.h"
 #include "scenes/UiKit.h"
 #include "shell/GameSound.h"
 #include "shell/SettingBtn.h"
@@ -38,6 +40,8 @@
 #include "tank_screen/BarCoins.h"
 #include "tank_screen/BubbleStream.h"
 #include "tank_screen/FadeAway.h"
+#include "tank_screen/FirstFishHint.h"
+#include "tank_screen/SwimArea.h"
 #include "tank_screen/FishControl.h"
 #include "tank_screen/FishInfo.h"
 #include "tank_screen/FishList.h"
@@ -74,6 +78,8 @@ const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
                       "pellets from your food bag."},
         {"editGuideTitle", "Make it yours"},
         {"editGuide", "Tap a decoration to move, resize or sort it. Drag it along the sand to move it."},
+        {"firstFish", "Tap Fish to fill your tank.\nThe {fish} is free!"},
+        {"firstFishNoneFree", "Tap Fish to fill your tank."},
         {"notEnough", "Not enough coins!"},
         {"refilled", "Food bag refilled!"},
         {"deadTitle", "Some fish have died"},
@@ -589,15 +595,26 @@ void BuildStatsPanel(engine::Runtime& rt, GameObject& canvas, FishTankManager& m
                                Palette::kText, engine::Text::Align::Left);
 
     // Under the refill button, seen while it is hidden (a bag at least half full).
-    Label(rt, "RefillNote", card, {0, 204}, {320, 70}, "A video refills the bag once it is below half", 21,
-          engine::Text::Font::Body, Palette::kSoftText);
+    stats.RefillNote = Label(rt, "RefillNote", card, {0, 204}, {320, 70},
+                             "A video refills the bag once it is below half", 21, engine::Text::Font::Body,
+                             Palette::kSoftText)
+                           .gameObject();
 
     engine::Ref<TankStats> sref(stats);
-    GameObject& refill = PillButton(rt, "RefilBtn", card, {0, 204}, {330, 76}, "art/ui/video.svg", "Refill food",
+    GameObject& refill = PillButton(rt, "RefilBtn", card, {-100, 204}, {330, 76}, "art/ui/video.svg", "Refill food",
                                     OrangeStyle(38), [sref] {
                                         if (TankStats* s = sref.get()) s->WatchVideoForRefillFood();
                                     });
     stats.RefilBtn = refill;
+    // The same full bag for coins, greyed with its price while the wallet is short.
+    const int price = EconomySettings::Load().foodPrice;
+    stats.FoodPrice = price;
+    GameObject& buy = PillButton(rt, "BuyFoodBtn", card, {176, 204}, {222, 76}, "art/ui/coin.svg",
+                                 std::to_string(price), GreenStyle(38), [sref] {
+                                     if (TankStats* s = sref.get()) s->BuyFoodForCoins();
+                                 });
+    buy.AddComponent<engine::CanvasGroup>();
+    stats.BuyFoodBtn = buy;
 
     // The message after a refill: a banner where the refill button was, so the full bar shows.
     GameObject& done = Ui(rt, "Refilled", panel, {0, 205}, {560, 100});
@@ -663,6 +680,41 @@ GameObject& GuideCard(engine::Runtime& rt, GameObject& canvas, const std::string
     return guide;
 }
 
+// The first tank's welcome under the fish shop's button (see FirstFishHint): a hand whose finger
+// taps up at the button and a bubble naming the free fish.
+GameObject& FirstFishBubble(engine::Runtime& rt, GameObject& canvas, const TankScreenSettings& set,
+                            const std::vector<Fishes>& fishes) {
+    const float x = 620;  // the fish shop's button
+    GameObject& root = Ui(rt, "FirstFishHint", canvas, {x, 250}, {1, 1});
+    Anchor(root, Edge::kTopRight);
+    std::string text = set.Text("firstFishNoneFree");
+    for (const Fishes& f : fishes)
+        if (f.Available && f.Price <= 0) {
+            text = set.Text("firstFish");
+            if (size_t at = text.find("{fish}"); at != std::string::npos) text.replace(at, 6, f.Fishname);
+            break;
+        }
+    GameObject& bubble = Ui(rt, "FirstFishBubble", root, {0, 46}, {400, 104});
+    Face(bubble, BubbleStyle(26)).raycastTarget = false;
+    Label(rt, "FirstFishText", bubble, {0, 0}, {370, 92}, "<b>" + text + "</b>", 27, engine::Text::Font::Title,
+          Palette::kDarkText);
+    GameObject& from = Ui(rt, "FirstFishFrom", root, {0, -100}, {1, 1});
+    GameObject& to = Ui(rt, "FirstFishTo", root, {0, -124}, {1, 1});
+    GameObject& hand = Ui(rt, "FirstFishHand", root, {0, -100}, {84, 84}, {0.42f, 0.06f});
+    auto& img = hand.AddComponent<engine::Image>();
+    img.sprite = engine::SpriteLibrary::Load("art/ui/hand.svg");
+    img.raycastTarget = false;
+    hand.SetActive(false);
+    root.AddComponentWith<GuideHand>([&](GuideHand& g) {
+        g.Hand = hand;
+        g.From = from;
+        g.To = to;
+        g.duration = 0.9f;
+    });
+    root.SetActive(false);
+    return root;
+}
+
 engine::PrefabRef NotEnoughTemplate(const TankScreenSettings& set) {
     auto p = std::make_shared<engine::Prefab>();
     p->name = "NotEnoughPanel";
@@ -709,8 +761,8 @@ void BuildTankScene(engine::Runtime& rt) {
     engine::Runtime::BuildBatch batch(rt);
     const TankScreenSettings set = TankScreenSettings::LoadContent();
 
-    // The controller first: the tank model, the fish and the dust read its tank name when they
-    // are created. Its fields are filled below, before it wakes at the end of the build.
+    // The controller first: the panels and the tank model below point at it. Its fields are
+    // filled below, before it wakes at the end of the build.
     FishTankManager& m = rt.CreateObject("FishTankManager").AddComponent<FishTankManager>();
     Calls call{engine::Ref<FishTankManager>(m)};
 
@@ -863,6 +915,7 @@ void BuildTankScene(engine::Runtime& rt) {
         g.To = to;
     });
     m.EditGuide = editGuide;
+    GameObject& firstFish = FirstFishBubble(rt, canvas, set, cat.fishes);
 
     engine::Text* deadCount = nullptr;
     engine::Button* removeDead = nullptr;
@@ -884,6 +937,10 @@ void BuildTankScene(engine::Runtime& rt) {
     bounds.isTrigger = true;
     FishTank& model = tank.AddComponentWith<FishTank>([&](FishTank& t) {
         t.TankType = TankType::Real;
+        t.FishTankName = CommonVars::FishTank;
+        t.fishes = cat.fishes;
+        t.sizeMin = set.sizeMin;
+        t.sizeMax = set.sizeMax;
         t.Deadpanel = deadPanel;
         t.FishParent = *world.fishParent;
         t.deadCount_txt = deadCount;
@@ -898,7 +955,22 @@ void BuildTankScene(engine::Runtime& rt) {
             if (FishTank* t = modelRef.get()) t->RemoveDeadFishes();
         });
 
+    rt.CreateObject("FirstFishHintCheck").AddComponentWith<FirstFishHint>([&](FirstFishHint& f) {
+        f.Hint = firstFish;
+        f.Tank = model;
+        f.Manager = m;
+    });
+
     AddPhotoAndCalm(rt, canvas, *m.ButtonSet, fungus);  // last: see PhotoSetup.h
+
+    // The fish keep to the open water between the left column and the right edge, under the bar.
+    tank.AddComponentWith<SwimArea>([&](SwimArea& a) {
+        a.Bounds = bounds;
+        a.Camera = *world.camera;
+        for (const char* name : {"Home", "SettingBtn", "PhotoBtn", "CalmBtn"})
+            if (GameObject* o = rt.FindObject(name, true)) a.LeftColumn.emplace_back(*o);
+        if (GameObject* dock = rt.FindObject("ButtonDock", true)) a.TopBar = *dock;
+    });
 }
 
 }  // namespace scenes

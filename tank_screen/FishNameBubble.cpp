@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "aquarium/FishBehaviour.h"
+#include "aquarium/TankSummary.h"
 #include "engine/runtime.h"
-#include "home/TankCare.h"
 #include "tank_screen/FishTankManager.h"
 
 std::string FishNameBubble::StateLine(bool dead, bool hungry, float secondsToDeath) {
     if (dead) return "Died";
     if (!hungry) return "Fed";
     // The same words as the tank list's care line.
-    std::string left = TankCare::TimeLeft(secondsToDeath);
+    std::string left = TankSummary::TimeLeft(secondsToDeath);
     return left.empty() ? "Hungry \xE2\x80\x94 feed now" : "Hungry \xE2\x80\x94 " + left + " left";
 }
 

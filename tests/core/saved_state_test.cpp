@@ -1,6 +1,8 @@
 // Saved keys, TickStamps and the wallet.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "core/CoinCounter.h"
 #include "core/CommonVars.h"
 #include "core/SavedKeys.h"
@@ -80,7 +82,7 @@ TEST(CoinCounter, WalletEdgeCases) {
     CoinCounter::CoinValue = 0;
     EXPECT_EQ(CoinCounter::CoinValue, 0);  // nothing shown yet in this run
 
-    CoinCounter::AddCoins(50);
+    CoinCounter::AddCoins(h.rt(), 50);
     EXPECT_EQ(h.prefs().GetInt(Keys::kCoins, -1), 150);
     EXPECT_EQ(CoinCounter::CoinValue, 0);  // the store changes, the cache waits for a display
 
@@ -92,10 +94,31 @@ TEST(CoinCounter, WalletEdgeCases) {
     EXPECT_EQ(CoinCounter::CoinValue, 150);
     EXPECT_EQ(text.text, "150");
 
-    CoinCounter::RemoveCoins(200);  // no bound test
+    CoinCounter::RemoveCoins(h.rt(), 200);  // no bound test
     CoinCounter::RefreshAll(h.rt());
     EXPECT_EQ(text.text, "-50");
     EXPECT_EQ(CoinCounter::CoinValue, -50);
+}
+
+// The balance stops at the int's ends: a reward to a balance near the top never wraps negative,
+// and a spend never wraps a balance near the bottom round to a fortune.
+TEST(CoinCounter, EveryChangeSaturatesAtTheIntsEnds) {
+    struct Case { int balance; bool add; int coins; int want; };
+    const Case cases[] = {
+        {INT_MAX - 10, true, 25, INT_MAX},
+        {INT_MAX, true, INT_MAX, INT_MAX},
+        {INT_MIN + 5, false, 10, INT_MIN},
+        {0, false, INT_MIN, INT_MAX},  // spending a negative amount is a gain, and it too stops
+        {-20, true, INT_MIN, INT_MIN},
+        {40, false, 15, 25},
+    };
+    for (const Case& c : cases) {
+        tk_test::Harness h;
+        h.prefs().SetInt(Keys::kCoins, c.balance);
+        const int got = c.add ? CoinCounter::AddCoins(h.rt(), c.coins) : CoinCounter::RemoveCoins(h.rt(), c.coins);
+        EXPECT_EQ(got, c.want) << c.balance << (c.add ? " + " : " - ") << c.coins;
+        EXPECT_EQ(h.prefs().GetInt(Keys::kCoins, 0), c.want);
+    }
 }
 
 TEST(CoinCounter, EmptyStoreShowsOneHundred) {

@@ -12,6 +12,7 @@ using TankListTest = HomeScreen;
 
 TEST_F(TankListTest, FirstStartShowsOneAddEntryAndTheFirstGuideOnce) {
     OpenHome();
+    h.Seconds(0.5f);  // the guide takes its turn after the daily bonus
     EXPECT_EQ(Entries(), std::vector<std::string>{"AddEntry"});
     EXPECT_TRUE(Shown("TankGuide1"));
     EXPECT_FALSE(Shown("TankGuide2"));

@@ -196,7 +196,7 @@ TEST_F(Shop, TheBalanceIsInSightInEveryStateAndFollowsPurchasesAndRewards) {
     GameObject& plant = Plant(0, -2);
     h.Tap(OnDecoration(plant));
     EXPECT_EQ(balances(), V{"90"}) << "editing";
-    CoinCounter::AddCoins(25);  // a reward, told to every display as the rewards do
+    CoinCounter::AddCoins(h.rt(), 25);  // a reward, told to every display as the rewards do
     M().RefreshAllCoins();
     EXPECT_EQ(balances(), V{"115"}) << "after a reward";
 }
