@@ -288,7 +288,7 @@ bool WindowFrame(engine::Runtime& rt, platform::SdlPlatform& p, double& last) {
 int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
     ParseResult parsed = ParseArgs(words);
     if (!parsed.args) {
-        err << "tankful: " << parsed.error << "\n" << UsageText();
+        err << "tankful: " << parsed.error << "\n" << SynopsisText() << "Try tankful --help for more.\n";
         return 2;
     }
     const Args& a = *parsed.args;
@@ -296,6 +296,7 @@ int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
         auto store = [&] { return a.prefsFile ? *a.prefsFile : engine::Prefs::DefaultPath(); };
         switch (a.mode) {
             case Args::Mode::Help: out << UsageText(); return 0;
+            case Args::Mode::Version: out << VersionText(); return 0;
             case Args::Mode::PrefsDump: return PrefsDump(store(), out);
             case Args::Mode::PrefsGet: return PrefsGet(store(), a.key, out, err);
             case Args::Mode::PrefsSet: return PrefsSet(store(), a.key, a.type, a.value, err);

@@ -137,6 +137,7 @@ void DailyBonus::ClickCollectBtn(int BtnId) {
     if (auto* s = GameSound::instance.get()) {
         s->PlayButtonClick();
         s->StopSpinWheel();
+        s->PlayCue(GameSound::Cue::Claim);
     }
     RefreshAllCoins();
     ClosePanel();
