@@ -35,6 +35,7 @@ class AudioMixer;
 class Camera;
 class Routine;
 class TextMeter;
+class Texts;
 
 // Something the runtime steps besides the components (physics, UI events).
 class Subsystem {
@@ -82,6 +83,8 @@ public:
     // How labels are measured for fitting (engine/text_fit.h): the platform's fonts once it sets
     // them (not owned; it outlives the runtime or clears it), a letter-width estimate before.
     TextMeter& textMeter() const;
+    // The player's language and the texts in it (engine/texts.h).
+    Texts& texts() const { return *texts_; }
     void SetTextMeter(TextMeter* m) { textMeter_ = m; }
 
     PhysicsWorld& physics() const { return *physics_; }
@@ -198,6 +201,7 @@ private:
     bool strict_;
     Comfort comfort_;
     TextMeter* textMeter_ = nullptr;
+    std::unique_ptr<Texts> texts_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<TweenSystem> tweens_;
     std::unique_ptr<EventSystem> events_;

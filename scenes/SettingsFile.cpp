@@ -1,5 +1,8 @@
 #include "scenes/SettingsFile.h"
 
+#include <filesystem>
+
+#include "core/ContentText.h"
 #include "engine/files.h"
 #include "engine/log.h"
 
@@ -19,6 +22,7 @@ std::optional<nlohmann::json> ReadSettingsObject(const std::string& file, const 
         return fail(std::string("is not valid JSON (") + e.what() + ")");
     }
     if (!doc.is_object()) return fail("must hold one object");
+    content::Translate(doc, std::filesystem::path(file).filename().string());
     return doc;
 }
 
@@ -36,12 +40,10 @@ void ReadTexts(const std::string& file, const nlohmann::json& doc, TextList& out
     }
 }
 
-std::string FindText(const TextList& texts, const TextList& defaults, const std::string& key) {
+std::string FindText(const TextList& texts, const std::string& key, const std::string& contentFile) {
     for (const auto& [k, v] : texts)
         if (k == key) return v;
-    for (const auto& [k, v] : defaults)
-        if (k == key) return v;
-    return key;
+    return content::Text(contentFile, key);
 }
 
 }  // namespace scenes

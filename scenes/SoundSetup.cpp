@@ -1,5 +1,7 @@
 #include "scenes/SoundSetup.h"
 
+#include "core/ContentText.h"
+
 #include <array>
 #include <string>
 
@@ -59,7 +61,7 @@ void AddGearButton(Runtime& rt, GameObject& canvas) {
     if (!img.sprite) {
         // until the icon is drawn: a round button with a word on it
         img.shape = RoundStyle(88);
-        Label(rt, "SettingBtnText", o, {0, 0}, {88, 88}, "Settings", 17).outline = true;
+        Label(rt, "SettingBtnText", o, {0, 0}, {88, 88}, content::Text("settings.json", "gear"), 17).outline = true;
     }
     o.AddComponent<SettingBtn>();
 }
@@ -121,11 +123,11 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     pos1.AddComponent<MiddleMark>().Panel = panel;  // and is shown in the middle of it
     panel.transform().SetPosition(pos0.transform().position());
     Face(panel, PanelStyle(34));
-    Title(rt, "Title", panel, {0, top + 60}, {400, 64}, "Settings", 42);
-    Label(rt, "MusicLabel", panel, {-410, top + 170}, {170, 64}, "<b>Music</b>", 30, engine::Text::Font::Title,
+    Title(rt, "Title", panel, {0, top + 60}, {400, 64}, content::Text("settings.json", "title"), 42);
+    Label(rt, "MusicLabel", panel, {-410, top + 170}, {170, 64}, "<b>" + content::Text("settings.json", "music") + "</b>", 30, engine::Text::Font::Title,
           Palette::kText, engine::Text::Align::Left);
     auto& music = VolumeSlider(rt, "sliders0", panel, {-170, top + 170});
-    Label(rt, "SoundLabel", panel, {-410, top + 280}, {170, 64}, "<b>Sound</b>", 30, engine::Text::Font::Title,
+    Label(rt, "SoundLabel", panel, {-410, top + 280}, {170, 64}, "<b>" + content::Text("settings.json", "sound") + "</b>", 30, engine::Text::Font::Title,
           Palette::kText, engine::Text::Align::Left);
     auto& sfx = VolumeSlider(rt, "sliders1", panel, {-170, top + 280});
     GameObject& rule = Ui(rt, "ColumnRule", panel, {0, top + 225}, {4, 230});
@@ -133,11 +135,11 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
 
     const ShapeStyle chosen = OrangeStyle(26), other = RoundStyle(52);
     // A row's label runs from the column's edge to its buttons.
-    auto rowLabel = [&](const char* name, const char* text, float y, float width = 300) {
-        Label(rt, name, panel, {25 + width / 2, y}, {width, 60}, std::string("<b>") + text + "</b>", 27,
+    auto rowLabel = [&](const char* name, const std::string& text, float y, float width = 300) {
+        Label(rt, name, panel, {25 + width / 2, y}, {width, 60}, "<b>" + text + "</b>", 27,
               engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left);
     };
-    rowLabel("TextSizeLabel", "Text size", top + 140, 225);
+    rowLabel("TextSizeLabel", content::Text("settings.json", "textSize"), top + 140, 225);
     std::array<Ref<engine::Image>, 3> sizeButtons;
     std::array<engine::Button*, 3> sizeClicks{};
     for (int i = 0; i < 3; ++i) {
@@ -155,7 +157,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
         sizeClicks[static_cast<size_t>(i)] = b.GetComponent<engine::Button>();
     }
     auto onOff = [&](const char* name, float y) -> std::pair<engine::Button*, engine::Text*> {
-        GameObject& b = PillButton(rt, name, panel, {406, y}, {130, 58}, "", "Off", other, nullptr);
+        GameObject& b = PillButton(rt, name, panel, {406, y}, {130, 58}, "", content::Text("settings.json", "off"), other, nullptr);
         b.GetComponent<engine::Image>()->shape.cornerRadius = 29;
         engine::Text* t = b.GetComponentInChildren<engine::Text>();
         if (auto* r = t ? t->GetComponent<engine::UIRect>() : nullptr) {
@@ -164,16 +166,16 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
         }
         return {b.GetComponent<engine::Button>(), t};
     };
-    rowLabel("ReducedMotionLabel", "Reduced motion", top + 225);
+    rowLabel("ReducedMotionLabel", content::Text("settings.json", "reducedMotion"), top + 225);
     auto [motionClick, motionText] = onOff("ReducedMotion", top + 225);
-    rowLabel("HoldToCleanLabel", "Hold to clean", top + 310);
+    rowLabel("HoldToCleanLabel", content::Text("settings.json", "holdToClean"), top + 310);
     auto [holdClick, holdText] = onOff("HoldToClean", top + 310);
 
     auto& close = *RoundButton(rt, "CloseSettingPanel", panel, {480, top + 50}, 72, "art/ui/close.svg", "",
                                RedStyle(36), nullptr)
                        .GetComponent<engine::Button>();
     GameObject& adsButton =
-        PillButton(rt, "OpenAdPolicy", panel, {0, h / 2 - 60}, {300, 72}, "", "Ad settings", RoundStyle(72), nullptr);
+        PillButton(rt, "OpenAdPolicy", panel, {0, h / 2 - 60}, {300, 72}, "", content::Text("settings.json", "adSettings"), RoundStyle(72), nullptr);
     adsButton.GetComponent<engine::Image>()->shape.cornerRadius = 36;
     auto& ads = *adsButton.GetComponent<engine::Button>();
     adsButton.SetActive(consent);

@@ -1,5 +1,6 @@
 #include "shell/RestoredNotice.h"
 
+#include "core/ContentText.h"
 #include "engine/prefs.h"
 #include "engine/prefs_backup.h"
 #include "engine/runtime.h"
@@ -28,7 +29,7 @@ void RestoredNotice::Dismiss() {
 
 std::string RestoredNotice::TextFor(const std::string& backupPath) const {
     auto when = engine::BackupTime(backupPath);
-    const std::string date = when ? engine::LocalDayAndTime(*when) : "an earlier day";
+    const std::string date = when ? engine::LocalDayAndTime(*when) : content::Text("home.json", "restoredEarlierDay");
     std::string out = Template;
     const size_t at = out.find("{when}");
     if (at != std::string::npos) out.replace(at, 6, date);

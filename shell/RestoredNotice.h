@@ -12,7 +12,7 @@ class RestoredNotice : public engine::Component {
 public:
     engine::Ref<engine::GameObject> Panel;  // hidden until there is something to tell
     engine::Ref<engine::Text> Message;
-    std::string Template = "Your aquarium was restored from the backup of {when}.";
+    std::string Template;  // from content/home.json
     float seconds = 10;
 
     void Start() override;

@@ -1,5 +1,6 @@
 #include "shell/Settings.h"
 
+#include "core/ContentText.h"
 #include "core/SavedKeys.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
@@ -72,7 +73,7 @@ void Settings::CheckComfort() {
     auto show = [&](engine::Ref<engine::Text>& label, bool on) {
         engine::Text* t = label.get();
         if (!t) return;
-        t->text = on ? "<b>On</b>" : "<b>Off</b>";
+        t->text = "<b>" + content::Text("settings.json", on ? "on" : "off") + "</b>";
         engine::GameObject* face = t->transform().parent();  // the switch the label sits on
         if (auto* img = face ? face->GetComponent<engine::Image>() : nullptr) img->shape = on ? ChosenStyle : OtherStyle;
     };

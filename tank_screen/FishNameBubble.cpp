@@ -1,5 +1,7 @@
 #include "tank_screen/FishNameBubble.h"
 
+#include "core/ContentText.h"
+#include "engine/texts.h"
 #include <algorithm>
 
 #include "aquarium/FishBehaviour.h"
@@ -8,11 +10,12 @@
 #include "tank_screen/FishTankManager.h"
 
 std::string FishNameBubble::StateLine(bool dead, bool hungry, float secondsToDeath) {
-    if (dead) return "Died";
-    if (!hungry) return "Fed";
+    if (dead) return content::Text("tank_screen.json", "bubbleDied");
+    if (!hungry) return content::Text("tank_screen.json", "bubbleFed");
     // The same words as the tank list's care line.
     std::string left = TankSummary::TimeLeft(secondsToDeath);
-    return left.empty() ? "Hungry \xE2\x80\x94 feed now" : "Hungry \xE2\x80\x94 " + left + " left";
+    return left.empty() ? content::Text("tank_screen.json", "bubbleHungryNow")
+                        : engine::Fill(content::Text("tank_screen.json", "bubbleHungryLeft"), {{"left", left}});
 }
 
 void FishNameBubble::Start() {
