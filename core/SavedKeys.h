@@ -41,6 +41,9 @@ inline constexpr const char* kFirstFishHint = "FIRSTFISHHINT";
 inline constexpr const char* kTextSize = "TEXTSIZE";
 inline constexpr const char* kReducedMotion = "REDUCEDMOTION";
 inline constexpr const char* kHoldToClean = "HOLDTOCLEAN";
+// the language the player chose in Settings (string): a code such as "de" or "pt_BR"; empty or
+// missing, the system's language is spoken
+inline constexpr const char* kLanguage = "LANGUAGE";
 
 // ---- defaults on read
 inline constexpr int kDefaultCoins = 100;

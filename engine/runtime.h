@@ -151,6 +151,8 @@ public:
     // tank thumbnails and photos (0 x 0: the screen's own pixel size). Set by the program from its platform; empty when nothing can
     // draw. False (with a log line) when the picture could not be written.
     std::function<bool(const std::string& pngPath, int width, int height)> saveWorldPicture;
+    // Set by the scene set-up: builds again, in the language now spoken, what outlives scenes.
+    std::function<void()> rebuildTexts;
     // Runs once when the running scene is about to go (a scene load, or the program ending),
     // while everything in it still exists; a scene's set-up or a component sets it. Cleared
     // after it runs.

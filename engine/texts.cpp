@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 
@@ -310,7 +310,8 @@ std::string Texts::Match(const std::string& setting) {
 
 std::string Texts::FromEnvironment(const std::function<const char*(const char*)>& get) {
     auto read = [&](const char* name) -> std::string {
-        const char* v = get ? get(name) : std::getenv(name);
+        if (!get) return Setting(name);
+        const char* v = get(name);
         return v ? v : "";
     };
     // LANGUAGE is a list ("fr:de:en"), and is only heeded when a locale is set at all (C is none).
@@ -382,14 +383,12 @@ void Texts::SetLanguage(const std::string& code, const std::string& folder) {
     bool known = false;
     for (const Language& l : Known()) known = known || l.code == code;
     if (!known || code == "en") return;
-    std::ifstream in(folder + "/" + code + ".po", std::ios::binary);
-    if (!in) {
+    const FileRead in = ReadFile(folder + "/" + code + ".po");
+    if (!in.ok()) {
         Log::Line("Cannot read the " + code + " texts (" + folder + "/" + code + ".po): the game speaks English");
         return;
     }
-    std::stringstream all;
-    all << in.rdbuf();
-    catalogue_ = std::make_unique<Catalogue>(Catalogue::Parse(all.str()));
+    catalogue_ = std::make_unique<Catalogue>(Catalogue::Parse(in.bytes));
     language_ = code;
 }
 

@@ -36,7 +36,8 @@ void ReadTexts(const std::string& file, const nlohmann::json& doc, TextList& out
     if (!it->is_object()) return BadSetting(file, "texts", "an object of texts");
     for (auto t = it->begin(); t != it->end(); ++t) {
         if (t->is_string()) out.emplace_back(t.key(), t->get<std::string>());
-        else BadSetting(file, "texts." + t.key(), "a text");
+        else if (!(t->is_object() && t->contains("one") && t->contains("other")))  // counted: read where counted
+            BadSetting(file, "texts." + t.key(), "a text");
     }
 }
 

@@ -1,6 +1,8 @@
 #include "scenes/SoundSetup.h"
 
 #include "core/ContentText.h"
+#include "engine/texts.h"
+#include "shell/PlayerLanguage.h"
 
 #include <array>
 #include <string>
@@ -117,7 +119,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     // Two columns: the volumes on the left, the comfort settings on the right. The consent entry
     // is only offered where a consent panel exists to open.
     const bool consent = static_cast<bool>(Settings::openConsentPanel);
-    const float h = consent ? 480 : 400, top = -h / 2;
+    const float h = consent ? 560 : 470, top = -h / 2;
     GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {1080, h});
     Anchor(panel, Edge::kTop);  // it slides in from above the real screen, on any screen shape
     pos1.AddComponent<MiddleMark>().Panel = panel;  // and is shown in the middle of it
@@ -179,6 +181,52 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     adsButton.GetComponent<engine::Image>()->shape.cornerRadius = 36;
     auto& ads = *adsButton.GetComponent<engine::Button>();
     adsButton.SetActive(consent);
+
+    // The language: the one spoken now on a button that opens the list of all of them.
+    Label(rt, "LanguageLabel", panel, {-410, top + 380}, {170, 64}, "<b>" + content::Text("settings.json", "language") + "</b>",
+          30, engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left);
+    std::string spoken = "English";
+    for (const engine::Language& l : engine::Texts::Known())
+        if (l.code == rt.texts().language()) spoken = l.name;
+    GameObject& languageButton =
+        PillButton(rt, "OpenLanguages", panel, {-170, top + 380}, {260, 64}, "", spoken, other, nullptr);
+    languageButton.GetComponent<engine::Image>()->shape.cornerRadius = 32;
+    if (engine::Text* l = languageButton.GetComponentInChildren<engine::Text>()) {
+        l->GetComponent<engine::UIRect>()->size = {240, 64};
+        l->transform().SetLocalPosition({0, 0, 0});
+    }
+    GameObject& languages = Ui(rt, "LanguagePanel", root, {640, 360}, {1280, 720});
+    Anchor(languages, Edge::kTop);
+    Face(languages, Tinted(Color{0.01f, 0.08f, 0.12f, 0.55f}, 0));  // swallows touches behind the list
+    GameObject& list = Ui(rt, "LanguageCard", languages, {0, 0}, {800, 420});
+    Face(list, PanelStyle(34));
+    Title(rt, "LanguageTitle", list, {0, -160}, {500, 60}, content::Text("settings.json", "language"), 38);
+    {
+        const auto& known = engine::Texts::Known();
+        for (size_t i = 0; i < known.size(); ++i) {
+            const float x = -250.0f + 250.0f * static_cast<float>(i % 3), y = -70.0f + 90.0f * static_cast<float>(i / 3);
+            const bool current = known[i].code == rt.texts().language();
+            GameObject& b = PillButton(rt, "Language_" + known[i].code, list, {x, y}, {230, 70}, "", known[i].name,
+                                       current ? chosen : other, nullptr);
+            b.GetComponent<engine::Image>()->shape.cornerRadius = 35;
+            if (engine::Text* l = b.GetComponentInChildren<engine::Text>()) {
+                l->GetComponent<engine::UIRect>()->size = {214, 70};
+                l->transform().SetLocalPosition({0, 0, 0});
+            }
+            Runtime* run = &rt;
+            b.GetComponent<engine::Button>()->AddListener([run, code = known[i].code] {
+                if (Runtime::Current() == run) PlayerLanguage::Choose(*run, code);
+            });
+        }
+    }
+    Ref<GameObject> languagesRef(languages);
+    RoundButton(rt, "CloseLanguages", list, {370, -180}, 64, "art/ui/close.svg", "", RedStyle(32), [languagesRef] {
+        if (GameObject* l = languagesRef.get()) l->SetActive(false);
+    });
+    languages.SetActive(false);
+    languageButton.GetComponent<engine::Button>()->AddListener([languagesRef] {
+        if (GameObject* l = languagesRef.get()) l->SetActive(true);
+    });
 
     // Named copies: older compilers (the browser build's) cannot capture structured bindings.
     Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText);

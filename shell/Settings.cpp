@@ -1,5 +1,7 @@
 #include "shell/Settings.h"
 
+#include "shell/PlayerLanguage.h"
+
 #include "core/ContentText.h"
 #include "core/SavedKeys.h"
 #include "engine/prefs.h"
@@ -19,6 +21,12 @@ constexpr float kCloseBgDelay = 0.3f;
 Settings::Settings() { RegisterOperation("closeBG", [this] { closeBG(); }); }
 
 void Settings::Awake() { instance = this; }
+
+void Settings::Start() {
+    if (!PlayerLanguage::TakeReopenSettings()) return;
+    OpenSettingPanel();
+    if (auto* p = Panel.get(); p && Pos[1]) p->transform().SetPosition(Pos[1]->transform().position());
+}
 
 void Settings::OpenSettingPanel() {
     CheckSound();
