@@ -461,6 +461,7 @@ void BuildHomeScene(engine::Runtime& rt) {
     AddHubPanels(rt, canvas, hub, hubManager);
     AddMainGuide(rt, canvas, hub);
     AddRestoredNotice(rt, canvas, set.Text("restoredFromBackup"));
+    AddCelebration(rt);
 }
 
 }  // namespace scenes

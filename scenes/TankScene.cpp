@@ -962,6 +962,7 @@ void BuildTankScene(engine::Runtime& rt) {
     });
 
     AddPhotoAndCalm(rt, canvas, *m.ButtonSet, fungus);  // last: see PhotoSetup.h
+    AddCelebration(rt);
 
     // The fish keep to the open water between the left column and the right edge, under the bar.
     tank.AddComponentWith<SwimArea>([&](SwimArea& a) {
