@@ -61,6 +61,11 @@ void Keyboard::ClickKey(home::Keys& key) {
 void Keyboard::Enter() {
     Click();
     gameObject().SetActive(false);
+    if (OnEnter) {
+        auto call = OnEnter;  // the call may rebuild what holds this keyboard
+        call();
+        return;
+    }
     if (auto* m = runtime().FindObjectOfType<TankManager>()) m->AddNewTank();
 }
 
