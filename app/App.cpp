@@ -24,6 +24,7 @@
 #include "app/StoreCommands.h"
 #include "app/Script.h"
 #include "aquarium/FishTank.h"
+#include "core/ClockWitness.h"
 #include "core/DailyBackup.h"
 #include "core/SavedClock.h"
 #include "engine/clock.h"
@@ -237,6 +238,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     engine::Runtime& rt = *runtime;
     rt.wallClock().regionalFormat = platform::EnvironmentDateTimeFormat();
     DailyBackup::Start(rt);  // on the game's clock, at start and a day later in a game left open
+    ClockWitness::Start(rt);  // the latest moment seen, kept on every screen
     Comfort::ApplyStored(rt);
     scenes::RegisterAll(rt);
     const std::string start = a.startScene ? *a.startScene : scenes::DefaultStartScene(rt);
@@ -297,7 +299,7 @@ bool WindowFrame(engine::Runtime& rt, platform::SdlPlatform& p, double& last) {
 int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
     ParseResult parsed = ParseArgs(words);
     if (!parsed.args) {
-        err << "tankful: " << parsed.error << "\n" << UsageText();
+        err << "tankful: " << parsed.error << "\n" << SynopsisText() << "Try tankful --help for more.\n";
         return 2;
     }
     const Args& a = *parsed.args;
@@ -305,6 +307,7 @@ int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
         auto store = [&] { return a.prefsFile ? *a.prefsFile : engine::Prefs::DefaultPath(); };
         switch (a.mode) {
             case Args::Mode::Help: out << UsageText(); return 0;
+            case Args::Mode::Version: out << VersionText(); return 0;
             case Args::Mode::PrefsDump: return PrefsDump(store(), out);
             case Args::Mode::PrefsGet: return PrefsGet(store(), a.key, out, err);
             case Args::Mode::PrefsSet: return PrefsSet(store(), a.key, a.type, a.value, err);

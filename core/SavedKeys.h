@@ -20,6 +20,9 @@ inline constexpr const char* kDayCheckBonus = "DAYCHECKBONUS";
 inline constexpr const char* kLastDayCount = "LastDayCount";
 inline constexpr const char* kDClaimed = "DCLAIMED";
 inline constexpr const char* kSpinWheel = "SPINWHEEL";
+// string TickStamp: a wheel payout moment that lay ahead of the clock and was moved back to it;
+// the wheel stays in its cool-down while the clock reads within 24 hours after it
+inline constexpr const char* kSpinWheelAhead = "SPINWHEELAHEAD";
 // string TickStamp: the latest wall-clock moment the game has seen (core/SavedClock.h)
 inline constexpr const char* kLatestMoment = "LATESTMOMENT";
 // one-time flags (int, 0 until shown)
@@ -31,6 +34,8 @@ inline constexpr const char* kEditGuide01 = "EDITGUIDE01";
 inline constexpr const char* kFeedInfo = "FeedInfo";
 inline constexpr const char* kRemoveInfo = "RemoveInfo";
 inline constexpr const char* kCleanInfo = "CleanInfo";
+// 1 once the first fish is bought into a first tank that had none (its pointing hand goes)
+inline constexpr const char* kFirstFishHint = "FIRSTFISHHINT";
 // comfort settings (int): text size in percent (100, 125 or 150); reduced motion and hold to
 // clean, 0 off or 1 on
 inline constexpr const char* kTextSize = "TEXTSIZE";

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -33,7 +34,18 @@ const std::string& SpriteLibrary::ContentDir() {
     if (!ChosenContentDir().empty()) return ChosenContentDir();
     static std::string dir;
     const char* env = std::getenv("TANKFUL_CONTENT");
-    dir = (env && *env) ? env : TANKFUL_CONTENT_DIR;
+    if (env && *env) {
+        dir = env;
+    } else {
+#ifdef TANKFUL_CONTENT_DIR
+        dir = TANKFUL_CONTENT_DIR;  // a fixed place (the browser build's packed files)
+#else
+        // Beside the running program: a build folder links its source tree's content there.
+        std::error_code ec;
+        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        dir = ec ? std::string("content") : (self.parent_path() / "content").string();
+#endif
+    }
     return dir;
 }
 

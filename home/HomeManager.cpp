@@ -10,6 +10,7 @@
 #include "engine/ui.h"
 #include "shell/ExtensionMethods.h"
 #include "shell/GameSound.h"
+#include "shell/PanelTurns.h"
 
 namespace {
 constexpr float kRewardDelay = 0.3f;
@@ -35,9 +36,17 @@ void HomeManager::Start() {
     // open, so a player who leaves without choosing is not asked again by itself.
     auto& prefs = runtime().prefs();
     if (prefs.GetInt(Keys::kAdSettingFirst, 0) != 0) return;
-    AdPolicy* consent = AdPolicy::instance.get();
-    if (!consent) return;
-    consent->OpenPanel();
+    if (!AdPolicy::instance) return;
+    // The ad choice comes first of the panels of a first visit; it slides in in its turn.
+    PanelTurns::Ask(
+        runtime(), PanelTurns::kConsent,
+        [] {
+            if (AdPolicy* consent = AdPolicy::instance.get()) consent->OpenPanel();
+        },
+        [] {
+            AdPolicy* consent = AdPolicy::instance.get();
+            return consent && consent->PanelIn;
+        });
     prefs.SetInt(Keys::kAdSettingFirst, 1);
 }
 

@@ -14,6 +14,7 @@
 #include "home/Keyboard.h"
 #include "home/TankList.h"
 #include "shell/GameSound.h"
+#include "shell/PanelTurns.h"
 
 namespace {
 
@@ -72,7 +73,11 @@ void TankManager::Start() {
     engine::Prefs& p = runtime().prefs();
     if (p.GetInt(Keys::kTankGuide1, 0) == 0) {
         p.SetInt(Keys::kTankGuide1, 1);
-        if (!Guides.empty()) Show(Guides[0], true);
+        // Last of a first visit's panels and hints: it points at the list once the rest is gone.
+        if (!Guides.empty()) {
+            engine::Ref<engine::GameObject> hint = Guides[0];
+            PanelTurns::Ask(runtime(), PanelTurns::kFirstHint, [hint] { Show(hint, true); });
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "shell/Comfort.h"
 #include "shell/GameSound.h"
 #include "shell/MiddleMark.h"
+#include "shell/MusicStream.h"
 #include "shell/SettingBtn.h"
 #include "shell/Settings.h"
 #include "shell/SoundBank.h"
@@ -69,15 +70,16 @@ GameObject& AddGameSound(Runtime& rt) {
     Runtime::BuildBatch batch(rt);
     SoundBank& bank = SoundBank::Get();
     GameObject& root = rt.CreateObject("GameSound");
-    // The music loops are made when first played with a sound device to hear them.
+    // The music is made while it plays, on the sound device's thread (nothing while none pulls).
+    auto music = std::make_shared<MusicStream>();
     auto& bgm1 = AddSource(rt, root, "BGM1", nullptr, true, true);
-    bgm1.makeClip = [] { return SoundBank::Get().MusicCalm1(); };
+    bgm1.stream = music;
     auto& bgm2 = AddSource(rt, root, "BGM2", nullptr, true, false);
-    bgm2.makeClip = [] { return SoundBank::Get().MusicCalm2(); };
     auto& click = AddSource(rt, root, "ButtonClick", bank.ButtonClick(), false, false);
     auto& sfx1 = AddSource(rt, root, "SoundSrc1", nullptr, false, false);
     auto& sfx2 = AddSource(rt, root, "SoundScrc2", nullptr, false, false);
     auto& wheel = AddSource(rt, root, "wheelSrc", bank.WheelWhirr(), true, false);
+    auto& squeak = AddSource(rt, root, "cleanSrc", bank.Squeak(), true, false);
     root.AddComponentWith<GameSound>([&](GameSound& g) {
         g.BGM1 = bgm1;
         g.BGM2 = bgm2;
@@ -85,8 +87,12 @@ GameObject& AddGameSound(Runtime& rt) {
         g.SoundSrc1 = sfx1;
         g.SoundScrc2 = sfx2;
         g.wheelSrc = wheel;
-        // 0 an item added, 1 a fish tapped, 2 a removal, 6 a wheel prize; 3..5 spare
-        g.Clips = {bank.Splash(), bank.Bubble(), bank.Thud(), bank.Coin(), bank.Chime(), bank.Bubble(), bank.Chime()};
+        g.cleanSrc = squeak;
+        g.music = music;
+        // 0 an item added, 1 a fish tapped, 2 a removal, 6 a wheel prize (a fanfare); 3..5 spare
+        g.Clips = {bank.Arrive(), bank.Bubble(), bank.Thud(), bank.Coin(), bank.Chime(), bank.Bubble(), bank.Claim()};
+        g.Cues = {bank.Purchase(), bank.Arrive(), bank.Feed(), bank.Eat(),
+                  bank.Claim(),    bank.Milestone(), bank.GrowUp(), bank.PageTurn()};
     });
     return root;
 }
@@ -126,11 +132,12 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     Face(rule, Tinted(Color{1, 1, 1, 0.18f}, 2)).raycastTarget = false;
 
     const ShapeStyle chosen = OrangeStyle(26), other = RoundStyle(52);
-    auto rowLabel = [&](const char* name, const char* text, float y) {
-        Label(rt, name, panel, {175, y}, {300, 60}, std::string("<b>") + text + "</b>", 27, engine::Text::Font::Title,
-              Palette::kText, engine::Text::Align::Left);
+    // A row's label runs from the column's edge to its buttons.
+    auto rowLabel = [&](const char* name, const char* text, float y, float width = 300) {
+        Label(rt, name, panel, {25 + width / 2, y}, {width, 60}, std::string("<b>") + text + "</b>", 27,
+              engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left);
     };
-    rowLabel("TextSizeLabel", "Text size", top + 140);
+    rowLabel("TextSizeLabel", "Text size", top + 140, 225);
     std::array<Ref<engine::Image>, 3> sizeButtons;
     std::array<engine::Button*, 3> sizeClicks{};
     for (int i = 0; i < 3; ++i) {

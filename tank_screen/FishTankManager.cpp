@@ -112,7 +112,24 @@ void FishTankManager::Update() {
     }
     if (in.pointerHeld || in.pointerDown) Hold();
     if (in.pointerUp) Release();
+    Squeak(in);
     Highlight();
+}
+
+// A finger rubbing the dusty glass squeaks, higher the quicker it moves.
+void FishTankManager::Squeak(const engine::Input& in) {
+    GameSound* sound = GameSound::instance.get();
+    if (!sound) return;
+    const bool rubbing = CleanMode && in.pointerHeld;
+    float speed = 0;
+    if (rubbing && squeakHeld_) {
+        const float dt = std::max(runtime().time.unscaledDeltaTime, 1e-3f);
+        speed = glm::length(in.pointer - squeakLast_) / dt;
+    }
+    squeakSpeed_ = rubbing ? 0.35f * speed + 0.65f * squeakSpeed_ : 0.0f;  // a judder is not a stop
+    squeakHeld_ = rubbing;
+    squeakLast_ = in.pointer;
+    sound->CleaningSqueak(squeakSpeed_);
 }
 
 Vec3 FishTankManager::PointerWorld(float depth) const {
@@ -407,6 +424,7 @@ void FishTankManager::FeedFishOnTouch() {
             if (auto* floating = pellet.GetComponent<Floating>()) floating->SetEnabled(true);
             pellet.transform().SetLocalEulerAngles(Vec3(0, 0, static_cast<float>(rt.random.Range(0, 360))));
         }
+        if (GameSound* s = GameSound::instance.get()) s->PlayCue(GameSound::Cue::Feed);
     }
     p.SetFloat(Keys::kFishFood, food - kFoodCharge);
 }

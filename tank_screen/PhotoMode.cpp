@@ -119,6 +119,7 @@ void AmbientMode::Enter() {
     curtain_.Hide(runtime(), keep);
     if (engine::GameObject* c = Catcher.get()) c->SetActive(true);
     runtime().framesPerSecond = framesPerSecond;
+    if (GameSound* s = GameSound::instance.get()) s->SetCalm(true);
     active_ = true;
     since_ = 0;
 }
@@ -126,6 +127,7 @@ void AmbientMode::Enter() {
 void AmbientMode::Leave() {
     if (!active_) return;
     active_ = false;
+    if (GameSound* s = GameSound::instance.get()) s->SetCalm(false);
     curtain_.Show();
     if (engine::GameObject* c = Catcher.get()) c->SetActive(false);
     runtime().framesPerSecond = 0;
