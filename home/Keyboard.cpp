@@ -7,9 +7,6 @@
 #include "shell/GameSound.h"
 
 namespace {
-void Click() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
-}
 bool StartsChar(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 }  // namespace
 
@@ -59,7 +56,7 @@ void Keyboard::ClickKey(home::Keys& key) {
 }
 
 void Keyboard::Enter() {
-    Click();
+    GameSound::Click();
     gameObject().SetActive(false);
     if (OnEnter) {
         auto call = OnEnter;  // the call may rebuild what holds this keyboard
@@ -70,7 +67,7 @@ void Keyboard::Enter() {
 }
 
 void Keyboard::SwapCase() {
-    Click();
+    GameSound::Click();
     UpperCase = !UpperCase;
     for (const auto& ref : keys) {
         home::Keys* k = ref.get();
@@ -82,7 +79,7 @@ void Keyboard::SwapCase() {
 }
 
 void Keyboard::FillInput(home::Keys& key) {
-    Click();
+    GameSound::Click();
     engine::InputField* v = InputViewer.get();
     if (!v || key.currentCase.size() != 1) return;
     // The name field's limit: the keyboard stops adding there.
@@ -96,7 +93,7 @@ void Keyboard::FillInput(home::Keys& key) {
 }
 
 void Keyboard::DeleteInput() {
-    Click();
+    GameSound::Click();
     engine::InputField* v = InputViewer.get();
     if (!v) return;
     const int a = v->caretPosition();

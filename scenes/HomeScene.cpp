@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/ui.h"
@@ -100,7 +101,7 @@ HomeSettings HomeSettings::Load(const std::string& path) {
     return s;
 }
 
-HomeSettings HomeSettings::LoadContent() { return Load(engine::SpriteLibrary::ContentDir() + "/home.json"); }
+HomeSettings HomeSettings::LoadContent() { return Load(engine::ContentFile("home.json")); }
 
 // ---- the entry templates
 

@@ -1,10 +1,10 @@
 #include "scenes/SoundSetup.h"
 
 #include <array>
-#include <filesystem>
 #include <string>
 
 #include "engine/audio.h"
+#include "engine/files.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "shell/Comfort.h"
@@ -53,7 +53,7 @@ void AddGearButton(Runtime& rt, GameObject& canvas) {
     Anchor(o, Edge::kTopRight);
     auto& img = o.AddComponent<engine::Image>();
     const std::string icon = "art/ui/settings.svg";
-    if (std::filesystem::exists(engine::SpriteLibrary::ContentDir() + "/" + icon)) {
+    if (engine::FileExists(engine::ContentFile(icon))) {
         img.sprite = engine::SpriteLibrary::Load(icon);
     }
     if (!img.sprite) {

@@ -21,6 +21,7 @@
 #include "aquarium/Floating.h"
 #include "core/CoinCounter.h"
 #include "core/CommonVars.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -184,7 +185,7 @@ TankScreenSettings TankScreenSettings::Load(const std::string& path) {
 }
 
 TankScreenSettings TankScreenSettings::LoadContent() {
-    return Load(engine::SpriteLibrary::ContentDir() + "/tank_screen.json");
+    return Load(engine::ContentFile("tank_screen.json"));
 }
 
 // ---- the look
