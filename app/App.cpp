@@ -27,12 +27,14 @@
 #include "core/DailyBackup.h"
 #include "core/SavedClock.h"
 #include "engine/clock.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/store_lock.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
 #include "platform/sdl/RegionalFormat.h"
+#include "platform/sdl/SdlFiles.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "scenes/AllScenes.h"
 #include "tank_screen/PhotoMode.h"
@@ -323,6 +325,8 @@ int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
 }
 
 int Run(int argc, char** argv) {
+    // Files are read the way the platform reads them: from an app package on a phone.
+    engine::UseFileReader(std::make_shared<platform::SdlFiles>());
     std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
     return Run(words, std::cout, std::cerr);
 }

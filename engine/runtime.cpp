@@ -1,4 +1,5 @@
 #include "engine/runtime.h"
+#include "engine/text_fit.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -54,6 +55,11 @@ Runtime::~Runtime() {
 }
 
 Runtime* Runtime::Current() { return gCurrent; }
+
+TextMeter& Runtime::textMeter() const {
+    static EstimatedMeter estimate;
+    return textMeter_ ? *textMeter_ : estimate;
+}
 
 void Runtime::SetComfort(const Comfort& c) {
     comfort_ = c;

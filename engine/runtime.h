@@ -34,6 +34,7 @@ class EventSystem;
 class AudioMixer;
 class Camera;
 class Routine;
+class TextMeter;
 
 // Something the runtime steps besides the components (physics, UI events).
 class Subsystem {
@@ -79,6 +80,10 @@ public:
     bool strict() const { return strict_; }
     const Comfort& comfort() const { return comfort_; }
     void SetComfort(const Comfort& c);  // applies at once, also to tweens already running
+    // How labels are measured for fitting (engine/text_fit.h): the platform's fonts once it sets
+    // them (not owned; it outlives the runtime or clears it), a letter-width estimate before.
+    TextMeter& textMeter() const;
+    void SetTextMeter(TextMeter* m) { textMeter_ = m; }
 
     PhysicsWorld& physics() const { return *physics_; }
     TweenSystem& tweens() const { return *tweens_; }
@@ -203,6 +208,7 @@ private:
     Prefs* prefs_;
     bool strict_;
     Comfort comfort_;
+    TextMeter* textMeter_ = nullptr;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<TweenSystem> tweens_;
     std::unique_ptr<EventSystem> events_;

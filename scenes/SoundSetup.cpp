@@ -1,10 +1,10 @@
 #include "scenes/SoundSetup.h"
 
 #include <array>
-#include <filesystem>
 #include <string>
 
 #include "engine/audio.h"
+#include "engine/files.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "shell/Comfort.h"
@@ -53,7 +53,7 @@ void AddGearButton(Runtime& rt, GameObject& canvas) {
     Anchor(o, Edge::kTopRight);
     auto& img = o.AddComponent<engine::Image>();
     const std::string icon = "art/ui/settings.svg";
-    if (std::filesystem::exists(engine::SpriteLibrary::ContentDir() + "/" + icon)) {
+    if (engine::FileExists(engine::ContentFile(icon))) {
         img.sprite = engine::SpriteLibrary::Load(icon);
     }
     if (!img.sprite) {
@@ -132,11 +132,12 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     Face(rule, Tinted(Color{1, 1, 1, 0.18f}, 2)).raycastTarget = false;
 
     const ShapeStyle chosen = OrangeStyle(26), other = RoundStyle(52);
-    auto rowLabel = [&](const char* name, const char* text, float y) {
-        Label(rt, name, panel, {175, y}, {300, 60}, std::string("<b>") + text + "</b>", 27, engine::Text::Font::Title,
-              Palette::kText, engine::Text::Align::Left);
+    // A row's label runs from the column's edge to its buttons.
+    auto rowLabel = [&](const char* name, const char* text, float y, float width = 300) {
+        Label(rt, name, panel, {25 + width / 2, y}, {width, 60}, std::string("<b>") + text + "</b>", 27,
+              engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left);
     };
-    rowLabel("TextSizeLabel", "Text size", top + 140);
+    rowLabel("TextSizeLabel", "Text size", top + 140, 225);
     std::array<Ref<engine::Image>, 3> sizeButtons;
     std::array<engine::Button*, 3> sizeClicks{};
     for (int i = 0; i < 3; ++i) {

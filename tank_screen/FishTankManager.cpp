@@ -36,9 +36,6 @@ constexpr int kFishLayerMask = 1 << 12;
 constexpr float kFoodCharge = 0.05f;
 constexpr float kCleanEnough = 0.7f;
 
-void Click() {
-    if (GameSound* s = GameSound::instance.get()) s->PlayButtonClick();
-}
 void Effect(int k) {
     if (GameSound* s = GameSound::instance.get()) s->PlaySound1(k);
 }
@@ -220,7 +217,7 @@ void FishTankManager::RemoveFishOntouch() {
 }
 
 void FishTankManager::ToggleRemoveMode() {
-    Click();
+    GameSound::Click();
     RemoveMode = !RemoveMode;
     if (!RemoveMode) {
         Show(StopRemovebutton, false);
@@ -244,7 +241,7 @@ void FishTankManager::SetPanelView(GameObject* panel, bool view) {
 }
 
 void FishTankManager::OpenFishPanel() {
-    Click();
+    GameSound::Click();
     PanelMode = true;
     Show(ButtonSet, false);
     Show(CoinCount, true);
@@ -253,7 +250,7 @@ void FishTankManager::OpenFishPanel() {
 
 void FishTankManager::CloseFishPanel() {
     Show(FishInfo, false);
-    Click();
+    GameSound::Click();
     PanelMode = false;
     Show(ButtonSet, true);
     Show(CoinCount, false);
@@ -261,7 +258,7 @@ void FishTankManager::CloseFishPanel() {
 }
 
 void FishTankManager::OpenPlantPanel() {
-    Click();
+    GameSound::Click();
     PanelMode = true;
     Show(ButtonSet, false);
     Show(CoinCount, true);
@@ -269,7 +266,7 @@ void FishTankManager::OpenPlantPanel() {
 }
 
 void FishTankManager::ClosePlantPanel() {
-    Click();
+    GameSound::Click();
     PanelMode = false;
     Show(ButtonSet, true);
     Show(CoinCount, false);
@@ -277,7 +274,7 @@ void FishTankManager::ClosePlantPanel() {
 }
 
 void FishTankManager::OpenAccessPanel() {
-    Click();
+    GameSound::Click();
     PanelMode = true;
     Show(ButtonSet, false);
     Show(CoinCount, true);
@@ -285,7 +282,7 @@ void FishTankManager::OpenAccessPanel() {
 }
 
 void FishTankManager::CloseAccessPanel() {
-    Click();
+    GameSound::Click();
     PanelMode = false;
     Show(ButtonSet, true);
     Show(CoinCount, false);
@@ -293,7 +290,7 @@ void FishTankManager::CloseAccessPanel() {
 }
 
 void FishTankManager::OpenStonePanel() {
-    Click();
+    GameSound::Click();
     PanelMode = true;
     Show(ButtonSet, false);
     Show(CoinCount, true);
@@ -301,7 +298,7 @@ void FishTankManager::OpenStonePanel() {
 }
 
 void FishTankManager::CloseStonePanel() {
-    Click();
+    GameSound::Click();
     PanelMode = false;
     Show(ButtonSet, true);
     Show(CoinCount, false);
@@ -309,7 +306,7 @@ void FishTankManager::CloseStonePanel() {
 }
 
 void FishTankManager::OpenStatsPanel() {
-    Click();
+    GameSound::Click();
     PanelMode = true;
     Show(ButtonSet, false);
     if (TankStats* stats = runtime().FindObjectOfType<TankStats>()) stats->RefreshTankStats();
@@ -317,7 +314,7 @@ void FishTankManager::OpenStatsPanel() {
 }
 
 void FishTankManager::CloseStatsPanel() {
-    Click();
+    GameSound::Click();
     PanelMode = false;
     Show(ButtonSet, true);
     Show(StatsPanel, false);
@@ -351,24 +348,24 @@ void FishTankManager::ShowFishInfo(const Fishes& fish, GameObject& obj) {
 void FishTankManager::CloseFishInfo() { Show(FishInfo, false); }
 
 void FishTankManager::CloseFeedGuide() {
-    Click();
+    GameSound::Click();
     Show(FeedGuide, false);
 }
 
 void FishTankManager::CloseEditGuide() {
-    Click();
+    GameSound::Click();
     Show(EditGuide, false);
 }
 
 void FishTankManager::Home() {
-    Click();
+    GameSound::Click();
     runtime().LoadScene("Home");
 }
 
 // ---- feeding
 
 void FishTankManager::ToggleFeedTime() {
-    Click();
+    GameSound::Click();
     FeedMode = !FeedMode;
     if (!FeedMode) {
         Show(StopFeedbutton, false);
@@ -432,7 +429,7 @@ void FishTankManager::FeedFishOnTouch() {
 // ---- cleaning
 
 void FishTankManager::ToggleCleanMode() {
-    Click();
+    GameSound::Click();
     CleanMode = !CleanMode;
     engine::ScratchOff* scratch = scratchMngr.get();
     if (!CleanMode) {
@@ -482,7 +479,7 @@ void FishTankManager::CloseEditPanel() {
     }
     Show(ButtonSet, true);
     Show(EditPanel, false);
-    Click();
+    GameSound::Click();
 }
 
 void FishTankManager::RemoveItem() {
@@ -498,12 +495,12 @@ void FishTankManager::SortForward() {
     GameObject* selected = DragObject.get();
     engine::SpriteRenderer* sr = selected ? SpriteOf(*selected) : nullptr;
     if (sr) sr->sortingOrder += 1;
-    Click();
+    GameSound::Click();
     if (FishTank* tank = fishTank.get()) tank->RefreshTankList();
 }
 
 void FishTankManager::SortBackward() {
-    Click();
+    GameSound::Click();
     GameObject* selected = DragObject.get();
     engine::SpriteRenderer* sr = selected ? SpriteOf(*selected) : nullptr;
     if (sr) sr->sortingOrder -= 1;
