@@ -71,7 +71,8 @@ struct AudioGuard {
 };
 
 void SleepRest(engine::Platform& p, double frameStart, const engine::Runtime& rt) {
-    const double pace = rt.framesPerSecond > 0 ? 1.0 / rt.framesPerSecond : kFramePace;
+    const float fps = rt.PacedFramesPerSecond();
+    const double pace = fps > 0 ? 1.0 / fps : kFramePace;
     double left = pace - (p.Now() - frameStart);
     if (left > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(left));
 }

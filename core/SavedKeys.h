@@ -41,6 +41,8 @@ inline constexpr const char* kFirstFishHint = "FIRSTFISHHINT";
 inline constexpr const char* kTextSize = "TEXTSIZE";
 inline constexpr const char* kReducedMotion = "REDUCEDMOTION";
 inline constexpr const char* kHoldToClean = "HOLDTOCLEAN";
+// 1: every screen at 30 frames a second (the comfort settings); absent or 0: 60.
+inline constexpr const char* kBatterySaver = "BATTERYSAVER";
 
 // ---- defaults on read
 inline constexpr int kDefaultCoins = 100;

@@ -109,6 +109,8 @@ void FishTankManager::Update() {
     }
     if (in.pointerHeld || in.pointerDown) Hold();
     if (in.pointerUp) Release();
+    // falling food is followed at the full frame rate, however long nobody touches
+    if (FishTank* tank = fishTank.get(); tank && !tank->FloatingThisFrame().empty()) runtime().KeepAwake();
     Squeak(in);
     Highlight();
 }
