@@ -11,7 +11,7 @@
 # sits beside bin/ and share/, as Debian's /usr/games does.
 include(GNUInstallDirs)
 
-set(TANKFUL_APP_ID "org.tankful.Tankful")
+set(TANKFUL_APP_ID "org.tankful.tankful")  # lower case, as AppStream asks
 set(TANKFUL_GAMES_DIR games)
 set(TANKFUL_HOMEPAGE "https://tankful.invalid" CACHE STRING
     "The game's web page; the AppStream screenshot is <homepage>/screenshots/tank.png")
@@ -57,6 +57,16 @@ add_custom_command(OUTPUT ${pkg}/changelog.gz
   COMMAND gzip -9nkf ${pkg}/changelog
   DEPENDS ${pkg}/changelog ${changelog_md} VERBATIM)
 add_custom_target(tankful_docs ALL DEPENDS ${pkg}/tankful.6.gz ${pkg}/changelog.gz)
+
+# The metadata's screenshots, drawn by the game from a stocked store (packaging/screenshots/),
+# for the web page at TANKFUL_HOMEPAGE/screenshots/ to serve.
+file(GLOB shot_inputs ${CMAKE_CURRENT_LIST_DIR}/screenshots/*)
+add_custom_command(OUTPUT ${pkg}/screenshots/tank.png ${pkg}/screenshots/shop.png
+  COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:tankful> -DSRC=${CMAKE_CURRENT_LIST_DIR}/screenshots
+          -DOUT=${pkg}/screenshots -P ${CMAKE_CURRENT_LIST_DIR}/Screenshots.cmake
+  DEPENDS tankful ${shot_inputs} ${CMAKE_CURRENT_LIST_DIR}/Screenshots.cmake ${TANKFUL_ART}
+  COMMENT "Drawing the metadata's screenshots" VERBATIM)
+add_custom_target(tankful_screenshots ALL DEPENDS ${pkg}/screenshots/tank.png)
 
 install(TARGETS tankful RUNTIME DESTINATION ${TANKFUL_GAMES_DIR})
 # Debian strips the program of what a debugger or the compiler's name needs (dh_strip's

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kAppId = "org.tankful.Tankful";
+const std::string kAppId = "org.tankful.tankful";
 
 struct Installed {
     tk_test::TempDir prefix, work;
@@ -91,13 +91,17 @@ TEST(InstalledGame, DesktopEntryMetadataAndManPagePassTheirValidators) {
     EXPECT_EQ(desktop.status, 0) << desktop.out << desktop.err;
     EXPECT_EQ(desktop.out + desktop.err, "");
     auto meta = tk_test::RunProgram("appstreamcli",
-                                    {"validate", "--no-net", i.File("share/metainfo/" + kAppId + ".metainfo.xml")},
+                                    {"validate", "--pedantic", "--no-net", i.File("share/metainfo/" + kAppId + ".metainfo.xml")},
                                     i.work.path());
     EXPECT_EQ(meta.status, 0) << meta.out << meta.err;
+    // Not even a pedantic note: every hint the validator gives is one a store would show.
+    EXPECT_NE(meta.out.find("Validation was successful."), std::string::npos) << meta.out;
+    for (const char* level : {"E: ", "W: ", "I: ", "P: "}) EXPECT_EQ(meta.out.find(level), std::string::npos) << meta.out;
     // The metadata points at the desktop entry and the icon the entry names is installed.
     const std::string entry = tk_test::ReadFileText(i.File("share/applications/" + kAppId + ".desktop"));
     EXPECT_NE(entry.find("Icon=" + kAppId + "\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("Categories=Game;Simulation;\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("StartupWMClass=" + kAppId + "\n"), std::string::npos) << entry;
 }
 
 // The installed man page is gzipped as Debian wants it, reads without a warning, and says what
