@@ -14,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/log.h"
 #include "engine/prefs_backup.h"
@@ -160,6 +161,9 @@ struct Prefs::Impl {
     sqlite3* db = nullptr;
     Stmt upsert, del, begin, commit, rollback, savepoint, release, rollbackTo;
     std::unordered_map<std::string, Value> mem;
+    // Keys present in the file whose value does not match their type (NULL, a blob): they read
+    // as absent, but a loader can tell them from a key never written.
+    std::unordered_set<std::string> unreadable;
     // One entry per live Batch, outermost first: for each key written while that level was the
     // innermost, its value before the first such write (nullopt: it was absent).
     std::vector<std::unordered_map<std::string, std::optional<Value>>> undo;
@@ -383,10 +387,12 @@ struct Prefs::Impl {
                     v.s.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(s, 2)));
                 ok = true;
             }
-            if (ok)
+            if (ok) {
                 mem[std::move(key)] = std::move(v);
-            else
-                Log::Line("Prefs: ignoring key \"" + key + "\" in " + path +
+                continue;
+            }
+            unreadable.insert(key);
+            Log::Line("Prefs: ignoring key \"" + key + "\" in " + path +
                           ": its stored value does not match its type");
         }
         if (rc != SQLITE_DONE) {
@@ -462,6 +468,7 @@ std::unique_ptr<Prefs> Prefs::Open(const std::string& path) {
     } catch (const NotAStore& bad) {
         im.Close();
         im.mem.clear();
+        im.unreadable.clear();
         const std::string aside = MoveAside(path, bad.reason);
         if (auto backup = RestoreNewestBackup(path)) {
             Log::Line("Prefs: " + path + " is not a readable store (" + bad.reason + "); moved it to " +
@@ -480,6 +487,7 @@ std::unique_ptr<Prefs> Prefs::Open(const std::string& path) {
             // The copy passed its check but will not open as a store: start empty after all.
             im.Close();
             im.mem.clear();
+            im.unreadable.clear();
             im.restoredFrom.clear();
             const std::string second = MoveAside(path, again.reason);
             Log::Line("Prefs: the restored backup at " + path + " is not a readable store either (" +
@@ -554,6 +562,8 @@ std::string Prefs::GetString(const std::string& key, const std::string& def) con
 }
 
 bool Prefs::Has(const std::string& key) const { return impl_->mem.count(key) != 0; }
+
+bool Prefs::HoldsUnreadable(const std::string& key) const { return impl_->unreadable.count(key) != 0; }
 
 std::optional<Prefs::Type> Prefs::TypeOf(const std::string& key) const {
     auto it = impl_->mem.find(key);
@@ -640,6 +650,7 @@ void Prefs::Write(const std::string& key, const Value* v) {
     }
 
     if (!inBatch) ++im.commits;
+    im.unreadable.erase(key);
     auto it = im.mem.find(key);
     if (inBatch) {
         auto& level = im.undo.back();

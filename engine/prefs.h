@@ -68,6 +68,9 @@ public:
     // For loaders that must tell a saved value from a damaged one: the type a key holds, or
     // nullopt when it is absent; how many keys there are; every key that starts with prefix.
     std::optional<Type> TypeOf(const std::string& key) const;
+    // Whether the file holds the key with a value that does not match its type (a NULL or a
+    // blob, never written by the game): such a key reads as absent.
+    bool HoldsUnreadable(const std::string& key) const;
     size_t KeyCount() const;
     std::vector<std::string> KeysStartingWith(const std::string& prefix) const;
     // Durable transactions made so far (a write outside a batch, an outermost commit): each
