@@ -87,6 +87,10 @@ std::string TempName(const fs::path& beside) {
     return beside.string() + ".tmp-" + std::to_string(rd() % 1000000);
 }
 
+bool SameName(const std::string& a, const std::string& b) {
+    return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
+}
+
 void RemoveQuietly(const std::string& p) {
     std::error_code ec;
     fs::remove(p, ec);
@@ -252,8 +256,14 @@ std::optional<std::string> TakeBackup(const std::string& storePath, SysTime now,
         error = *e;
         return std::nullopt;
     }
-    const std::vector<BackupFile> all = ListBackups(storePath);
-    for (size_t i = 0; i + kBackupsKept < all.size(); ++i) fs::remove(all[i].path, ec);
+    // A copy named more than two days after the clock was made under a wrong date: it is kept,
+    // but it is not one of the newest seven (else every copy made once the clock is right would
+    // be the oldest by its name, and go). The copy just made is never removed.
+    std::vector<BackupFile> counted;
+    for (BackupFile& b : ListBackups(storePath))
+        if (b.taken - now <= kTrustedAhead) counted.push_back(std::move(b));
+    for (size_t i = 0; i + kBackupsKept < counted.size(); ++i)
+        if (!SameName(counted[i].path, target)) fs::remove(counted[i].path, ec);
     SyncFolder(folder);
     return target;
 }
@@ -323,8 +333,11 @@ bool MoveStoreBack(const std::string& aside, const std::string& storePath) {
     return ok;
 }
 
-std::optional<BackupFile> RestoreNewestBackup(const std::string& storePath) {
-    const std::vector<BackupFile> all = ListBackups(storePath);
+std::optional<BackupFile> RestoreNewestBackup(const std::string& storePath, SysTime now) {
+    // Newest first, those named under a wrong future date after every other: they were made
+    // before the clock was put right, so each rightly named copy is newer than they are.
+    std::vector<BackupFile> all = ListBackups(storePath);
+    std::stable_partition(all.begin(), all.end(), [&](const BackupFile& b) { return b.taken - now > kTrustedAhead; });
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         const std::string problem = StoreProblem(it->path);
         if (!problem.empty()) {

@@ -42,7 +42,9 @@ std::optional<std::string> CopyStore(const std::string& from, const std::string&
 std::string StoreProblem(const std::string& path);
 
 // Copies the store into its backups folder now, then removes all but the newest kBackupsKept.
-// Returns the new backup's path, or an error message in `error`.
+// A backup named more than two days after `now` was made under a wrong date: it is kept and not
+// counted among the newest. The new copy itself is never removed. Returns the new backup's path,
+// or an error message in `error`.
 std::optional<std::string> TakeBackup(const std::string& storePath, SysTime now, std::string& error);
 
 // When the next daily copy is due: 24 h after the newest backup, or now when there is none. A
@@ -56,8 +58,10 @@ SysTime NextBackupDue(const std::string& storePath, SysTime now);
 std::optional<std::string> BackUpIfDue(const std::string& storePath, SysTime now);
 
 // Copies the newest healthy backup to storePath (which must be free: the damaged store was moved
-// aside). Returns the backup used, or nullopt when none is healthy or the copy failed.
-std::optional<BackupFile> RestoreNewestBackup(const std::string& storePath);
+// aside); backups named more than two days after `now` come after all the others. Returns the
+// backup used, or nullopt when none is healthy or the copy failed.
+std::optional<BackupFile> RestoreNewestBackup(const std::string& storePath,
+                                              SysTime now = std::chrono::system_clock::now());
 
 // Moves the store and its journal files to a free name "<store>.<tag>-<local stamp>" beside
 // it, never replacing a file. Returns the new name, or nullopt with `error` set.
