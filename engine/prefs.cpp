@@ -170,6 +170,8 @@ struct Prefs::Impl {
     // A write inside the current batch failed; the transaction was rolled back as a whole.
     bool failed = false;
     std::string restoredFrom;  // the backup that replaced a damaged file at Open
+    Recovery recovered = Recovery::None;
+    std::string recoveredFile;
     uint64_t commits = 0;
     bool readOnly = false;  // opened by OpenReadOnly: no statement that writes is prepared
     bool opening = false;  // inside TryOpen: failures get a diagnosis of the file's permissions
@@ -475,9 +477,13 @@ std::unique_ptr<Prefs> Prefs::Open(const std::string& path) {
                       aside + " and restored the backup of " + LocalDayAndTime(backup->taken) + " (" +
                       backup->path + ")");
             im.restoredFrom = backup->path;
+            im.recovered = Recovery::FromBackup;
+            im.recoveredFile = backup->path;
         } else {
             Log::Line("Prefs: " + path + " is not a readable store (" + bad.reason + "); moved it to " +
                       aside + " and started with an empty store");
+            im.recovered = Recovery::StartedFresh;
+            im.recoveredFile = aside;
         }
         try {
             im.TryOpen();
@@ -490,6 +496,8 @@ std::unique_ptr<Prefs> Prefs::Open(const std::string& path) {
             im.unreadable.clear();
             im.restoredFrom.clear();
             const std::string second = MoveAside(path, again.reason);
+            im.recovered = Recovery::StartedFresh;
+            im.recoveredFile = aside;
             Log::Line("Prefs: the restored backup at " + path + " is not a readable store either (" +
                       again.reason + "); moved it to " + second + " and started with an empty store");
             try {
@@ -544,7 +552,18 @@ std::string Prefs::DefaultPath() {
 
 const std::string& Prefs::Path() const { return impl_->path; }
 const std::string& Prefs::RestoredFrom() const { return impl_->restoredFrom; }
-void Prefs::ForgetRestoredFrom() { impl_->restoredFrom.clear(); }
+void Prefs::ForgetRestoredFrom() {
+    impl_->restoredFrom.clear();
+    impl_->recovered = Recovery::None;
+    impl_->recoveredFile.clear();
+}
+Prefs::Recovery Prefs::RecoveredHow() const { return impl_->recovered; }
+const std::string& Prefs::RecoveredFile() const { return impl_->recoveredFile; }
+void Prefs::NoteRecovery(Recovery how, const std::string& file) {
+    impl_->recovered = how;
+    impl_->recoveredFile = file;
+    if (how != Recovery::FromBackup) impl_->restoredFrom.clear();
+}
 
 int32_t Prefs::GetInt(const std::string& key, int32_t def) const {
     auto it = impl_->mem.find(key);

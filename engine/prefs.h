@@ -54,7 +54,15 @@ public:
     const std::string& Path() const;
     // The backup that replaced a damaged store when it was opened; empty when none did.
     const std::string& RestoredFrom() const;
-    void ForgetRestoredFrom();  // once the player has been told
+    // What happened to the store before the player saw it, for the home screen to tell once:
+    // restored from a backup (the backup's path), put back after a restore that did not finish
+    // (the moved-aside file it came from), or started fresh because neither the store nor any
+    // backup could be read (the damaged file as moved aside).
+    enum class Recovery { None, FromBackup, PutBack, StartedFresh };
+    Recovery RecoveredHow() const;
+    const std::string& RecoveredFile() const;
+    void NoteRecovery(Recovery how, const std::string& file);
+    void ForgetRestoredFrom();  // once the player has been told (forgets every recovery)
 
     int32_t GetInt(const std::string& key, int32_t def = 0) const;
     float GetFloat(const std::string& key, float def = 0) const;
