@@ -34,11 +34,15 @@ inline constexpr const char* kEditGuide01 = "EDITGUIDE01";
 inline constexpr const char* kFeedInfo = "FeedInfo";
 inline constexpr const char* kRemoveInfo = "RemoveInfo";
 inline constexpr const char* kCleanInfo = "CleanInfo";
+// 1 once the first fish is bought into a first tank that had none (its pointing hand goes)
+inline constexpr const char* kFirstFishHint = "FIRSTFISHHINT";
 // comfort settings (int): text size in percent (100, 125 or 150); reduced motion and hold to
 // clean, 0 off or 1 on
 inline constexpr const char* kTextSize = "TEXTSIZE";
 inline constexpr const char* kReducedMotion = "REDUCEDMOTION";
 inline constexpr const char* kHoldToClean = "HOLDTOCLEAN";
+// 1: every screen at 30 frames a second (the comfort settings); absent or 0: 60.
+inline constexpr const char* kBatterySaver = "BATTERYSAVER";
 
 // ---- defaults on read
 inline constexpr int kDefaultCoins = 100;

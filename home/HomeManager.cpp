@@ -10,13 +10,10 @@
 #include "engine/ui.h"
 #include "shell/ExtensionMethods.h"
 #include "shell/GameSound.h"
+#include "shell/PanelTurns.h"
 
 namespace {
 constexpr float kRewardDelay = 0.3f;
-
-void Click() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
-}
 
 // A message panel pops up from a little smaller.
 void ShowMessage(const engine::Ref<engine::GameObject>& panel) {
@@ -35,9 +32,17 @@ void HomeManager::Start() {
     // open, so a player who leaves without choosing is not asked again by itself.
     auto& prefs = runtime().prefs();
     if (prefs.GetInt(Keys::kAdSettingFirst, 0) != 0) return;
-    AdPolicy* consent = AdPolicy::instance.get();
-    if (!consent) return;
-    consent->OpenPanel();
+    if (!AdPolicy::instance) return;
+    // The ad choice comes first of the panels of a first visit; it slides in in its turn.
+    PanelTurns::Ask(
+        runtime(), PanelTurns::kConsent,
+        [] {
+            if (AdPolicy* consent = AdPolicy::instance.get()) consent->OpenPanel();
+        },
+        [] {
+            AdPolicy* consent = AdPolicy::instance.get();
+            return consent && consent->PanelIn;
+        });
     prefs.SetInt(Keys::kAdSettingFirst, 1);
 }
 
@@ -59,12 +64,12 @@ void HomeManager::OnDestroy() { RewardedVideo::Unsubscribe(*this); }
 
 void HomeManager::OpenStore() {
     if (engine::GameObject* p = StorePanel.get()) p->SetActive(true);
-    Click();
+    GameSound::Click();
 }
 
 void HomeManager::CloseStore() {
     if (engine::GameObject* p = StorePanel.get()) p->SetActive(false);
-    Click();
+    GameSound::Click();
 }
 
 void HomeManager::WatchVideoFor50() { StartOffer(kCoins); }
@@ -72,7 +77,7 @@ void HomeManager::WatchVideoForUnlockTank() { StartOffer(kTankSlot); }
 void HomeManager::WatchVideoForRefillFood() { StartOffer(kFood); }
 
 void HomeManager::StartOffer(int reward) {
-    Click();
+    GameSound::Click();
     AdmobHandler* broker = AdmobHandler::instance.get();
     if (!broker) return;
     RewardID = reward;
@@ -110,13 +115,13 @@ void HomeManager::RefillTank() {
 }
 
 void HomeManager::BuyFoodForCoins() {
-    Click();
+    GameSound::Click();
     if (!FoodStore::BuyFull(runtime(), FoodPrice)) return;
     CoinCounter::RefreshAll(runtime());
     ShowMessage(Refilled);
 }
 
 void HomeManager::ClosePanel(engine::GameObject& obj) {
-    Click();
+    GameSound::Click();
     obj.SetActive(false);
 }

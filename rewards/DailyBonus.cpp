@@ -12,6 +12,7 @@
 #include "engine/runtime.h"
 #include "shell/ExtensionMethods.h"
 #include "shell/GameSound.h"
+#include "shell/PanelTurns.h"
 
 namespace {
 constexpr int64_t kTicksPerDay = 86'400 * engine::TickStamp::kTicksPerSecond;
@@ -50,7 +51,14 @@ void DailyBonus::CheckToday() {
 
 void DailyBonus::OpenStep(int n) {
     SetLook(n, DayIcons, true);
-    if (auto* p = Panel.get()) p->SetActive(true);
+    // After the ad choice of a first visit, before the guide.
+    engine::Ref<engine::GameObject> panel = Panel;
+    PanelTurns::Ask(
+        runtime(), PanelTurns::kDailyBonus,
+        [panel] {
+            if (auto* p = panel.get()) p->SetActive(true);
+        },
+        [panel] { return panel && panel->activeSelf(); });
 }
 
 void DailyBonus::FreshShowing() {
@@ -129,6 +137,7 @@ void DailyBonus::ClickCollectBtn(int BtnId) {
     if (auto* s = GameSound::instance.get()) {
         s->PlayButtonClick();
         s->StopSpinWheel();
+        s->PlayCue(GameSound::Cue::Claim);
     }
     RefreshAllCoins();
     ClosePanel();
@@ -138,12 +147,12 @@ void DailyBonus::ClickCollectBtn(int BtnId) {
 
 void DailyBonus::OpenPanel() {
     if (auto* p = Panel.get()) p->SetActive(true);
-    if (auto* s = GameSound::instance.get()) s->PlayButtonClick();
+    GameSound::Click();
 }
 
 void DailyBonus::ClosePanel() {
     if (auto* p = Panel.get()) p->SetActive(false);
-    if (auto* s = GameSound::instance.get()) s->PlayButtonClick();
+    GameSound::Click();
 }
 
 void DailyBonus::RefreshAllCoins() { CoinCounter::RefreshAll(runtime()); }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/CoinCounter.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/ui.h"
@@ -45,6 +46,7 @@ const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
         {"refilled", "Your food bag is full!"},
         {"ok", "OK"},
         {"next", "Next"},
+        {"start", "Start"},
         {"skip", "Skip"},
     };
     return t;
@@ -56,7 +58,7 @@ std::string HomeHubSettings::Text(const std::string& key) const { return FindTex
 
 HomeHubSettings HomeHubSettings::Load(const std::string& path) {
     HomeHubSettings s;
-    const std::string file = path.empty() ? engine::SpriteLibrary::ContentDir() + "/hub.json" : path;
+    const std::string file = path.empty() ? engine::ContentFile("hub.json") : path;
     const std::optional<nlohmann::json> read =
         ReadSettingsObject(file, "the home screen uses its default texts and has no guide", false);
     if (!read) return s;
@@ -219,6 +221,8 @@ TankGuides& AddMainGuide(engine::Runtime& rt, GameObject& canvas, const HomeHubS
     GameObject& root = Ui(rt, "TankGuides", canvas, {640, 360}, {1280, 720});
     const int pages = static_cast<int>(set.guide.size());
     std::vector<Ref<GameObject>> guides;
+    std::vector<Ref<engine::Text>> texts;
+    std::vector<std::string> templates;
     for (int i = 0; i < pages; ++i) {
         const HomeHubSettings::Page& p = set.guide[i];
         const std::string name = "GuidePage" + std::to_string(i);
@@ -228,13 +232,21 @@ TankGuides& AddMainGuide(engine::Runtime& rt, GameObject& canvas, const HomeHubS
         Face(card, PanelStyle(36));
         if (!p.picture.empty()) Picture(rt, name + "Picture", card, {-290, -120}, {110, 110}, p.picture);
         Title(rt, name + "Title", card, {60, -130}, {560, 64}, p.title, 38);
-        Label(rt, name + "Text", card, {0, 20}, {660, 180}, p.text, 27);
+        // Filled in as the page shows, with the game's numbers of that moment.
+        texts.emplace_back(Label(rt, name + "Text", card, {0, 20}, {660, 180}, p.text, 27));
+        templates.push_back(p.text);
         Label(rt, name + "Number", card, {0, 160}, {200, 36}, std::to_string(i + 1) + " / " + std::to_string(pages),
               22, engine::Text::Font::Title, Palette::kSoftText);
         page.SetActive(false);
         guides.emplace_back(page);
     }
-    auto& guide = root.AddComponentWith<TankGuides>([&](TankGuides& g) { g.Guides = guides; });
+    auto& guide = root.AddComponentWith<TankGuides>([&](TankGuides& g) {
+        g.Guides = guides;
+        g.PageTexts = texts;
+        g.PageTemplates = templates;
+        g.NextText = "<b>" + set.Text("next") + "</b>";
+        g.StartText = "<b>" + set.Text("start") + "</b>";
+    });
     Ref<TankGuides> self(guide);
     GameObject& skip = PillButton(rt, "GuideSkip", root, {-230, 150}, {170, 64}, "", set.Text("skip"),
                                   RoundStyle(64), [self] {
@@ -245,6 +257,7 @@ TankGuides& AddMainGuide(engine::Runtime& rt, GameObject& canvas, const HomeHubS
                                       if (TankGuides* g = self.get()) g->ClickNext();
                                   });
     skip.GetComponent<engine::Image>()->shape.cornerRadius = 32;
+    guide.NextLabel = next.FindChild("GuideNextLabel")->GetComponent<engine::Text>();
     skip.SetActive(false);
     next.SetActive(false);
     guide.SkipBtn = skip;

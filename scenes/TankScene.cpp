@@ -20,6 +20,7 @@
 #include "aquarium/Floating.h"
 #include "core/CoinCounter.h"
 #include "core/CommonVars.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -40,6 +41,8 @@
 #include "tank_screen/BarCoins.h"
 #include "tank_screen/BubbleStream.h"
 #include "tank_screen/FadeAway.h"
+#include "tank_screen/FirstFishHint.h"
+#include "tank_screen/SwimArea.h"
 #include "tank_screen/FishControl.h"
 #include "tank_screen/FishInfo.h"
 #include "tank_screen/FishList.h"
@@ -76,6 +79,8 @@ const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
                       "pellets from your food bag."},
         {"editGuideTitle", "Make it yours"},
         {"editGuide", "Tap a decoration to move, resize or sort it. Drag it along the sand to move it."},
+        {"firstFish", "Tap Fish to fill your tank.\nThe {fish} is free!"},
+        {"firstFishNoneFree", "Tap Fish to fill your tank."},
         {"notEnough", "Not enough coins!"},
         {"refilled", "Food bag refilled!"},
         {"deadTitle", "Some fish have died"},
@@ -169,7 +174,7 @@ TankScreenSettings TankScreenSettings::Load(const std::string& path) {
 }
 
 TankScreenSettings TankScreenSettings::LoadContent() {
-    return Load(engine::SpriteLibrary::ContentDir() + "/tank_screen.json");
+    return Load(engine::ContentFile("tank_screen.json"));
 }
 
 // ---- the look
@@ -349,7 +354,7 @@ void BuildButtonSet(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
     Anchor(gear, Edge::kTopLeft);
     gear.AddComponent<SettingBtn>();
     Picture(rt, "SettingBtnIcon", gear, {0, 0}, {50, 50}, "art/ui/settings.svg");
-    Label(rt, "SettingBtnCaption", gear, {0, 54}, {120, 26}, "<b>Settings</b>", 18).outline = true;
+    Label(rt, "SettingBtnCaption", gear, {0, 59}, {120, 36}, "<b>Settings</b>", 18).outline = true;
 }
 
 GameObject& StopButton(engine::Runtime& rt, GameObject& canvas, const std::string& name, const std::string& text,
@@ -676,6 +681,41 @@ GameObject& GuideCard(engine::Runtime& rt, GameObject& canvas, const std::string
     return guide;
 }
 
+// The first tank's welcome under the fish shop's button (see FirstFishHint): a hand whose finger
+// taps up at the button and a bubble naming the free fish.
+GameObject& FirstFishBubble(engine::Runtime& rt, GameObject& canvas, const TankScreenSettings& set,
+                            const std::vector<Fishes>& fishes) {
+    const float x = 620;  // the fish shop's button
+    GameObject& root = Ui(rt, "FirstFishHint", canvas, {x, 250}, {1, 1});
+    Anchor(root, Edge::kTopRight);
+    std::string text = set.Text("firstFishNoneFree");
+    for (const Fishes& f : fishes)
+        if (f.Available && f.Price <= 0) {
+            text = set.Text("firstFish");
+            if (size_t at = text.find("{fish}"); at != std::string::npos) text.replace(at, 6, f.Fishname);
+            break;
+        }
+    GameObject& bubble = Ui(rt, "FirstFishBubble", root, {0, 46}, {400, 104});
+    Face(bubble, BubbleStyle(26)).raycastTarget = false;
+    Label(rt, "FirstFishText", bubble, {0, 0}, {370, 92}, "<b>" + text + "</b>", 27, engine::Text::Font::Title,
+          Palette::kDarkText);
+    GameObject& from = Ui(rt, "FirstFishFrom", root, {0, -100}, {1, 1});
+    GameObject& to = Ui(rt, "FirstFishTo", root, {0, -124}, {1, 1});
+    GameObject& hand = Ui(rt, "FirstFishHand", root, {0, -100}, {84, 84}, {0.42f, 0.06f});
+    auto& img = hand.AddComponent<engine::Image>();
+    img.sprite = engine::SpriteLibrary::Load("art/ui/hand.svg");
+    img.raycastTarget = false;
+    hand.SetActive(false);
+    root.AddComponentWith<GuideHand>([&](GuideHand& g) {
+        g.Hand = hand;
+        g.From = from;
+        g.To = to;
+        g.duration = 0.9f;
+    });
+    root.SetActive(false);
+    return root;
+}
+
 engine::PrefabRef NotEnoughTemplate(const TankScreenSettings& set) {
     auto p = std::make_shared<engine::Prefab>();
     p->name = "NotEnoughPanel";
@@ -876,6 +916,7 @@ void BuildTankScene(engine::Runtime& rt) {
         g.To = to;
     });
     m.EditGuide = editGuide;
+    GameObject& firstFish = FirstFishBubble(rt, canvas, set, cat.fishes);
 
     engine::Text* deadCount = nullptr;
     engine::Button* removeDead = nullptr;
@@ -915,7 +956,22 @@ void BuildTankScene(engine::Runtime& rt) {
             if (FishTank* t = modelRef.get()) t->RemoveDeadFishes();
         });
 
+    rt.CreateObject("FirstFishHintCheck").AddComponentWith<FirstFishHint>([&](FirstFishHint& f) {
+        f.Hint = firstFish;
+        f.Tank = model;
+        f.Manager = m;
+    });
+
     AddPhotoAndCalm(rt, canvas, *m.ButtonSet, fungus);  // last: see PhotoSetup.h
+
+    // The fish keep to the open water between the left column and the right edge, under the bar.
+    tank.AddComponentWith<SwimArea>([&](SwimArea& a) {
+        a.Bounds = bounds;
+        a.Camera = *world.camera;
+        for (const char* name : {"Home", "SettingBtn", "PhotoBtn", "CalmBtn"})
+            if (GameObject* o = rt.FindObject(name, true)) a.LeftColumn.emplace_back(*o);
+        if (GameObject* dock = rt.FindObject("ButtonDock", true)) a.TopBar = *dock;
+    });
 }
 
 }  // namespace scenes

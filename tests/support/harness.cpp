@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/sdl/TextLayout.h"
+
 namespace tk_test {
 
 TempDir::TempDir() {
@@ -44,6 +46,9 @@ void Harness::MakeRuntime() {
     ro.prefs = prefs_.get();
     ro.strict = true;
     rt_ = std::make_unique<engine::Runtime>(std::move(ro));
+    // Labels are measured with the game's real fonts, as the platform measures them.
+    static platform::TextLayout fonts;
+    rt_->SetTextMeter(&fonts);
 }
 
 void Harness::Frames(int n, float dt) {
