@@ -109,6 +109,8 @@ void FishTankManager::Update() {
     }
     if (in.pointerHeld || in.pointerDown) Hold();
     if (in.pointerUp) Release();
+    // falling food is followed at the full frame rate, however long nobody touches
+    if (FishTank* tank = fishTank.get(); tank && !tank->FloatingThisFrame().empty()) runtime().KeepAwake();
     Squeak(in);
     Highlight();
 }
@@ -192,6 +194,8 @@ engine::Collider* FishTankManager::FishUnderPointer() const {
 }
 
 void FishTankManager::ClickOnFish() {
+    // A tap on the bubble's Name button names the fish shown, not a fish swimming under it.
+    if (auto* bubble = runtime().FindObjectOfType<FishNameBubble>(); bubble && bubble->PointerOnButton()) return;
     engine::Collider* hit = FishUnderPointer();
     if (hit)
         if (GameObject* root = hit->gameObject().transform().parent())
