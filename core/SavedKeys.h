@@ -41,6 +41,8 @@ inline constexpr const char* kFirstFishHint = "FIRSTFISHHINT";
 inline constexpr const char* kTextSize = "TEXTSIZE";
 inline constexpr const char* kReducedMotion = "REDUCEDMOTION";
 inline constexpr const char* kHoldToClean = "HOLDTOCLEAN";
+// int, default 0: 1 when the player chose full screen (F11, Alt+Enter or Settings)
+inline constexpr const char* kFullScreen = "FULLSCREEN";
 
 // ---- defaults on read
 inline constexpr int kDefaultCoins = 100;

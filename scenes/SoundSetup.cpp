@@ -115,7 +115,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     // Two columns: the volumes on the left, the comfort settings on the right. The consent entry
     // is only offered where a consent panel exists to open.
     const bool consent = static_cast<bool>(Settings::openConsentPanel);
-    const float h = consent ? 480 : 400, top = -h / 2;
+    const float h = consent ? 540 : 460, top = -h / 2;
     GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {1080, h});
     Anchor(panel, Edge::kTop);  // it slides in from above the real screen, on any screen shape
     pos1.AddComponent<MiddleMark>().Panel = panel;  // and is shown in the middle of it
@@ -128,6 +128,8 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     Label(rt, "SoundLabel", panel, {-410, top + 280}, {170, 64}, "<b>Sound</b>", 30, engine::Text::Font::Title,
           Palette::kText, engine::Text::Align::Left);
     auto& sfx = VolumeSlider(rt, "sliders1", panel, {-170, top + 280});
+    Label(rt, "FullScreenLabel", panel, {-375, top + 370}, {240, 60}, "<b>Full screen</b>", 27,
+          engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left);
     GameObject& rule = Ui(rt, "ColumnRule", panel, {0, top + 225}, {4, 230});
     Face(rule, Tinted(Color{1, 1, 1, 0.18f}, 2)).raycastTarget = false;
 
@@ -168,6 +170,8 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     auto [motionClick, motionText] = onOff("ReducedMotion", top + 225);
     rowLabel("HoldToCleanLabel", "Hold to clean", top + 310);
     auto [holdClick, holdText] = onOff("HoldToClean", top + 310);
+    auto [fullClick, fullText] = onOff("FullScreen", top + 370);
+    fullClick->gameObject().transform().SetLocalPosition({-100, top + 370, 0});
 
     auto& close = *RoundButton(rt, "CloseSettingPanel", panel, {480, top + 50}, 72, "art/ui/close.svg", "",
                                RedStyle(36), nullptr)
@@ -179,7 +183,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     adsButton.SetActive(consent);
 
     // Named copies: older compilers (the browser build's) cannot capture structured bindings.
-    Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText);
+    Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText), fullSwitch(fullText);
     auto& settings = root.AddComponentWith<Settings>([&](Settings& s) {
         s.BlockBG = block;
         s.Panel = panel;
@@ -188,6 +192,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
         s.TextSizeButtons = sizeButtons;
         s.ReducedMotionSwitch = motionSwitch;
         s.HoldToCleanSwitch = holdSwitch;
+        s.FullScreenSwitch = fullSwitch;
         s.ChosenStyle = chosen;
         s.OtherStyle = other;
     });
@@ -201,6 +206,9 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     });
     holdClick->AddListener([self] {
         if (self) self->ToggleHoldToClean();
+    });
+    fullClick->AddListener([self] {
+        if (self) self->ToggleFullScreen();
     });
     Ref<engine::Slider> musicRef(music), sfxRef(sfx);
     music.AddListener([self, musicRef](float) {
