@@ -1,9 +1,9 @@
 #include "home/FunFacts.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/runtime.h"
@@ -11,11 +11,11 @@
 #include "shell/GameSound.h"
 
 std::vector<FishData> FishData::Load(const std::string& path) {
-    const std::string file = path.empty() ? engine::SpriteLibrary::ContentDir() + "/funfacts.json" : path;
+    const std::string file = path.empty() ? engine::ContentFile("funfacts.json") : path;
     std::vector<FishData> out;
-    std::ifstream in(file);
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (!in || doc.is_discarded() || !doc.is_array()) {
+    const engine::FileRead in = engine::ReadFile(file);
+    nlohmann::json doc = nlohmann::json::parse(in.bytes, nullptr, false);
+    if (!in.ok() || doc.is_discarded() || !doc.is_array()) {
         engine::Log::Line(file + ": cannot be read as a list of species; the fun-facts screen has none");
         return out;
     }
@@ -51,7 +51,7 @@ std::string FunFacts::FactsText(const std::vector<std::string>& facts) {
 void FunFacts::Start() { ShowFishInfo(0); }
 
 void FunFacts::ShowFishInfo(int FishID) {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     if (FishID < 0 || FishID >= static_cast<int>(FishData.size())) {
         engine::Log::Line("FunFacts has no species " + std::to_string(FishID) + " (it knows " +
                           std::to_string(FishData.size()) + ")");
@@ -72,7 +72,7 @@ void FunFacts::ScrollToTop() {
 }
 
 void FunFacts::Back_Fun() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     runtime().LoadScene("Home");
 }
 

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/ui.h"
@@ -100,7 +101,7 @@ HomeSettings HomeSettings::Load(const std::string& path) {
     return s;
 }
 
-HomeSettings HomeSettings::LoadContent() { return Load(engine::SpriteLibrary::ContentDir() + "/home.json"); }
+HomeSettings HomeSettings::LoadContent() { return Load(engine::ContentFile("home.json")); }
 
 // ---- the entry templates
 
@@ -364,6 +365,15 @@ void StoreButton(engine::Runtime& rt, GameObject& canvas, const std::string& nam
 }
 
 }  // namespace
+
+GameObject& BuildGameKeyboard(engine::Runtime& rt, GameObject& canvas) { return BuildKeyboard(rt, canvas); }
+
+engine::InputField& KeyboardField(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local,
+                                  Vec2 size, const std::string& hint, int characterLimit) {
+    engine::InputField& f = Field(rt, name, parent, local, size, hint, true);
+    f.characterLimit = characterLimit;
+    return f;
+}
 
 // ---- assembling the scene
 

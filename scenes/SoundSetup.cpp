@@ -1,10 +1,10 @@
 #include "scenes/SoundSetup.h"
 
 #include <array>
-#include <filesystem>
 #include <string>
 
 #include "engine/audio.h"
+#include "engine/files.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "shell/Comfort.h"
@@ -53,7 +53,7 @@ void AddGearButton(Runtime& rt, GameObject& canvas) {
     Anchor(o, Edge::kTopRight);
     auto& img = o.AddComponent<engine::Image>();
     const std::string icon = "art/ui/settings.svg";
-    if (std::filesystem::exists(engine::SpriteLibrary::ContentDir() + "/" + icon)) {
+    if (engine::FileExists(engine::ContentFile(icon))) {
         img.sprite = engine::SpriteLibrary::Load(icon);
     }
     if (!img.sprite) {
@@ -115,7 +115,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     // Two columns: the volumes on the left, the comfort settings on the right. The consent entry
     // is only offered where a consent panel exists to open.
     const bool consent = static_cast<bool>(Settings::openConsentPanel);
-    const float h = consent ? 540 : 460, top = -h / 2;
+    const float h = consent ? 565 : 485, top = -h / 2;
     GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {1080, h});
     Anchor(panel, Edge::kTop);  // it slides in from above the real screen, on any screen shape
     pos1.AddComponent<MiddleMark>().Panel = panel;  // and is shown in the middle of it
@@ -128,9 +128,9 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     Label(rt, "SoundLabel", panel, {-410, top + 280}, {170, 64}, "<b>Sound</b>", 30, engine::Text::Font::Title,
           Palette::kText, engine::Text::Align::Left);
     auto& sfx = VolumeSlider(rt, "sliders1", panel, {-170, top + 280});
-    Label(rt, "FullScreenLabel", panel, {-375, top + 370}, {240, 60}, "<b>Full screen</b>", 27,
+    Label(rt, "FullScreenLabel", panel, {-375, top + 395}, {240, 60}, "<b>Full screen</b>", 27,
           engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left);
-    GameObject& rule = Ui(rt, "ColumnRule", panel, {0, top + 225}, {4, 230});
+    GameObject& rule = Ui(rt, "ColumnRule", panel, {0, top + 268}, {4, 300});
     Face(rule, Tinted(Color{1, 1, 1, 0.18f}, 2)).raycastTarget = false;
 
     const ShapeStyle chosen = OrangeStyle(26), other = RoundStyle(52);
@@ -170,8 +170,10 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     auto [motionClick, motionText] = onOff("ReducedMotion", top + 225);
     rowLabel("HoldToCleanLabel", "Hold to clean", top + 310);
     auto [holdClick, holdText] = onOff("HoldToClean", top + 310);
-    auto [fullClick, fullText] = onOff("FullScreen", top + 370);
-    fullClick->gameObject().transform().SetLocalPosition({-100, top + 370, 0});
+    rowLabel("BatterySaverLabel", "Battery saver", top + 395);
+    auto [saverClick, saverText] = onOff("BatterySaver", top + 395);
+    auto [fullClick, fullText] = onOff("FullScreen", top + 395);
+    fullClick->gameObject().transform().SetLocalPosition({-100, top + 395, 0});
 
     auto& close = *RoundButton(rt, "CloseSettingPanel", panel, {480, top + 50}, 72, "art/ui/close.svg", "",
                                RedStyle(36), nullptr)
@@ -183,7 +185,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     adsButton.SetActive(consent);
 
     // Named copies: older compilers (the browser build's) cannot capture structured bindings.
-    Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText), fullSwitch(fullText);
+    Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText), saverSwitch(saverText), fullSwitch(fullText);
     auto& settings = root.AddComponentWith<Settings>([&](Settings& s) {
         s.BlockBG = block;
         s.Panel = panel;
@@ -192,6 +194,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
         s.TextSizeButtons = sizeButtons;
         s.ReducedMotionSwitch = motionSwitch;
         s.HoldToCleanSwitch = holdSwitch;
+        s.BatterySaverSwitch = saverSwitch;
         s.FullScreenSwitch = fullSwitch;
         s.ChosenStyle = chosen;
         s.OtherStyle = other;
@@ -206,6 +209,9 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     });
     holdClick->AddListener([self] {
         if (self) self->ToggleHoldToClean();
+    });
+    saverClick->AddListener([self] {
+        if (self) self->ToggleBatterySaver();
     });
     fullClick->AddListener([self] {
         if (self) self->ToggleFullScreen();

@@ -26,6 +26,10 @@ void GameSound::Awake() {
     SfxVolume(StoredVolume(runtime(), Keys::kVolumeSfx));
 }
 
+void GameSound::Click() {
+    if (GameSound* s = instance.get()) s->PlayButtonClick();
+}
+
 void GameSound::PlayButtonClick() {
     if (auto* s = ButtonClick.get()) s->Play();
 }

@@ -42,6 +42,8 @@ public:
 
     // Restarts the click (a click during a click starts it again).
     void PlayButtonClick();
+    // The button click of the running sound player; nothing when there is none.
+    static void Click();
     // Effect `sIndex` once on the first or second effect source, over whatever it plays.
     void PlaySound1(int sIndex);
     void PlaySound2(int sIndex);

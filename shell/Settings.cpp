@@ -80,6 +80,7 @@ void Settings::CheckComfort() {
     show(ReducedMotionSwitch, c.reducedMotion);
     show(FullScreenSwitch, WindowMode::Now(runtime()));
     show(HoldToCleanSwitch, c.holdToClean);
+    show(BatterySaverSwitch, c.batterySaver);
 }
 
 void Settings::SetTextSize(int percent) {
@@ -108,6 +109,14 @@ void Settings::ToggleHoldToClean() {
     if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
     Comfort::Choice c = Comfort::Stored(runtime());
     c.holdToClean = !c.holdToClean;
+    Comfort::Save(runtime(), c);
+    CheckComfort();
+}
+
+void Settings::ToggleBatterySaver() {
+    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    Comfort::Choice c = Comfort::Stored(runtime());
+    c.batterySaver = !c.batterySaver;
     Comfort::Save(runtime(), c);
     CheckComfort();
 }
