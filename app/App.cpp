@@ -31,6 +31,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/prefs_backup.h"
 #include "engine/store_lock.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
@@ -218,7 +219,14 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
         return kExitAlreadyRunning;
     }
     if (lock.outcome == engine::StoreLockResult::Outcome::Failed) throw engine::PrefsError("Prefs: " + lock.error);
+    // A restore killed halfway left the store moved aside: it comes back, never an empty store.
+    // Then what killed copies left behind goes.
+    const std::optional<std::string> putBack = engine::PutBackMovedAside(path);
+    for (const std::string& left : engine::RemoveLeftovers(path))
+        engine::Log::Line("Prefs: removed " + left + ", left by a copy that did not finish");
     std::unique_ptr<engine::Prefs> prefs = engine::Prefs::Open(path);
+    if (putBack && prefs->RecoveredHow() == engine::Prefs::Recovery::None)
+        prefs->NoteRecovery(engine::Prefs::Recovery::PutBack, *putBack);
     engine::Runtime::Options options;
     options.prefs = prefs.get();
     engine::ManualWallClock* virtualClock = nullptr;
