@@ -7,6 +7,7 @@
 #include "engine/audio.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "scenes/CareSetup.h"
 #include "shell/Comfort.h"
 #include "shell/GameSound.h"
 #include "shell/MiddleMark.h"
@@ -109,7 +110,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     // Two columns: the volumes on the left, the comfort settings on the right. The consent entry
     // is only offered where a consent panel exists to open.
     const bool consent = static_cast<bool>(Settings::openConsentPanel);
-    const float h = consent ? 480 : 400, top = -h / 2;
+    const float h = consent ? 565 : 485, top = -h / 2;
     GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {1080, h});
     Anchor(panel, Edge::kTop);  // it slides in from above the real screen, on any screen shape
     pos1.AddComponent<MiddleMark>().Panel = panel;  // and is shown in the middle of it
@@ -122,11 +123,11 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     Label(rt, "SoundLabel", panel, {-410, top + 280}, {170, 64}, "<b>Sound</b>", 30, engine::Text::Font::Title,
           Palette::kText, engine::Text::Align::Left);
     auto& sfx = VolumeSlider(rt, "sliders1", panel, {-170, top + 280});
-    GameObject& rule = Ui(rt, "ColumnRule", panel, {0, top + 225}, {4, 230});
+    GameObject& rule = Ui(rt, "ColumnRule", panel, {0, top + 268}, {4, 316});
     Face(rule, Tinted(Color{1, 1, 1, 0.18f}, 2)).raycastTarget = false;
 
     const ShapeStyle chosen = OrangeStyle(26), other = RoundStyle(52);
-    auto rowLabel = [&](const char* name, const char* text, float y) {
+    auto rowLabel = [&](const char* name, const std::string& text, float y) {
         Label(rt, name, panel, {175, y}, {300, 60}, std::string("<b>") + text + "</b>", 27, engine::Text::Font::Title,
               Palette::kText, engine::Text::Align::Left);
     };
@@ -161,6 +162,8 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     auto [motionClick, motionText] = onOff("ReducedMotion", top + 225);
     rowLabel("HoldToCleanLabel", "Hold to clean", top + 310);
     auto [holdClick, holdText] = onOff("HoldToClean", top + 310);
+    rowLabel("RelaxedCareLabel", CareText(CareTexts(), "relaxedCare"), top + 395);
+    auto [relaxedClick, relaxedText] = onOff("RelaxedCare", top + 395);
 
     auto& close = *RoundButton(rt, "CloseSettingPanel", panel, {480, top + 50}, 72, "art/ui/close.svg", "",
                                RedStyle(36), nullptr)
@@ -172,7 +175,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     adsButton.SetActive(consent);
 
     // Named copies: older compilers (the browser build's) cannot capture structured bindings.
-    Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText);
+    Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText), relaxedSwitch(relaxedText);
     auto& settings = root.AddComponentWith<Settings>([&](Settings& s) {
         s.BlockBG = block;
         s.Panel = panel;
@@ -181,6 +184,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
         s.TextSizeButtons = sizeButtons;
         s.ReducedMotionSwitch = motionSwitch;
         s.HoldToCleanSwitch = holdSwitch;
+        s.RelaxedCareSwitch = relaxedSwitch;
         s.ChosenStyle = chosen;
         s.OtherStyle = other;
     });
@@ -194,6 +198,9 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     });
     holdClick->AddListener([self] {
         if (self) self->ToggleHoldToClean();
+    });
+    relaxedClick->AddListener([self] {
+        if (self) self->ToggleRelaxedCare();
     });
     Ref<engine::Slider> musicRef(music), sfxRef(sfx);
     music.AddListener([self, musicRef](float) {

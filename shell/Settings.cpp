@@ -1,5 +1,6 @@
 #include "shell/Settings.h"
 
+#include "core/RelaxedCare.h"
 #include "core/SavedKeys.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
@@ -78,6 +79,7 @@ void Settings::CheckComfort() {
     };
     show(ReducedMotionSwitch, c.reducedMotion);
     show(HoldToCleanSwitch, c.holdToClean);
+    if (runtime().HasPrefs()) show(RelaxedCareSwitch, RelaxedCare::Read(runtime().prefs()).on);
 }
 
 void Settings::SetTextSize(int percent) {
@@ -101,5 +103,13 @@ void Settings::ToggleHoldToClean() {
     Comfort::Choice c = Comfort::Stored(runtime());
     c.holdToClean = !c.holdToClean;
     Comfort::Save(runtime(), c);
+    CheckComfort();
+}
+
+void Settings::ToggleRelaxedCare() {
+    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    engine::Runtime& rt = runtime();
+    if (!rt.HasPrefs()) return;
+    RelaxedCare::Set(rt.prefs(), rt.wallClock(), !RelaxedCare::Read(rt.prefs()).on);
     CheckComfort();
 }
