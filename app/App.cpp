@@ -27,12 +27,14 @@
 #include "core/DailyBackup.h"
 #include "core/SavedClock.h"
 #include "engine/clock.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/store_lock.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
 #include "platform/sdl/RegionalFormat.h"
+#include "platform/sdl/SdlFiles.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "scenes/AllScenes.h"
 #include "tank_screen/PhotoMode.h"
@@ -68,7 +70,8 @@ struct AudioGuard {
 };
 
 void SleepRest(engine::Platform& p, double frameStart, const engine::Runtime& rt) {
-    const double pace = rt.framesPerSecond > 0 ? 1.0 / rt.framesPerSecond : kFramePace;
+    const float fps = rt.PacedFramesPerSecond();
+    const double pace = fps > 0 ? 1.0 / fps : kFramePace;
     double left = pace - (p.Now() - frameStart);
     if (left > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(left));
 }
@@ -286,7 +289,7 @@ bool WindowFrame(engine::Runtime& rt, platform::SdlPlatform& p, double& last) {
 int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
     ParseResult parsed = ParseArgs(words);
     if (!parsed.args) {
-        err << "tankful: " << parsed.error << "\n" << UsageText();
+        err << "tankful: " << parsed.error << "\n" << SynopsisText() << "Try tankful --help for more.\n";
         return 2;
     }
     const Args& a = *parsed.args;
@@ -294,6 +297,7 @@ int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
         auto store = [&] { return a.prefsFile ? *a.prefsFile : engine::Prefs::DefaultPath(); };
         switch (a.mode) {
             case Args::Mode::Help: out << UsageText(); return 0;
+            case Args::Mode::Version: out << VersionText(); return 0;
             case Args::Mode::PrefsDump: return PrefsDump(store(), out);
             case Args::Mode::PrefsGet: return PrefsGet(store(), a.key, out, err);
             case Args::Mode::PrefsSet: return PrefsSet(store(), a.key, a.type, a.value, err);
@@ -321,6 +325,8 @@ int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
 }
 
 int Run(int argc, char** argv) {
+    // Files are read the way the platform reads them: from an app package on a phone.
+    engine::UseFileReader(std::make_shared<platform::SdlFiles>());
     std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
     return Run(words, std::cout, std::cerr);
 }

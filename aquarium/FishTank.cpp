@@ -250,7 +250,7 @@ GameObject& FishTank::PlaceFish(int ID, float& endScale) {
     auto& rt = runtime();
     GameObject& copy = rt.Instantiate(Fish[static_cast<size_t>(ID)], FishParent.get());
     // The order of the draws is part of the game: scale, the point (x, y, z), then the heading.
-    endScale = rt.random.Range(0.9f, 1.3f);
+    endScale = rt.random.Range(kGrownScaleMin, kGrownScaleMax);
     copy.transform().SetLocalScale(Vec3(0));
     copy.transform().SetPosition(GetPoints());
     float heading = rt.random.Range(0, 10) <= 2 ? 90.0f : -90.0f;

@@ -33,6 +33,8 @@ class FishTank : public engine::Component {
 public:
     using Obj = engine::GameObject;
     using ObjRef = engine::Ref<engine::GameObject>;
+    // A fish placed in a tank grows to a size drawn between these (1: its catalogue length).
+    static constexpr float kGrownScaleMin = 0.9f, kGrownScaleMax = 1.3f;
 
     // Handed by the scene builder: the tank's name (a tank handed none is the current tank,
     // CommonVars::FishTank), the catalogue's fish (a real tank's templates are theirs) and the

@@ -48,6 +48,8 @@ inline constexpr const char* kHoldToClean = "HOLDTOCLEAN";
 // moment get 13 more hours (core/RelaxedCare.h)
 inline constexpr const char* kRelaxedCare = "RELAXEDCARE";
 inline constexpr const char* kRelaxedCareOff = "RELAXEDCAREOFF";
+// 1: every screen at 30 frames a second (the comfort settings); absent or 0: 60.
+inline constexpr const char* kBatterySaver = "BATTERYSAVER";
 
 // ---- defaults on read
 inline constexpr int kDefaultCoins = 100;

@@ -15,10 +15,6 @@
 namespace {
 constexpr float kRewardDelay = 0.3f;
 
-void Click() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
-}
-
 // A message panel pops up from a little smaller.
 void ShowMessage(const engine::Ref<engine::GameObject>& panel) {
     if (engine::GameObject* p = panel.get()) ExtensionMethods::Popup(*p, 0.7f, 1.0f, 0.3f);
@@ -68,12 +64,12 @@ void HomeManager::OnDestroy() { RewardedVideo::Unsubscribe(*this); }
 
 void HomeManager::OpenStore() {
     if (engine::GameObject* p = StorePanel.get()) p->SetActive(true);
-    Click();
+    GameSound::Click();
 }
 
 void HomeManager::CloseStore() {
     if (engine::GameObject* p = StorePanel.get()) p->SetActive(false);
-    Click();
+    GameSound::Click();
 }
 
 void HomeManager::WatchVideoFor50() { StartOffer(kCoins); }
@@ -81,7 +77,7 @@ void HomeManager::WatchVideoForUnlockTank() { StartOffer(kTankSlot); }
 void HomeManager::WatchVideoForRefillFood() { StartOffer(kFood); }
 
 void HomeManager::StartOffer(int reward) {
-    Click();
+    GameSound::Click();
     AdmobHandler* broker = AdmobHandler::instance.get();
     if (!broker) return;
     RewardID = reward;
@@ -119,13 +115,13 @@ void HomeManager::RefillTank() {
 }
 
 void HomeManager::BuyFoodForCoins() {
-    Click();
+    GameSound::Click();
     if (!FoodStore::BuyFull(runtime(), FoodPrice)) return;
     CoinCounter::RefreshAll(runtime());
     ShowMessage(Refilled);
 }
 
 void HomeManager::ClosePanel(engine::GameObject& obj) {
-    Click();
+    GameSound::Click();
     obj.SetActive(false);
 }

@@ -44,12 +44,12 @@ void TankGuides::ShowNextGuide() {
 }
 
 void TankGuides::ClickNext() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     ShowNextGuide();
 }
 
 void TankGuides::ClickSkip() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     EndGuide();
 }
 

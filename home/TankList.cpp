@@ -18,7 +18,7 @@ void TankList::AssignButton(const std::string& _TankName) {
 }
 
 void TankList::LoadFishTank() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     CommonVars::FishTank = TankName;
     runtime().LoadScene("Tank");
 }

@@ -20,10 +20,6 @@ namespace {
 
 constexpr const char* kLegacyTank = "Tank02";  // the tank screen's own tank before the list
 
-void Click() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
-}
-
 void Show(const engine::Ref<engine::GameObject>& o, bool on) {
     if (auto* g = o.get()) g->SetActive(on);
 }
@@ -228,13 +224,13 @@ void TankManager::RefreshTankList() {
 }
 
 void TankManager::ClickAddButton() {
-    Click();
+    GameSound::Click();
     if (!Guides.empty()) Show(Guides[0], false);
     Show(AddPanel, true);
 }
 
 void TankManager::CloseAddPanel() {
-    Click();
+    GameSound::Click();
     if (auto* f = fishTankInputName.get()) f->SetText("");
     ShowMessage("");
     Show(Keyboard, false);
@@ -242,7 +238,7 @@ void TankManager::CloseAddPanel() {
 }
 
 void TankManager::OnSelectTextField() {
-    Click();
+    GameSound::Click();
     engine::GameObject* k = Keyboard.get();
     if (!k) return;
     if (auto* board = k->GetComponent<::Keyboard>()) board->MainInput = fishTankInputName;
@@ -255,7 +251,7 @@ void TankManager::OpenDeletePanel(const std::string& TankName) {
     DeletionTankName = TankName;
     if (auto* t = deleteConfirmText.get()) t->text = "Do you want to delete\n" + TankName + " tank?";
     Show(DeletePanel, true);
-    Click();
+    GameSound::Click();
 }
 
 void TankManager::DeleteTank() {
@@ -281,14 +277,14 @@ void TankManager::DeleteTank() {
 }
 
 void TankManager::CloseDeletePanel() {
-    Click();
+    GameSound::Click();
     Show(DeletePanel, false);
 }
 
 // ---- the slot video
 
 void TankManager::ClickUnlockSlotBtn() {
-    Click();
+    GameSound::Click();
     AdmobHandler* broker = AdmobHandler::instance.get();
     if (!broker) return;
     RewardedVideo::Subscribe(*this, [this] { VideoCompletedSuccessfully(); }, [this] { VideoFailed(); });
@@ -312,6 +308,6 @@ void TankManager::AddaSlot() {
 }
 
 void TankManager::CloseUnlockPanel() {
-    Click();
+    GameSound::Click();
     Show(UnlockPanel, false);
 }

@@ -137,6 +137,7 @@ void DailyBonus::ClickCollectBtn(int BtnId) {
     if (auto* s = GameSound::instance.get()) {
         s->PlayButtonClick();
         s->StopSpinWheel();
+        s->PlayCue(GameSound::Cue::Claim);
     }
     RefreshAllCoins();
     ClosePanel();
@@ -146,12 +147,12 @@ void DailyBonus::ClickCollectBtn(int BtnId) {
 
 void DailyBonus::OpenPanel() {
     if (auto* p = Panel.get()) p->SetActive(true);
-    if (auto* s = GameSound::instance.get()) s->PlayButtonClick();
+    GameSound::Click();
 }
 
 void DailyBonus::ClosePanel() {
     if (auto* p = Panel.get()) p->SetActive(false);
-    if (auto* s = GameSound::instance.get()) s->PlayButtonClick();
+    GameSound::Click();
 }
 
 void DailyBonus::RefreshAllCoins() { CoinCounter::RefreshAll(runtime()); }

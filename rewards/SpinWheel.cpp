@@ -17,7 +17,7 @@
 
 namespace {
 void ClickSound() {
-    if (auto* s = GameSound::instance.get()) s->PlayButtonClick();
+    GameSound::Click();
 }
 }  // namespace
 

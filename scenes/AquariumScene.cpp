@@ -2,17 +2,17 @@
 // the UI (dust overlay, dead-fish panel).
 #include "scenes/AquariumScene.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "aquarium/Catalogue.h"
 #include "aquarium/Dust.h"
 #include "aquarium/FishTank.h"
+#include "core/CommonVars.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/ui.h"
-#include "core/CommonVars.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -71,14 +71,14 @@ void BuildWorld(engine::Runtime& rt) {
 }  // namespace
 
 float DustDelayMs() {
-    const std::string path = engine::SpriteLibrary::ContentDir() + "/settings.json";
-    std::ifstream in(path);
-    if (!in) {
+    const std::string path = engine::ContentFile("settings.json");
+    const engine::FileRead in = engine::ReadFile(path);
+    if (!in.ok()) {
         engine::Log::Line(path + ": cannot be read; the dust delay is 2 days");
         return kDefaultDustDelayMs;
     }
     try {
-        nlohmann::json doc = nlohmann::json::parse(in);
+        nlohmann::json doc = nlohmann::json::parse(in.bytes);
         auto it = doc.find("dustDelayMs");
         if (it != doc.end() && it->is_number() && it->get<double>() > 0) return it->get<float>();
         engine::Log::Line(path + ": \"dustDelayMs\" is missing or not a number above 0; the dust delay is 2 days");

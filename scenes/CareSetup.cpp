@@ -1,8 +1,8 @@
 #include "scenes/CareSetup.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/files.h"
 #include "engine/render.h"
 #include "home/TankCare.h"
 #include "home/TankList.h"
@@ -53,8 +53,8 @@ TankSummary::Rules CareRules() {
     r.dustMs = DustDelayMs();
     // Only the count matters here: a fish's saved id is its place in the catalogue. A file
     // that cannot be read shows every fish as unknown, as the tank would.
-    std::ifstream in(engine::SpriteLibrary::ContentDir() + "/fishes.json");
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    const engine::FileRead in = engine::ReadFile(engine::ContentFile("fishes.json"));
+    nlohmann::json doc = nlohmann::json::parse(in.bytes, nullptr, false);
     if (doc.is_array()) r.knownFish = static_cast<int>(doc.size());
     return r;
 }

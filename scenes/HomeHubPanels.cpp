@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/CoinCounter.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/ui.h"
@@ -57,7 +58,7 @@ std::string HomeHubSettings::Text(const std::string& key) const { return FindTex
 
 HomeHubSettings HomeHubSettings::Load(const std::string& path) {
     HomeHubSettings s;
-    const std::string file = path.empty() ? engine::SpriteLibrary::ContentDir() + "/hub.json" : path;
+    const std::string file = path.empty() ? engine::ContentFile("hub.json") : path;
     const std::optional<nlohmann::json> read =
         ReadSettingsObject(file, "the home screen uses its default texts and has no guide", false);
     if (!read) return s;

@@ -20,6 +20,7 @@
 #include "aquarium/Floating.h"
 #include "core/CoinCounter.h"
 #include "core/CommonVars.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -41,6 +42,7 @@
 #include "tank_screen/BubbleStream.h"
 #include "tank_screen/FadeAway.h"
 #include "tank_screen/FirstFishHint.h"
+#include "tank_screen/SwimArea.h"
 #include "tank_screen/FishControl.h"
 #include "tank_screen/FishInfo.h"
 #include "tank_screen/FishList.h"
@@ -173,7 +175,7 @@ TankScreenSettings TankScreenSettings::Load(const std::string& path) {
 }
 
 TankScreenSettings TankScreenSettings::LoadContent() {
-    return Load(engine::SpriteLibrary::ContentDir() + "/tank_screen.json");
+    return Load(engine::ContentFile("tank_screen.json"));
 }
 
 // ---- the look
@@ -353,7 +355,7 @@ void BuildButtonSet(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
     Anchor(gear, Edge::kTopLeft);
     gear.AddComponent<SettingBtn>();
     Picture(rt, "SettingBtnIcon", gear, {0, 0}, {50, 50}, "art/ui/settings.svg");
-    Label(rt, "SettingBtnCaption", gear, {0, 54}, {120, 26}, "<b>Settings</b>", 18).outline = true;
+    Label(rt, "SettingBtnCaption", gear, {0, 59}, {120, 36}, "<b>Settings</b>", 18).outline = true;
 }
 
 GameObject& StopButton(engine::Runtime& rt, GameObject& canvas, const std::string& name, const std::string& text,
@@ -983,6 +985,15 @@ void BuildTankScene(engine::Runtime& rt) {
     });
 
     AddPhotoAndCalm(rt, canvas, *m.ButtonSet, fungus);  // last: see PhotoSetup.h
+
+    // The fish keep to the open water between the left column and the right edge, under the bar.
+    tank.AddComponentWith<SwimArea>([&](SwimArea& a) {
+        a.Bounds = bounds;
+        a.Camera = *world.camera;
+        for (const char* name : {"Home", "SettingBtn", "PhotoBtn", "CalmBtn"})
+            if (GameObject* o = rt.FindObject(name, true)) a.LeftColumn.emplace_back(*o);
+        if (GameObject* dock = rt.FindObject("ButtonDock", true)) a.TopBar = *dock;
+    });
 }
 
 }  // namespace scenes

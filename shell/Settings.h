@@ -19,9 +19,10 @@ public:
     bool PanelIn = false;
     float BgmVol = 1, SfxVol = 1;
     // The comfort settings: one button per text size (100, 125, 150 %), and the on/off switches
-    // of reduced motion, hold to clean and relaxed care (their labels read "On" or "Off").
+    // of reduced motion, hold to clean, the battery saver and relaxed care (their labels read "On"
+    // or "Off").
     std::array<engine::Ref<engine::Image>, 3> TextSizeButtons;
-    engine::Ref<engine::Text> ReducedMotionSwitch, HoldToCleanSwitch, RelaxedCareSwitch;
+    engine::Ref<engine::Text> ReducedMotionSwitch, HoldToCleanSwitch, BatterySaverSwitch, RelaxedCareSwitch;
     engine::ShapeStyle ChosenStyle, OtherStyle;
 
     // Opens the ad-consent panel and says whether there was one. The consent panel sits beside
@@ -45,6 +46,7 @@ public:
     void SetTextSize(int percent);
     void ToggleReducedMotion();
     void ToggleHoldToClean();
+    void ToggleBatterySaver();
     // Relaxed care (core/RelaxedCare.h): on, no fish dies; off, none dies for 13 hours.
     void ToggleRelaxedCare();
 };

@@ -18,10 +18,6 @@
 
 namespace {
 constexpr int kFoodRefill = 2;  // the only reward this panel pays
-
-void Click() {
-    if (GameSound* s = GameSound::instance.get()) s->PlayButtonClick();
-}
 }  // namespace
 
 TankStats::TankStats() { RegisterOperation("RefillTank", [this] { RefillTank(); }); }
@@ -99,7 +95,7 @@ void TankStats::FixedUpdate() {
 }
 
 void TankStats::WatchVideoForRefillFood() {
-    Click();
+    GameSound::Click();
     AdmobHandler* broker = AdmobHandler::instance.get();
     if (!broker) return;
     RewardID = kFoodRefill;
@@ -121,7 +117,7 @@ void TankStats::RefillTank() {
 }
 
 void TankStats::BuyFoodForCoins() {
-    Click();
+    GameSound::Click();
     if (!FoodStore::BuyFull(runtime(), FoodPrice)) {
         if (FishTankManager* m = fishTankMngr.get()) m->CoinsNotEnough();
         ShowBuyState();
@@ -133,7 +129,7 @@ void TankStats::BuyFoodForCoins() {
 }
 
 void TankStats::ClosePanel(engine::GameObject& obj) {
-    Click();
+    GameSound::Click();
     obj.SetActive(false);
 }
 
