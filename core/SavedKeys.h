@@ -98,4 +98,15 @@ inline std::string FoodTimeDeath(std::string_view tank, std::string_view uid) {
     return FoodTime(tank, uid) + "DEATH";
 }
 
+// ---- per-fish keys of its own life, composed like the timer keys (tank shown, then unique id);
+// both go with the fish when it is removed or dies and is taken out
+// string TickStamp: the moment the fish was born (bought); absent for a fish that is grown
+inline std::string FishBorn(std::string_view tank, std::string_view uid) {
+    return Compose("FISHBORN", std::string(tank) + std::string(uid));
+}
+// string, 1 to 12 characters: the name the player gave the fish; absent for a fish not named
+inline std::string FishName(std::string_view tank, std::string_view uid) {
+    return Compose("FISHNAME", std::string(tank) + std::string(uid));
+}
+
 }  // namespace Keys

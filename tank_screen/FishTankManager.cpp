@@ -194,6 +194,8 @@ engine::Collider* FishTankManager::FishUnderPointer() const {
 }
 
 void FishTankManager::ClickOnFish() {
+    // A tap on the bubble's Name button names the fish shown, not a fish swimming under it.
+    if (auto* bubble = runtime().FindObjectOfType<FishNameBubble>(); bubble && bubble->PointerOnButton()) return;
     engine::Collider* hit = FishUnderPointer();
     if (hit)
         if (GameObject* root = hit->gameObject().transform().parent())
