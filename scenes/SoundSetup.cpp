@@ -129,6 +129,8 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     Label(rt, "SoundLabel", panel, {-410, top + 280}, {170, 64}, "<b>Sound</b>", 30, engine::Text::Font::Title,
           Palette::kText, engine::Text::Align::Left);
     auto& sfx = VolumeSlider(rt, "sliders1", panel, {-170, top + 280});
+    Label(rt, "FullScreenLabel", panel, {-375, top + 395}, {240, 60}, "<b>Full screen</b>", 27,
+          engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left);
     GameObject& rule = Ui(rt, "ColumnRule", panel, {0, top + 290}, {4, 340});
     Face(rule, Tinted(Color{1, 1, 1, 0.18f}, 2)).raycastTarget = false;
 
@@ -173,6 +175,8 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     auto [saverClick, saverText] = onOff("BatterySaver", top + 365);
     rowLabel("RelaxedCareLabel", CareText(CareTexts(), "relaxedCare"), top + 440);
     auto [relaxedClick, relaxedText] = onOff("RelaxedCare", top + 440);
+    auto [fullClick, fullText] = onOff("FullScreen", top + 395);
+    fullClick->gameObject().transform().SetLocalPosition({-100, top + 395, 0});
 
     auto& close = *RoundButton(rt, "CloseSettingPanel", panel, {480, top + 50}, 72, "art/ui/close.svg", "",
                                RedStyle(36), nullptr)
@@ -184,7 +188,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     adsButton.SetActive(consent);
 
     // Named copies: older compilers (the browser build's) cannot capture structured bindings.
-    Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText), saverSwitch(saverText),
+    Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText), saverSwitch(saverText), fullSwitch(fullText),
         relaxedSwitch(relaxedText);
     auto& settings = root.AddComponentWith<Settings>([&](Settings& s) {
         s.BlockBG = block;
@@ -196,6 +200,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
         s.HoldToCleanSwitch = holdSwitch;
         s.BatterySaverSwitch = saverSwitch;
         s.RelaxedCareSwitch = relaxedSwitch;
+        s.FullScreenSwitch = fullSwitch;
         s.ChosenStyle = chosen;
         s.OtherStyle = other;
     });
@@ -215,6 +220,9 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     });
     relaxedClick->AddListener([self] {
         if (self) self->ToggleRelaxedCare();
+    });
+    fullClick->AddListener([self] {
+        if (self) self->ToggleFullScreen();
     });
     Ref<engine::Slider> musicRef(music), sfxRef(sfx);
     music.AddListener([self, musicRef](float) {

@@ -1,4 +1,5 @@
 #include "shell/Settings.h"
+#include "shell/WindowMode.h"
 
 #include "core/RelaxedCare.h"
 #include "core/SavedKeys.h"
@@ -78,6 +79,7 @@ void Settings::CheckComfort() {
         if (auto* img = face ? face->GetComponent<engine::Image>() : nullptr) img->shape = on ? ChosenStyle : OtherStyle;
     };
     show(ReducedMotionSwitch, c.reducedMotion);
+    show(FullScreenSwitch, WindowMode::Now(runtime()));
     show(HoldToCleanSwitch, c.holdToClean);
     show(BatterySaverSwitch, c.batterySaver);
     if (runtime().HasPrefs()) show(RelaxedCareSwitch, RelaxedCare::Read(runtime().prefs()).on);
@@ -96,6 +98,12 @@ void Settings::ToggleReducedMotion() {
     Comfort::Choice c = Comfort::Stored(runtime());
     c.reducedMotion = !c.reducedMotion;
     Comfort::Save(runtime(), c);
+    CheckComfort();
+}
+
+void Settings::ToggleFullScreen() {
+    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    WindowMode::Toggle(runtime());
     CheckComfort();
 }
 

@@ -23,6 +23,7 @@ public:
     // or "Off").
     std::array<engine::Ref<engine::Image>, 3> TextSizeButtons;
     engine::Ref<engine::Text> ReducedMotionSwitch, HoldToCleanSwitch, BatterySaverSwitch, RelaxedCareSwitch;
+    engine::Ref<engine::Text> FullScreenSwitch;  // "On" or "Off", as the window is
     engine::ShapeStyle ChosenStyle, OtherStyle;
 
     // Opens the ad-consent panel and says whether there was one. The consent panel sits beside
@@ -49,4 +50,6 @@ public:
     void ToggleBatterySaver();
     // Relaxed care (core/RelaxedCare.h): on, no fish dies; off, none dies for 13 hours.
     void ToggleRelaxedCare();
+    // Full screen or a window, switched at once and used at the next start.
+    void ToggleFullScreen();
 };
