@@ -79,7 +79,7 @@ TEST(TankCare, AHomeScreenLeftOpenShowsTheFishGettingHungryAndDying) {
 TEST(Thumbnails, AnyTankNameGivesAPlainFileInTheFolderBesideTheStore) {
     const std::string store = "/data/Tankful/prefs.sqlite";
     const std::string folder = Thumbnails::Folder(store);
-    EXPECT_EQ(folder, "/data/Tankful/thumbnails");
+    EXPECT_EQ(folder, "/data/Tankful/thumbnails/prefs.sqlite");
     std::set<std::string> seen;
     for (const char* name : {"Reef", "../../etc/passwd", "a/b", "..", "\"quoted\" name", "  spaced  ", "", "Ünïcødé"}) {
         fs::path file = Thumbnails::NewFile(store, name, 639000000000000000);
