@@ -80,11 +80,9 @@ void HomeManager::WatchVideoForRefillFood() { StartOffer(kFood); }
 
 void HomeManager::StartOffer(int reward) {
     GameSound::Click();
-    AdmobHandler* broker = AdmobHandler::instance.get();
-    if (!broker) return;
+    if (!AdmobHandler::instance) return;
     RewardID = reward;
-    RewardedVideo::Subscribe(*this, [this] { VideoCompletedSuccessfully(); }, [this] { VideoFailed(); });
-    broker->ShowRewardVideoAd();
+    RewardedVideo::Request(*this, [this] { VideoCompletedSuccessfully(); }, [this] { VideoFailed(); });
 }
 
 void HomeManager::VideoCompletedSuccessfully() {
