@@ -261,14 +261,30 @@ void Runtime::DoLoadScene(const std::string& name) {
     std::erase_if(invokes_, [](const Invocation& i) { return !i.target; });
     for (Subsystem* s : subsystems_) s->OnSceneUnloaded();
     sceneName_ = name;
+    idleSeconds_ = 0;  // a new screen is something to look at
     BuildBatch batch(*this);
     builders_[name](*this);
 }
 
 // ---- frame
 
+float Runtime::PacedFramesPerSecond() const {
+    if (framesPerSecond > 0) return framesPerSecond;
+    if (comfort_.batterySaver || idleSeconds_ >= kIdleSeconds) return kIdleFramesPerSecond;
+    return 0;
+}
+
+void Runtime::NoteActivity(float realDelta) {
+    const bool active = input.pointerDown || input.pointerHeld || input.pointerUp || input.backDown ||
+                        !input.textTyped.empty() || input.backspace || input.deleteKey || input.leftKey ||
+                        input.rightKey || input.enterKey || input.pointer != lastPointer_;
+    lastPointer_ = input.pointer;
+    idleSeconds_ = active ? 0 : idleSeconds_ + realDelta;
+}
+
 void Runtime::Step(float realDelta) {
     inFrame_ = true;
+    NoteActivity(realDelta);
     time.unscaledDeltaTime = realDelta;
     time.unscaledTime += realDelta;
     float dt = std::min(realDelta, time.maximumDeltaTime) * time.timeScale;

@@ -52,6 +52,7 @@ struct Comfort {
     float textScale = 1;         // every label's font size is multiplied; a label shrinks back to fit its rect
     bool reducedMotion = false;  // tweens land on their end at once; particle bursts emit nothing
     bool holdToScratch = false;  // a held finger on a scratch surface erases a circle that grows
+    bool batterySaver = false;   // every screen at the idle rate (30 frames a second)
 };
 
 class Runtime {
@@ -142,6 +143,16 @@ public:
     // The frame rate a real run keeps to, asked by the game (30 in the calm mode); 0: the
     // program's own (60).
     float framesPerSecond = 0;
+    // The rate a real run draws at now: what the game asks for; else the idle rate once nothing
+    // has happened for kIdleSeconds (no touch, key or wheel, no new screen, no KeepAwake), and
+    // always with the battery saver; 0: the program's own. The first input brings the full rate
+    // back in the same frame.
+    float PacedFramesPerSecond() const;
+    // Something moves that the player follows (food falling, the wheel spinning, a fish dragged):
+    // the full rate for now. Called each frame it lasts.
+    void KeepAwake() { idleSeconds_ = 0; }
+    float idleSeconds() const { return idleSeconds_; }
+    static constexpr float kIdleSeconds = 60, kIdleFramesPerSecond = 30;
     // Opens an address in another app (browser, app store). The platform does it: app/ plugs it
     // in as `urlOpener`. Without one the address is only logged; false when nothing opened it.
     std::function<bool(const std::string&)> urlOpener;
@@ -153,6 +164,10 @@ public:
     std::function<bool(const std::string& pngPath, int width, int height)> saveWorldPicture;
     // Set by the scene set-up: builds again, in the language now spoken, what outlives scenes.
     std::function<void()> rebuildTexts;
+    // The window's full-screen state, handed in by the program that opened a window (app/);
+    // empty where there is none (headless runs, tests).
+    std::function<bool()> isFullScreen;
+    std::function<void(bool on)> setFullScreen;
     // Runs once when the running scene is about to go (a scene load, or the program ending),
     // while everything in it still exists; a scene's set-up or a component sets it. Cleared
     // after it runs.
@@ -225,6 +240,9 @@ private:
 
     std::map<std::string, SceneBuilder> builders_;
     std::string sceneName_;
+    float idleSeconds_ = 0;
+    Vec2 lastPointer_{0, 0};
+    void NoteActivity(float realDelta);
     std::string pendingScene_;
     bool inFrame_ = false;
     bool loading_ = false;  // a scene is being torn down or built

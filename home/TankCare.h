@@ -15,7 +15,13 @@
 
 class TankCare : public engine::Component {
 public:
+    // The lines for relaxed care ({n} the hungry fish, {v} the very hungry ones among them).
+    struct Words {
+        Words();  // from content/home.json
+        std::string hungryRelaxed, veryHungry, allVeryHungry;
+    };
     TankSummary::Rules rules;
+    Words words;
     engine::Ref<engine::Text> CareText;
     engine::Ref<engine::Image> CareIcon;
     engine::Ref<engine::Text> FishCountText;
@@ -31,7 +37,9 @@ public:
     void Refresh();
 
     // The care line in plain words: "All fed", "2 hungry — feed within 3 h", "1 fish died",
-    // "No fish yet".
+    // "No fish yet"; with relaxed care on, "2 hungry", "2 hungry — 1 very hungry" or "2 very
+    // hungry".
+    static std::string CareLine(const TankSummary& s, const Words& words);
     static std::string CareLine(const TankSummary& s);
 
 private:

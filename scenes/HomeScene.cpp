@@ -332,6 +332,15 @@ void StoreButton(engine::Runtime& rt, GameObject& canvas, const std::string& nam
 
 }  // namespace
 
+GameObject& BuildGameKeyboard(engine::Runtime& rt, GameObject& canvas) { return BuildKeyboard(rt, canvas); }
+
+engine::InputField& KeyboardField(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local,
+                                  Vec2 size, const std::string& hint, int characterLimit) {
+    engine::InputField& f = Field(rt, name, parent, local, size, hint, true);
+    f.characterLimit = characterLimit;
+    return f;
+}
+
 // ---- assembling the scene
 
 void BuildHomeScene(engine::Runtime& rt) {
@@ -428,7 +437,8 @@ void BuildHomeScene(engine::Runtime& rt) {
     // restored-from-backup banner.
     AddHubPanels(rt, canvas, hub, hubManager);
     AddMainGuide(rt, canvas, hub);
-    AddRestoredNotice(rt, canvas, set.Text("restoredFromBackup"));
+    AddRestoredNotice(rt, canvas, {set.Text("restoredFromBackup"), set.Text("restoredPutBack"), set.Text("restoredFresh")});
+    AddCelebration(rt);
 }
 
 }  // namespace scenes

@@ -11,6 +11,7 @@
 #include "engine/files.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "scenes/CareSetup.h"
 #include "shell/Comfort.h"
 #include "shell/GameSound.h"
 #include "shell/MiddleMark.h"
@@ -119,7 +120,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     // Two columns: the volumes on the left, the comfort settings on the right. The consent entry
     // is only offered where a consent panel exists to open.
     const bool consent = static_cast<bool>(Settings::openConsentPanel);
-    const float h = consent ? 560 : 470, top = -h / 2;
+    const float h = consent ? 660 : 580, top = -h / 2;
     GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {1080, h});
     Anchor(panel, Edge::kTop);  // it slides in from above the real screen, on any screen shape
     pos1.AddComponent<MiddleMark>().Panel = panel;  // and is shown in the middle of it
@@ -132,7 +133,9 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     Label(rt, "SoundLabel", panel, {-410, top + 280}, {170, 64}, "<b>" + content::Text("settings.json", "sound") + "</b>", 30, engine::Text::Font::Title,
           Palette::kText, engine::Text::Align::Left);
     auto& sfx = VolumeSlider(rt, "sliders1", panel, {-170, top + 280});
-    GameObject& rule = Ui(rt, "ColumnRule", panel, {0, top + 225}, {4, 230});
+    Label(rt, "FullScreenLabel", panel, {-375, top + 395}, {240, 60}, "<b>" + content::Text("settings.json", "fullScreen") + "</b>", 27,
+          engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left);
+    GameObject& rule = Ui(rt, "ColumnRule", panel, {0, top + 290}, {4, 340});
     Face(rule, Tinted(Color{1, 1, 1, 0.18f}, 2)).raycastTarget = false;
 
     const ShapeStyle chosen = OrangeStyle(26), other = RoundStyle(52);
@@ -168,10 +171,16 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
         }
         return {b.GetComponent<engine::Button>(), t};
     };
-    rowLabel("ReducedMotionLabel", content::Text("settings.json", "reducedMotion"), top + 225);
-    auto [motionClick, motionText] = onOff("ReducedMotion", top + 225);
-    rowLabel("HoldToCleanLabel", content::Text("settings.json", "holdToClean"), top + 310);
-    auto [holdClick, holdText] = onOff("HoldToClean", top + 310);
+    rowLabel("ReducedMotionLabel", content::Text("settings.json", "reducedMotion"), top + 215);
+    auto [motionClick, motionText] = onOff("ReducedMotion", top + 215);
+    rowLabel("HoldToCleanLabel", content::Text("settings.json", "holdToClean"), top + 290);
+    auto [holdClick, holdText] = onOff("HoldToClean", top + 290);
+    rowLabel("BatterySaverLabel", content::Text("settings.json", "batterySaver"), top + 365);
+    auto [saverClick, saverText] = onOff("BatterySaver", top + 365);
+    rowLabel("RelaxedCareLabel", CareText(CareTexts(), "relaxedCare"), top + 440);
+    auto [relaxedClick, relaxedText] = onOff("RelaxedCare", top + 440);
+    auto [fullClick, fullText] = onOff("FullScreen", top + 395);
+    fullClick->gameObject().transform().SetLocalPosition({-100, top + 395, 0});
 
     auto& close = *RoundButton(rt, "CloseSettingPanel", panel, {480, top + 50}, 72, "art/ui/close.svg", "",
                                RedStyle(36), nullptr)
@@ -183,13 +192,13 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     adsButton.SetActive(consent);
 
     // The language: the one spoken now on a button that opens the list of all of them.
-    Label(rt, "LanguageLabel", panel, {-410, top + 380}, {170, 64}, "<b>" + content::Text("settings.json", "language") + "</b>",
+    Label(rt, "LanguageLabel", panel, {-410, top + 480}, {170, 64}, "<b>" + content::Text("settings.json", "language") + "</b>",
           30, engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left);
     std::string spoken = "English";
     for (const engine::Language& l : engine::Texts::Known())
         if (l.code == rt.texts().language()) spoken = l.name;
     GameObject& languageButton =
-        PillButton(rt, "OpenLanguages", panel, {-170, top + 380}, {260, 64}, "", spoken, other, nullptr);
+        PillButton(rt, "OpenLanguages", panel, {-170, top + 480}, {260, 64}, "", spoken, other, nullptr);
     languageButton.GetComponent<engine::Image>()->shape.cornerRadius = 32;
     if (engine::Text* l = languageButton.GetComponentInChildren<engine::Text>()) {
         l->GetComponent<engine::UIRect>()->size = {240, 64};
@@ -229,7 +238,8 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     });
 
     // Named copies: older compilers (the browser build's) cannot capture structured bindings.
-    Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText);
+    Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText), saverSwitch(saverText), fullSwitch(fullText),
+        relaxedSwitch(relaxedText);
     auto& settings = root.AddComponentWith<Settings>([&](Settings& s) {
         s.BlockBG = block;
         s.Panel = panel;
@@ -238,6 +248,9 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
         s.TextSizeButtons = sizeButtons;
         s.ReducedMotionSwitch = motionSwitch;
         s.HoldToCleanSwitch = holdSwitch;
+        s.BatterySaverSwitch = saverSwitch;
+        s.RelaxedCareSwitch = relaxedSwitch;
+        s.FullScreenSwitch = fullSwitch;
         s.ChosenStyle = chosen;
         s.OtherStyle = other;
     });
@@ -251,6 +264,15 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     });
     holdClick->AddListener([self] {
         if (self) self->ToggleHoldToClean();
+    });
+    saverClick->AddListener([self] {
+        if (self) self->ToggleBatterySaver();
+    });
+    relaxedClick->AddListener([self] {
+        if (self) self->ToggleRelaxedCare();
+    });
+    fullClick->AddListener([self] {
+        if (self) self->ToggleFullScreen();
     });
     Ref<engine::Slider> musicRef(music), sfxRef(sfx);
     music.AddListener([self, musicRef](float) {
