@@ -23,6 +23,7 @@
 #include "app/PrefsCommands.h"
 #include "app/StoreCommands.h"
 #include "app/Script.h"
+#include "aquarium/FishTank.h"
 #include "core/ClockWitness.h"
 #include "core/DailyBackup.h"
 #include "core/SavedClock.h"
@@ -30,6 +31,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/prefs_backup.h"
 #include "engine/store_lock.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
@@ -39,6 +41,7 @@
 #include "scenes/AllScenes.h"
 #include "tank_screen/PhotoMode.h"
 #include "shell/Comfort.h"
+#include "shell/WindowMode.h"
 #include "scenes/AdsSetup.h"
 #include "ads/HouseAdService.h"
 
@@ -164,6 +167,18 @@ void RegisterGameScriptCommands() {
         else if (args[0] == "stall") ads->SetOutcome(HouseAdService::Outcome::Stall);
         else throw ScriptError("ad takes fill, fail or stall, not \"" + args[0] + "\"");
     });
+    RegisterScriptCommand("tap-fish", [](ScriptRunner& run, const std::vector<std::string>& args) {
+        if (args.size() != 1 || args[0].empty() || args[0].find_first_not_of("0123456789") != std::string::npos)
+            throw ScriptError("tap-fish takes the fish's place in the tank's list: 0, 1, ...");
+        const size_t n = std::stoul(args[0]);
+        auto* tank = run.runtime().FindObjectOfType<FishTank>();
+        auto* cam = run.runtime().FindObjectOfType<engine::Camera>();
+        if (!tank || !cam) throw ScriptError("tap-fish: no tank is shown");
+        if (n >= tank->AllFishes.size() || !tank->AllFishes[n])
+            throw ScriptError("tap-fish: the tank has " + std::to_string(tank->AllFishes.size()) + " fish");
+        const engine::Vec3 s = cam->WorldToScreen(tank->AllFishes[n]->transform().position());
+        run.Tap({s.x, s.y});
+    });
 }
 
 int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
@@ -204,7 +219,14 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
         return kExitAlreadyRunning;
     }
     if (lock.outcome == engine::StoreLockResult::Outcome::Failed) throw engine::PrefsError("Prefs: " + lock.error);
+    // A restore killed halfway left the store moved aside: it comes back, never an empty store.
+    // Then what killed copies left behind goes.
+    const std::optional<std::string> putBack = engine::PutBackMovedAside(path);
+    for (const std::string& left : engine::RemoveLeftovers(path))
+        engine::Log::Line("Prefs: removed " + left + ", left by a copy that did not finish");
     std::unique_ptr<engine::Prefs> prefs = engine::Prefs::Open(path);
+    if (putBack && prefs->RecoveredHow() == engine::Prefs::Recovery::None)
+        prefs->NoteRecovery(engine::Prefs::Recovery::PutBack, *putBack);
     engine::Runtime::Options options;
     options.prefs = prefs.get();
     engine::ManualWallClock* virtualClock = nullptr;
@@ -240,7 +262,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     const bool offscreen = a.headless;
     auto platform = platform::SdlPlatform::Create(
         offscreen ? platform::SdlPlatform::Mode::Offscreen : platform::SdlPlatform::Mode::Window,
-        a.windowWidth.value_or(0), a.windowHeight.value_or(0));
+        a.windowWidth.value_or(0), a.windowHeight.value_or(0), !offscreen && WindowMode::Stored(rt));
     if (!platform) {
         err << "tankful: cannot start " << (offscreen ? "the offscreen renderer" : "the window")
             << " (the line above says why)\n";
@@ -248,6 +270,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     }
     platform->AttachAudio(rt.audio());
     rt.urlOpener = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
+    ConnectWindow(rt, *platform);
     AudioGuard audioGuard{platform};
 
     rt.saveWorldPicture = [&rt, p = platform.get()](const std::string& png, int w, int h) {
@@ -274,8 +297,15 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
+void ConnectWindow(engine::Runtime& rt, platform::SdlPlatform& p) {
+    if (!p.HasWindow()) return;
+    rt.isFullScreen = [&p] { return p.IsFullScreen(); };
+    rt.setFullScreen = [&p](bool on) { p.SetFullScreen(on); };
+}
+
 bool WindowFrame(engine::Runtime& rt, platform::SdlPlatform& p, double& last) {
     if (!p.PollEvents(rt.input) || rt.input.quitRequested) return false;
+    if (rt.input.fullScreenKey) WindowMode::Toggle(rt);
     double start = p.Now();
     float dt = static_cast<float>(std::clamp(start - last, 0.0, static_cast<double>(kMaxRealDelta)));
     last = start;

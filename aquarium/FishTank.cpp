@@ -12,6 +12,8 @@
 #include "aquarium/Fish.h"
 #include "aquarium/FishAnimation.h"
 #include "aquarium/FishBehaviour.h"
+#include "aquarium/FishGrowth.h"
+#include "aquarium/FishNames.h"
 #include "aquarium/Floating.h"
 #include "aquarium/Plant.h"
 #include "core/CommonVars.h"
@@ -78,13 +80,13 @@ using IdKey = std::string (*)(std::string_view tank, int i);
 
 // The positions of a tank's saved entries of one kind that exist: below the count, with a
 // catalogue id saved as an int. A count that is negative or not an int (a damaged store) stands
-// for the entries present one after another from position 0. Whatever the count says, the work
-// is bounded by the number of keys in the store.
+// for the entries present one after another from position 0; so does a count stored as a NULL or
+// a blob. Whatever the count says, the work is bounded by the number of keys in the store.
 std::vector<int> SavedPositions(const Prefs& p, const std::string& countKey, IdKey idKey, const std::string& tank) {
     std::vector<int> out;
     auto hasId = [&](int i) { return p.TypeOf(idKey(tank, i)) == Prefs::Type::Int; };
     const auto countType = p.TypeOf(countKey);
-    if (!countType) return out;
+    if (!countType && !p.HoldsUnreadable(countKey)) return out;
     const int count = countType == Prefs::Type::Int ? p.GetInt(countKey, 0) : -1;
     if (count < 0) {
         for (int i = 0; i < std::numeric_limits<int>::max() && hasId(i); ++i) out.push_back(i);
@@ -269,7 +271,6 @@ GameObject* FishTank::CreateFish(int ID) {
     }
     float endScale = 1;
     GameObject& copy = PlaceFish(ID, endScale);
-    ExtensionMethods::Popup(copy, 0, endScale, 0.5f);
     auto* fish = copy.GetComponent<::Fish>();
     std::string uid = NewUniqueId(UniqueIdsInUse());
     if (fish) {
@@ -277,10 +278,28 @@ GameObject* FishTank::CreateFish(int ID) {
         fish->MyUniqueID = uid;
     }
     AllFishes.emplace_back(copy);
-    // A demo tank shows fish only; it has no saved state to change.
-    if (TankType == ::TankType::Demo) return &copy;
+    // A demo tank shows fish only, grown; it has no saved state to change.
+    if (TankType == ::TankType::Demo) {
+        ExtensionMethods::Popup(copy, 0, endScale, 0.5f);
+        return &copy;
+    }
+    // The fish is born now, young; its birth is saved with it, in the purchase's transaction.
+    Prefs& p = runtime().prefs();
+    Prefs::Batch batch(p);
+    const int64_t born = SavedClock::Now(p, runtime().wallClock());
     RefreshTankList();
+    p.SetString(Keys::FishBorn(FishTankName, uid), engine::TickStamp::ToText(born));
+    batch.Commit();
+    Grow(copy, endScale, static_cast<uint64_t>(born));
+    ExtensionMethods::Popup(copy, 0, endScale * FishGrowth::SizeAt(0), 0.5f);
     return &copy;
+}
+
+void FishTank::Grow(GameObject& fish, float fullScale, std::optional<uint64_t> born) {
+    fish.AddComponentWith<FishGrowth>([&](FishGrowth& g) {
+        g.FullScale = fullScale;
+        g.Born = born;
+    });
 }
 
 GameObject* FishTank::CreateDefaultFish(int ID, int i) {
@@ -290,11 +309,16 @@ GameObject* FishTank::CreateDefaultFish(int ID, int i) {
     }
     float endScale = 1;
     GameObject& copy = PlaceFish(ID, endScale);
+    std::string uid = runtime().prefs().GetString(Keys::FishUid(FishTankName, i), "");
+    // A fish saved without a birth is grown.
+    const auto born = FishGrowth::ReadBorn(runtime().prefs(), Keys::FishBorn(FishTankName, uid));
     if (auto* fish = copy.GetComponent<::Fish>()) {
-        fish->MyUniqueID = runtime().prefs().GetString(Keys::FishUid(FishTankName, i), "");
+        fish->MyUniqueID = uid;
         fish->MyId = ID;
     }
-    ExtensionMethods::Popup(copy, 0, endScale, 0.1f);
+    Grow(copy, endScale, born);
+    const auto age = copy.GetComponent<FishGrowth>()->AgeDays(runtime().wallClock().NowTicks());
+    ExtensionMethods::Popup(copy, 0, endScale * (age ? FishGrowth::SizeAt(*age) : 1.0f), 0.1f);
     AllFishes.emplace_back(copy);
     return &copy;
 }
@@ -521,8 +545,21 @@ void FishTank::RemoveFishFromTank(GameObject& obj) {
                           "\"; nothing changed");
         return;
     }
+    Prefs::Batch batch(runtime().prefs());
+    ForgetFish(obj);
     RefreshTankList();
+    batch.Commit();
     if (GameSound* sound = GameSound::instance.get()) sound->PlaySound2(2);
+}
+
+void FishTank::ForgetFish(GameObject& obj) {
+    const auto* fish = obj.GetComponent<::Fish>();
+    if (TankType != ::TankType::Real || !fish || fish->MyUniqueID.empty()) return;
+    Prefs& p = runtime().prefs();
+    for (auto key : {Keys::FishBorn, Keys::FishName}) {
+        const std::string k = key(FishTankName, fish->MyUniqueID);
+        if (p.TypeOf(k)) p.DeleteKey(k);
+    }
 }
 
 void FishTank::RemovedPlantFromTank() {
@@ -554,22 +591,31 @@ void FishTank::RemoveItemFromTank(GameObject& obj) {
 
 void FishTank::ScanForDeadFishes() {
     int dead = 0;
+    std::string names;
     for (const ObjRef& r : AllFishes)
         if (GameObject* f = r.get())
-            if (auto* life = f->GetComponent<FishBehaviour>(); life && life->WaitingForDeath) ++dead;
+            if (auto* life = f->GetComponent<FishBehaviour>(); life && life->WaitingForDeath) {
+                ++dead;
+                const auto* fish = f->GetComponent<::Fish>();
+                std::string name = fish ? FishNames::Read(runtime().prefs(), FishTankName, fish->MyUniqueID) : "";
+                if (!name.empty()) names += (names.empty() ? "" : ", ") + name;
+            }
     if (dead < 1) return;
     if (GameObject* panel = Deadpanel.get()) panel->SetActive(true);
     if (engine::Text* label = deadCount_txt.get()) label->text = std::to_string(dead) + " Fishes";
+    if (engine::Text* label = deadNames_txt.get()) label->text = names;
 }
 
 void FishTank::RemoveDeadFishes() {
     if (GameObject* panel = Deadpanel.get()) panel->SetActive(false);
+    Prefs::Batch batch(runtime().prefs());
     int removed = 0;
     for (size_t s = 0; s < AllFishes.size();) {
         GameObject* f = AllFishes[s].get();
         auto* life = f ? f->GetComponent<FishBehaviour>() : nullptr;
         if (life && life->WaitingForDeath) {
             EraseShown(AllFishes, keptFish_, s);
+            ForgetFish(*f);
             runtime().Destroy(*f);
             ++removed;
         } else {
@@ -577,6 +623,7 @@ void FishTank::RemoveDeadFishes() {
         }
     }
     RefreshTankList();
+    batch.Commit();
 }
 
 // ---- points and per-frame lists

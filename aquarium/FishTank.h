@@ -49,6 +49,7 @@ public:
     engine::Ref<engine::Collider> myCollider;
     std::vector<ObjRef> AllFishes;
     engine::Ref<engine::Text> deadCount_txt;
+    engine::Ref<engine::Text> deadNames_txt;  // the names of the named dead fish, if any
     std::vector<engine::PrefabRef> Plant;
     ObjRef PlantParent;
     std::vector<ObjRef> AllPlant;
@@ -107,6 +108,10 @@ private:
     enum class Kind { Fish, Plant, Access };
 
     Obj& PlaceFish(int ID, float& endScale);
+    void Grow(Obj& fish, float fullScale, std::optional<uint64_t> born);
+    // Drops the keys of a fish's own life (its birth and name) as it leaves the tank; call inside
+    // the removal's transaction.
+    void ForgetFish(Obj& fish);
     void SettleLoadedFish();
     std::string NewUniqueId(const std::unordered_set<std::string>& taken);
     std::unordered_set<std::string> UniqueIdsInUse() const;

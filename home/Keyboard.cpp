@@ -58,6 +58,11 @@ void Keyboard::ClickKey(home::Keys& key) {
 void Keyboard::Enter() {
     GameSound::Click();
     gameObject().SetActive(false);
+    if (OnEnter) {
+        auto call = OnEnter;  // the call may rebuild what holds this keyboard
+        call();
+        return;
+    }
     if (auto* m = runtime().FindObjectOfType<TankManager>()) m->AddNewTank();
 }
 

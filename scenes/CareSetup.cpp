@@ -10,11 +10,43 @@
 #include "tank_screen/FeedSoon.h"
 #include "tank_screen/FishNameBubble.h"
 #include "scenes/AquariumScene.h"
+#include "scenes/SettingsFile.h"
 #include "scenes/UiKit.h"
 
 namespace scenes {
 
 using namespace kit;
+
+namespace {
+
+const TextList& DefaultCareTexts() {
+    static const TextList t{
+        {"relaxedCare", "Relaxed care"},
+        {"relaxedCareOffer", "Turn on relaxed care so fish never die?"},
+        {"relaxedCareTurnOn", "Turn on"},
+        {"relaxedCareIsOn", "Relaxed care is on: hungry fish wait for you."},
+        {"hungry", "Hungry"},
+        {"veryHungry", "Very hungry"},
+        {"hungryRelaxed", "{n} hungry"},
+        {"veryHungryLine", "{n} hungry \xE2\x80\x94 {v} very hungry"},
+        {"allVeryHungryLine", "{v} very hungry"},
+        {"hungryCount", "{n} of {total} fish are hungry"},
+        {"hungryCountOne", "1 of {total} fish is hungry"},
+        {"allFed", "All fish are fed"},
+    };
+    return t;
+}
+
+}  // namespace
+
+TextList CareTexts() {
+    TextList out;
+    const std::string path = engine::SpriteLibrary::ContentDir() + "/care.json";
+    if (auto doc = ReadSettingsObject(path, "the care texts are the English defaults")) ReadTexts(path, *doc, out);
+    return out;
+}
+
+std::string CareText(const TextList& texts, const std::string& key) { return FindText(texts, DefaultCareTexts(), key); }
 
 TankSummary::Rules CareRules() {
     TankSummary::Rules r;
@@ -48,6 +80,10 @@ void AddTankCare(engine::GameObject& root, const TankSummary::Rules& rules) {
 
     root.AddComponentWith<TankCare>([&](TankCare& c) {
         c.rules = rules;
+        const TextList texts = CareTexts();
+        c.words.hungryRelaxed = CareText(texts, "hungryRelaxed");
+        c.words.veryHungry = CareText(texts, "veryHungryLine");
+        c.words.allVeryHungry = CareText(texts, "allVeryHungryLine");
         c.CareText = &line;
         c.CareIcon = &icon;
         c.FishCountText = &countText;
@@ -60,7 +96,7 @@ void AddTankCare(engine::GameObject& root, const TankSummary::Rules& rules) {
     });
 }
 
-void AddTankWarnings(engine::GameObject& canvas) {
+void AddTankWarnings(engine::GameObject& canvas, const FishBubbleTexts& texts) {
     engine::Runtime& rt = canvas.runtime();
 
     // The banner: the look of the game's other short messages, in the middle below the bar.
@@ -82,32 +118,47 @@ void AddTankWarnings(engine::GameObject& canvas) {
     });
     banner.SetActive(false);
 
-    // The bubble: its position is the tip, the body above it; it never takes a touch.
+    // The bubble: its position is the tip, the body above it. Only its Name button takes a touch.
     GameObject& bubble = Ui(rt, "FishBubble", canvas, {640, 360}, {2, 2});
     Anchor(bubble, Edge::kTopLeft);  // placed in screen points, from the camera
-    auto& group = bubble.AddComponent<engine::CanvasGroup>();
-    group.blocksRaycasts = false;
-    group.interactable = false;
+    bubble.AddComponent<engine::CanvasGroup>();
     GameObject& tip = Ui(rt, "FishBubbleTip", bubble, {0, -22}, {22, 22});
     Face(tip, BubbleStyle(3)).raycastTarget = false;
     tip.transform().SetLocalEulerAngles({0, 0, 45});
-    GameObject& body = Ui(rt, "FishBubbleBody", bubble, {0, -60}, {260, 80});
+    GameObject& body = Ui(rt, "FishBubbleBody", bubble, {0, -76}, {300, 112});
     Face(body, BubbleStyle(26)).raycastTarget = false;
-    engine::Text& name = Title(rt, "FishBubbleName", bubble, {0, -76}, {244, 36}, "", 26);
+    engine::Text& name = Title(rt, "FishBubbleName", bubble, {-34, -108}, {216, 36}, "", 26);
     name.color = Palette::kDarkText;
     name.wrap = false;
-    engine::Text& state = Label(rt, "FishBubbleState", bubble, {0, -42}, {244, 30}, "", 21);
+    engine::Text& age = Label(rt, "FishBubbleAge", bubble, {0, -79}, {284, 26}, "", 19);
+    age.color = Palette::kDarkText;
+    age.wrap = false;
+    engine::Text& state = Label(rt, "FishBubbleState", bubble, {0, -50}, {284, 30}, "", 21);
     state.color = Palette::kDarkText;
     state.wrap = false;
+    GameObject& nameBtn = PillButton(rt, "FishBubbleNameBtn", bubble, {104, -108}, {84, 40}, "", texts.nameButton,
+                                     GreenStyle(20), nullptr);
     bubble.SetActive(false);
-    rt.CreateObject("FishNameBubble").AddComponentWith<FishNameBubble>([&](FishNameBubble& b) {
+    auto& namer = rt.CreateObject("FishNameBubble").AddComponentWith<FishNameBubble>([&](FishNameBubble& b) {
         b.Bubble = bubble;
         b.NameText = name;
         b.StateText = state;
+        b.AgeText = age;
+        b.NameBtn = nameBtn;
         b.Body = body;
         b.Tip = tip;
         b.ClearOf = banner;
-        b.bodySize = {260, 100};
+        b.bodySize = {300, 132};
+        b.YoungText = texts.young;
+        b.DaysOldText = texts.daysOld;
+        b.GrownText = texts.grownUp;
+        const TextList care = CareTexts();
+        b.words.hungry = CareText(care, "hungry");
+        b.words.veryHungry = CareText(care, "veryHungry");
+    });
+    engine::Ref<FishNameBubble> namerRef(namer);
+    nameBtn.GetComponent<engine::Button>()->AddListener([namerRef] {
+        if (FishNameBubble* b = namerRef.get()) b->NameTapped();
     });
 }
 

@@ -17,6 +17,7 @@
 #include "aquarium/Catalogue.h"
 #include "aquarium/Dust.h"
 #include "aquarium/FishTank.h"
+#include "aquarium/FishNames.h"
 #include "aquarium/Floating.h"
 #include "core/CoinCounter.h"
 #include "core/CommonVars.h"
@@ -26,6 +27,7 @@
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "engine/ui/scratch_off.h"
+#include "home/Keyboard.h"
 #include "scenes/AdsSetup.h"
 #include "scenes/AquariumScene.h"
 #include "scenes/CareSetup.h"
@@ -33,6 +35,7 @@
 #include "scenes/PhotoSetup.h"
 #include "scenes/SettingsFile.h"
 #include "scenes/EconomySettings.h"
+#include "scenes/HomeScene.h"
 #include "scenes/UiKit.h"
 #include "shell/GameSound.h"
 #include "shell/SettingBtn.h"
@@ -46,7 +49,9 @@
 #include "tank_screen/FishControl.h"
 #include "tank_screen/FishInfo.h"
 #include "tank_screen/FishList.h"
+#include "tank_screen/FishNaming.h"
 #include "tank_screen/FishTankManager.h"
+#include "tank_screen/RelaxedCareOffer.h"
 #include "tank_screen/GridLayout.h"
 #include "tank_screen/GuideHand.h"
 #include "tank_screen/PlantList.h"
@@ -89,6 +94,13 @@ const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
         {"accessTitle", "Decorations"},
         {"sandTitle", "Sand"},
         {"sandLocked", "Watch a video to unlock"},
+        {"young", "young"},
+        {"daysOld", "days old"},
+        {"grownUp", "grown up"},
+        {"nameButton", "Name"},
+        {"fishNamingTitle", "Name your fish"},
+        {"fishNamingHint", "1 to 12 letters"},
+        {"emptyFishName", "A name needs 1 to 12 letters"},
     };
     return t;
 }
@@ -736,7 +748,7 @@ engine::PrefabRef NotEnoughTemplate(const TankScreenSettings& set) {
     return p;
 }
 
-GameObject& BuildDeadPanel(engine::Runtime& rt, GameObject& canvas, engine::Text*& countOut,
+GameObject& BuildDeadPanel(engine::Runtime& rt, GameObject& canvas, engine::Text*& countOut, engine::Text*& namesOut,
                            engine::Button*& removeOut, const TankScreenSettings& set) {
     GameObject& panel = Backdrop(rt, "Deadpanel", canvas);
     GameObject& card = Ui(rt, "DeadCard", panel, {0, -20}, {560, 320});
@@ -746,12 +758,74 @@ GameObject& BuildDeadPanel(engine::Runtime& rt, GameObject& canvas, engine::Text
     engine::Image& icon = Picture(rt, "DeadIcon", card, {-150, -10}, {110, 76}, "art/fish/goldfish_whole.svg");
     icon.color = Color{0.75f, 0.8f, 0.85f, 1};
     icon.transform().SetLocalEulerAngles({0, 0, 180});
-    countOut = &Label(rt, "deadCount_txt", card, {60, -10}, {280, 60}, "", 40, engine::Text::Font::Title, Palette::kCoin);
+    countOut = &Label(rt, "deadCount_txt", card, {60, -24}, {280, 60}, "", 40, engine::Text::Font::Title, Palette::kCoin);
+    namesOut = &Label(rt, "deadNames_txt", card, {60, 26}, {300, 40}, "", 24, engine::Text::Font::Body,
+                      Palette::kSoftText);
+    namesOut->wrap = false;
     GameObject& remove =
         PillButton(rt, "RemoveDeadFishes", card, {0, 100}, {280, 80}, "art/ui/trash.svg", "Remove", OrangeStyle(40), {});
     removeOut = remove.GetComponent<engine::Button>();
+
+    // The offer of relaxed care, under the card; the card moves up while it shows.
+    const TextList care = CareTexts();
+    GameObject& offer = Ui(rt, "RelaxedCareOffer", panel, {0, 215}, {560, 150});
+    Face(offer, PanelStyle(30));
+    engine::Text& message = Label(rt, "RelaxedCareOfferText", offer, {0, -32}, {520, 70},
+                                  CareText(care, "relaxedCareOffer"), 26);
+    GameObject& turnOn = PillButton(rt, "RelaxedCareTurnOn", offer, {0, 36}, {240, 64}, "",
+                                    CareText(care, "relaxedCareTurnOn"), OrangeStyle(32), {});
+    auto& offerLogic = rt.CreateObject("RelaxedCareOfferCheck").AddComponentWith<RelaxedCareOffer>([&](RelaxedCareOffer& o) {
+        o.Panel = panel;
+        o.Card = card;
+        o.Offer = offer;
+        o.Message = message;
+        o.TurnOnButton = turnOn;
+        o.turnedOnText = CareText(care, "relaxedCareIsOn");
+    });
+    engine::Ref<RelaxedCareOffer> offerRef(offerLogic);
+    turnOn.GetComponent<engine::Button>()->AddListener([offerRef] {
+        if (RelaxedCareOffer* o = offerRef.get()) o->TurnOn();
+    });
     panel.SetActive(false);
     return panel;
+}
+
+// The naming of a fish: a card at the top with the field, the game's keyboard under it.
+void BuildFishNaming(engine::Runtime& rt, GameObject& canvas, const TankScreenSettings& set) {
+    GameObject& panel = Backdrop(rt, "FishNamingPanel", canvas, 0.5f);
+    GameObject& card = Ui(rt, "FishNamingCard", panel, {0, -206}, {720, 248});
+    Face(card, PanelStyle(30));
+    Title(rt, "FishNamingTitle", card, {0, -82}, {500, 56}, set.Text("fishNamingTitle"), 38);
+    engine::InputField& field = KeyboardField(rt, "fishNameInput", card, {0, 0}, {560, 72}, set.Text("fishNamingHint"),
+                                              FishNames::kMaxLength);
+    engine::Text& msg = Label(rt, "FishNameMessage", card, {0, 78}, {680, 60}, "", 24, engine::Text::Font::Body,
+                              Palette::kCoin);
+    GameObject& keyboard = BuildGameKeyboard(rt, canvas);
+    keyboard.name = "FishKeyboard";
+    auto& naming = rt.CreateObject("FishNaming").AddComponentWith<FishNaming>([&](FishNaming& n) {
+        n.Panel = panel;
+        n.NameField = field;
+        n.Keyboard = keyboard;
+        n.Message = msg;
+        n.EmptyNameText = set.Text("emptyFishName");
+    });
+    engine::Ref<FishNaming> ref(naming);
+    engine::Ref<GameObject> board(keyboard);
+    RoundButton(rt, "CloseFishNaming", card, {318, -78}, 64, "art/ui/close.svg", "", RedStyle(32), [ref] {
+        if (GameSound* gs = GameSound::instance.get()) gs->PlayButtonClick();
+        if (FishNaming* n = ref.get()) n->Close();
+    });
+    field.gameObject().GetComponent<engine::Button>()->AddListener([board] {
+        if (GameObject* k = board.get()) k->SetActive(true);
+    });
+    if (auto* kb = keyboard.GetComponent<Keyboard>()) {
+        kb->MainInput = field;
+        if (engine::InputField* viewer = kb->InputViewer.get()) viewer->characterLimit = FishNames::kMaxLength;
+        kb->OnEnter = [ref] {
+            if (FishNaming* n = ref.get()) n->Save();
+        };
+    }
+    panel.SetActive(false);
 }
 
 }  // namespace
@@ -815,7 +889,7 @@ void BuildTankScene(engine::Runtime& rt) {
 
     BuildButtonSet(rt, canvas, m, call);
     // Over the bar: a fish's name bubble may reach over the buttons of the left column.
-    AddTankWarnings(canvas);
+    AddTankWarnings(canvas, {set.Text("young"), set.Text("daysOld"), set.Text("grownUp"), set.Text("nameButton")});
     AddSettingsPanel(rt, canvas, false);
     m.StopFeedbutton = StopButton(rt, canvas, "StopFeedbutton", "Stop feeding", call(&FishTankManager::ToggleFeedTime));
     m.StopRemovebutton =
@@ -919,8 +993,9 @@ void BuildTankScene(engine::Runtime& rt) {
     GameObject& firstFish = FirstFishBubble(rt, canvas, set, cat.fishes);
 
     engine::Text* deadCount = nullptr;
+    engine::Text* deadNames = nullptr;
     engine::Button* removeDead = nullptr;
-    GameObject& deadPanel = BuildDeadPanel(rt, canvas, deadCount, removeDead, set);
+    GameObject& deadPanel = BuildDeadPanel(rt, canvas, deadCount, deadNames, removeDead, set);
 
     GameObject& outer = Ui(rt, "OuterParent", canvas, {0, 0}, {0, 0}, {0, 0});
     // Over the water left of the shop panels, where the player looks while buying.
@@ -945,6 +1020,7 @@ void BuildTankScene(engine::Runtime& rt) {
         t.Deadpanel = deadPanel;
         t.FishParent = *world.fishParent;
         t.deadCount_txt = deadCount;
+        t.deadNames_txt = deadNames;
         for (const Plants& p : cat.plants) t.Plant.push_back(p.Plant);
         t.PlantParent = *world.plantParent;
         for (const ::Access& a : cat.access) t.Access.push_back(a.Accessory);
@@ -962,7 +1038,9 @@ void BuildTankScene(engine::Runtime& rt) {
         f.Manager = m;
     });
 
+    BuildFishNaming(rt, canvas, set);
     AddPhotoAndCalm(rt, canvas, *m.ButtonSet, fungus);  // last: see PhotoSetup.h
+    AddCelebration(rt);
 
     // The fish keep to the open water between the left column and the right edge, under the bar.
     tank.AddComponentWith<SwimArea>([&](SwimArea& a) {
