@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/input.h"
 #include "engine/log.h"
@@ -211,7 +212,112 @@ SDL_Surface* Painter::DirectTarget() const {
 
 void Painter::Draw(engine::Runtime& rt) { DrawFrame(rt, true); }
 
-void Painter::DrawWorldOnly(engine::Runtime& rt) { DrawFrame(rt, false); }
+void Painter::DrawWorldOnly(engine::Runtime& rt) {
+    shownKeyValid_ = false;  // the target no longer holds the frame last shown
+    DrawFrame(rt, false);
+}
+
+// ---- still frames ---------------------------------------------------------------------------
+
+namespace {
+
+// A hash over plain values, strings and floats (whose bits are hashed, so -0 and 0 differ: a
+// harmless redraw at worst), eight bytes a step.
+struct KeyHash {
+    uint64_t h = 0xcbf29ce484222325ull;
+    void Word(uint64_t w) {
+        h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdull;
+    }
+    void Bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (; n >= 8; n -= 8, b += 8) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            Word(w);
+        }
+        uint64_t rest = 0;
+        std::memcpy(&rest, b, n);
+        Word(rest ^ (static_cast<uint64_t>(n) << 56));
+    }
+    template <typename T>
+    KeyHash& operator<<(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&v, sizeof v);
+        return *this;
+    }
+    KeyHash& operator<<(const std::string& s) {
+        *this << s.size();
+        Bytes(s.data(), s.size());
+        return *this;
+    }
+    KeyHash& operator<<(const engine::Color& c) { return *this << c.r << c.g << c.b << c.a; }
+    KeyHash& operator<<(engine::Vec2 v) { return *this << v.x << v.y; }
+    KeyHash& operator<<(const engine::Rect2& r) { return *this << r.min << r.max; }
+    KeyHash& operator<<(const engine::SpriteRef& s) {
+        if (!s) return *this << 0;
+        return *this << s->path << s->width << s->height << s->pivot;
+    }
+};
+
+}  // namespace
+
+uint64_t Painter::FrameKey(engine::Runtime& rt, bool& moving) {
+    KeyHash k;
+    moving = false;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    k << ow << oh << LogicalSize(renderer_) << density_ << rt.comfort().textScale;
+    engine::Camera* cam = rt.mainCamera();
+    k << (cam != nullptr);
+    if (cam) {
+        k << cam->background;
+        rt.FindObjectsOfType(renderers_);
+        for (engine::SpriteRenderer* sr : renderers_) {
+            if (!sr->enabled() || !sr->visible || !sr->sprite) continue;
+            if (sr->GetComponent<engine::SpriteOutline>()) moving = true;
+            const engine::SpritePlacement pl = engine::SpritePlacement::Of(*sr, *cam);
+            k << sr->sprite << sr->color << sr->sortingLayerName << sr->sortingOrder << sr->transform().position().z
+              << pl.at << pl.w << pl.h << pl.fullW << pl.pivot << pl.flipX << pl.flipY << pl.angle;
+        }
+    }
+    rt.FindObjectsOfType(bursts_);
+    for (engine::ParticleBurst* pb : bursts_)
+        if (pb->enabled() && !pb->particles().empty()) moving = true;
+    // the list DrawUI would collect: it takes this one instead in the same frame
+    rt.events().CollectDrawList(ui_);
+    uiCollected_ = true;
+    for (const engine::UIDrawItem& it : ui_) {
+        if (!it.hasRect || !it.graphic) continue;
+        k << it.rect << it.alpha << it.clipped;
+        if (it.clipped) k << it.clip;
+        const engine::Graphic& g = *it.graphic;
+        k << g.color << g.transform().eulerAngles().z;
+        if (auto* ui = g.GetComponent<engine::UIRect>()) k << ui->pivot;
+        if (auto* img = dynamic_cast<const engine::Image*>(&g)) {
+            const engine::ShapeStyle& st = img->shape;
+            k << 'i' << img->sprite << img->drawShape << img->fillMethod << img->fillAmount << img->preserveAspect
+              << st.cornerRadius << st.top << st.bottom << st.border << st.borderWidth << st.shadow;
+            if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) k << so->maskVersion();
+        } else if (auto* t = dynamic_cast<const engine::Text*>(&g)) {
+            k << 't' << t->text << t->fontSize << t->minSize << t->font << t->align << t->wrap << t->outline;
+        }
+    }
+    return k.h;
+}
+
+bool Painter::Unchanged(engine::Runtime& rt) {
+    UpdateDensity();
+    bool moving = false;
+    const uint64_t key = FrameKey(rt, moving);
+    const bool same = economies_ && shownKeyValid_ && !moving && key == shownKey_;
+    // The caller draws whenever this is false: the key then names the frame it draws (and the
+    // UI list collected for it is the one drawn). Nothing drawn: that list is not kept.
+    shownKey_ = key;
+    shownKeyValid_ = !moving;
+    if (same) uiCollected_ = false;
+    return same;
+}
 
 void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     UpdateDensity();
@@ -861,7 +967,8 @@ void Painter::DrawParticles(const engine::ParticleBurst& pb, const engine::Camer
 // ---- UI pass ---------------------------------------------------------------------------------
 
 void Painter::DrawUI(engine::Runtime& rt) {
-    rt.events().CollectDrawList(ui_);
+    if (!uiCollected_) rt.events().CollectDrawList(ui_);
+    uiCollected_ = false;
     bool clipping = false;
     for (const engine::UIDrawItem& it : ui_) {
         if (!it.hasRect || !it.graphic || !Seen(it.alpha)) continue;

@@ -381,8 +381,12 @@ void SdlPlatform::Render(engine::Runtime& rt) {
         typing ? SDL_StartTextInput() : SDL_StopTextInput();
         typing_ = typing;
     }
-    painter_->Draw(rt);
-    SDL_RenderPresent(renderer_);
+    // A frame just like the one on the screen is neither drawn nor shown again.
+    if (!painter_->Unchanged(rt)) {
+        painter_->Draw(rt);
+        SDL_RenderPresent(renderer_);
+        ++presented_;
+    }
     painter_->Warm(rt);  // after the frame is shown, so it never delays one
 }
 
