@@ -994,6 +994,52 @@ void Painter::DrawUI(engine::Runtime& rt) {
     for (engine::ParticleBurst* pb : bursts_)
         if (pb->enabled() && !pb->particles().empty() && pb->gameObject().GetComponentInParent<engine::Canvas>())
             DrawParticles(*pb, nullptr);
+    DrawNavigation(rt);
+}
+
+void Painter::FrameRect(const SDL_FRect& r, float t, SDL_Color c) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    const SDL_FRect sides[] = {{r.x, r.y, r.w, t}, {r.x, r.y + r.h - t, r.w, t}, {r.x, r.y + t, t, r.h - 2 * t},
+                               {r.x + r.w - t, r.y + t, t, r.h - 2 * t}};
+    for (const SDL_FRect& s : sides) {
+        SDL_RenderFillRectF(renderer_, &s);
+        Touch(s, 0, {0, 0});
+    }
+}
+
+void Painter::Disc(engine::Vec2 at, float radius, SDL_Color c) {
+    constexpr int kSteps = 24;
+    SDL_Vertex v[kSteps + 1];
+    int idx[kSteps * 3];
+    v[0] = {{at.x, at.y}, c, {0, 0}};
+    for (int i = 0; i < kSteps; ++i) {
+        const float a = static_cast<float>(i) * 6.2831853f / kSteps;
+        v[i + 1] = {{at.x + radius * std::cos(a), at.y + radius * std::sin(a)}, c, {0, 0}};
+        idx[i * 3] = 0, idx[i * 3 + 1] = i + 1, idx[i * 3 + 2] = (i + 1) % kSteps + 1;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, v, kSteps + 1, idx, kSteps * 3);
+    Touch({at.x - radius, at.y - radius, 2 * radius, 2 * radius}, 0, {0, 0});
+}
+
+void Painter::DrawNavigation(engine::Runtime& rt) {
+    engine::Rect2 r;
+    if (rt.events().FocusRing(r)) {
+        // A bright ring with a dark edge, seen on the water and on the panels alike.
+        constexpr float kGap = 6, kDark = 3, kBright = 5;
+        SDL_FRect outer{r.min.x - kGap - kBright - kDark, r.min.y - kGap - kBright - kDark,
+                        r.max.x - r.min.x + 2 * (kGap + kBright + kDark), r.max.y - r.min.y + 2 * (kGap + kBright + kDark)};
+        FrameRect(outer, kDark, {11, 42, 64, 230});
+        SDL_FRect bright{outer.x + kDark, outer.y + kDark, outer.w - 2 * kDark, outer.h - 2 * kDark};
+        FrameRect(bright, kBright, {255, 210, 63, 255});
+    }
+    engine::Vec2 p;
+    if (rt.events().PadPointerAt(p)) {
+        Disc(p, 17, {11, 42, 64, 220});
+        Disc(p, 13, {255, 255, 255, 235});
+        Disc(p, 4, {11, 42, 64, 255});
+    }
 }
 
 void Painter::DrawImage(const engine::Image& img, const engine::UIDrawItem& it) {

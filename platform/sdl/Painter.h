@@ -171,6 +171,10 @@ private:
 
     // ---- UI pass
     void DrawUI(engine::Runtime& rt);
+    // The focus ring and the pad's pointer, over everything (engine/ui/navigation.cpp).
+    void DrawNavigation(engine::Runtime& rt);
+    void FrameRect(const SDL_FRect& r, float thickness, SDL_Color c);
+    void Disc(engine::Vec2 at, float radius, SDL_Color c);
     void DrawImage(const engine::Image& img, const engine::UIDrawItem& it);
     // A solid plain rectangle filled straight onto a software target; false when it is not one
     // or there is none (then it is drawn from a picture of it).
