@@ -216,7 +216,18 @@ void RegisterGameScriptCommands() {
     });
 }
 
+// The game's log lines go to a file in the state folder; the terminal keeps what a player must
+// read (warnings, errors, the commands' own messages), and everything with --verbose.
+struct LogFile {
+    explicit LogFile(bool verbose) {
+        const std::string state = engine::StateFolder();
+        if (!state.empty() && engine::Log::OpenFile(state + "/tankful.log")) engine::Log::SetVerbose(verbose);
+    }
+    ~LogFile() { engine::Log::CloseFile(); }
+};
+
 int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
+    LogFile logFile(a.verbose);
     ContentLookup content = FindContent(ThisProgramsPlaces());
     if (content.dir.empty()) {
         err << MissingContentText(content);
@@ -254,6 +265,16 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
         return kExitAlreadyRunning;
     }
     if (lock.outcome == engine::StoreLockResult::Outcome::Failed) throw engine::PrefsError("Prefs: " + lock.error);
+    // The window before the store: where it cannot open, no store and no backup are made.
+    const bool offscreen = a.headless;
+    std::string why;
+    auto platform = platform::SdlPlatform::Create(
+        offscreen ? platform::SdlPlatform::Mode::Offscreen : platform::SdlPlatform::Mode::Window,
+        a.windowWidth.value_or(0), a.windowHeight.value_or(0), false, &why);
+    if (!platform) {
+        err << "tankful: cannot start " << (offscreen ? "the offscreen renderer: " : "the window: ") << why << '\n';
+        return 1;
+    }
     // A restore killed halfway left the store moved aside: it comes back, never an empty store.
     // Then what killed copies left behind goes.
     const std::optional<std::string> putBack = engine::PutBackMovedAside(path);
@@ -294,15 +315,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
         return 2;
     }
 
-    const bool offscreen = a.headless;
-    auto platform = platform::SdlPlatform::Create(
-        offscreen ? platform::SdlPlatform::Mode::Offscreen : platform::SdlPlatform::Mode::Window,
-        a.windowWidth.value_or(0), a.windowHeight.value_or(0), !offscreen && WindowMode::Stored(rt));
-    if (!platform) {
-        err << "tankful: cannot start " << (offscreen ? "the offscreen renderer" : "the window")
-            << " (the line above says why)\n";
-        return 1;
-    }
+    if (!offscreen && WindowMode::Stored(rt)) platform->SetFullScreen(true);  // as the player left it
     platform->AttachAudio(rt.audio());
     rt.urlOpener = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
     ConnectWindow(rt, *platform);

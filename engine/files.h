@@ -72,8 +72,9 @@ std::string CacheFolder();
 // between runs but is not the player's data; "" when there is no home.
 std::string StateFolder();
 
-// $XDG_PICTURES_DIR (when it is an absolute path), else ~/Pictures, then "/Tankful"; made when
-// missing. Returns "" with `error` set when there is no such folder and it cannot be made.
+// $XDG_PICTURES_DIR (when it is an absolute path), else the pictures folder that
+// ~/.config/user-dirs.dirs names (as xdg-user-dir PICTURES finds it), else ~/Pictures; then
+// "/Tankful", made when missing. Returns "" with `error` set when there is no such folder and it cannot be made.
 std::string PicturesFolder(std::string& error);
 
 // The folders fonts are looked for in, most likely first.
