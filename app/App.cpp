@@ -38,6 +38,8 @@
 #include "platform/sdl/RegionalFormat.h"
 #include "platform/sdl/SdlFiles.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SystemFonts.h"
+#include "platform/sdl/TextLayout.h"
 #include "scenes/AllScenes.h"
 #include "tank_screen/PhotoMode.h"
 #include "shell/Comfort.h"
@@ -265,6 +267,11 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
         return kExitAlreadyRunning;
     }
     if (lock.outcome == engine::StoreLockResult::Outcome::Failed) throw engine::PrefsError("Prefs: " + lock.error);
+    // Without a font the game would show no word at all.
+    if (!platform::FontFiles::Find().body.found()) {
+        err << "tankful: no font found: install the packages fonts-quicksand and fonts-comfortaa (or fonts-dejavu-core)\n";
+        return 2;
+    }
     // The window before the store: where it cannot open, no store and no backup are made.
     const bool offscreen = a.headless;
     std::string why;
@@ -403,8 +410,10 @@ int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
 }
 
 int Run(int argc, char** argv) {
-    // Files are read the way the platform reads them: from an app package on a phone.
+    // Files are read the way the platform reads them: from an app package on a phone; fonts are
+    // found as the desktop finds them.
     engine::UseFileReader(std::make_shared<platform::SdlFiles>());
+    platform::UseSystemFonts();
     std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
     return Run(words, std::cout, std::cerr);
 }

@@ -193,7 +193,17 @@ const std::vector<fs::path>& AllFontFiles() {
 
 }  // namespace
 
+namespace {
+FontFinder& InstalledFontFinder() {
+    static FontFinder finder;
+    return finder;
+}
+}  // namespace
+
+void UseFontFinder(FontFinder finder) { InstalledFontFinder() = std::move(finder); }
+
 std::string FindFont(const std::string& family, const std::vector<std::string>& fileNames) {
+    if (const FontFinder& finder = InstalledFontFinder()) return finder(fileNames);
     const std::string dirs[] = {"truetype/" + family, "opentype/" + family, "TTF", family};
     const std::vector<std::string> roots = FontFolders();
     std::error_code ec;
