@@ -864,6 +864,8 @@ void BuildTankScene(engine::Runtime& rt) {
 
     GameObject& canvas = rt.CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
+    // Without a pointer, the arrow keys or a controller's stick move one over the glass.
+    canvas.AddComponent<engine::PadPointer>();
 
     // The dust on the glass: over the fish, under every control; the finger scratches it off.
     GameObject& fungus = Ui(rt, "Fungus", canvas, {0, 0}, {1280, 720}, {0, 0});
