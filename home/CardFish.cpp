@@ -50,16 +50,19 @@ void CardFish::Start() {
 
 void CardFish::Update() {
     if (swimmers_.empty()) return;
-    const double t = runtime().time.time;
+    const bool still = runtime().comfort().reducedMotion;
+    if (still && rested_) return;
+    rested_ = still;
+    const double t = still ? seconds * 0.5 : runtime().time.time;
     const engine::GameObject* area = Area.get();
     if (!area) return;
     const engine::Vec3 centre = area->transform().localPosition();
     for (Swimmer& s : swimmers_) {
         engine::GameObject* o = s.obj.get();
         if (!o) continue;
-        const float u = static_cast<float>(std::fmod(t / seconds + s.phase, 1.0));
+        const float u = still ? 0.3f + s.phase * 0.8f : static_cast<float>(std::fmod(t / seconds + s.phase, 1.0));
         const float x = centre.x + (u - 0.5f) * width_ * 0.8f;
-        const float y = s.y + 3 * std::sin(static_cast<float>(t) * 1.7f + s.phase * 6);
+        const float y = still ? s.y : s.y + 3 * std::sin(static_cast<float>(t) * 1.7f + s.phase * 6);
         o->transform().SetLocalPosition({x, y, 0});
         if (auto* img = o->GetComponent<engine::Image>()) img->color.a = std::sin(u * 3.14159f);
     }

@@ -2,6 +2,7 @@
 // The fish of a tank swimming on its card in the tank list: up to two small pictures of the
 // species the tank holds (read from the store), each gliding across the card's picture, fading
 // in at one side and out at the other, then starting again. A tank without fish shows none.
+// With reduced motion they rest side by side on the picture.
 #include <string>
 #include <vector>
 
@@ -28,4 +29,5 @@ private:
     };
     std::vector<Swimmer> swimmers_;
     float width_ = 0;
+    bool rested_ = false;  // placed at rest for reduced motion
 };

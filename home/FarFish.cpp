@@ -15,6 +15,7 @@ void FarFish::Start() {
 }
 
 void FarFish::Update() {
+    if (runtime().comfort().reducedMotion) return;
     const float dt = runtime().time.deltaTime;
     engine::Vec3 at = transform().position();
     at.x += speed * dt;

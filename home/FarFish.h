@@ -1,7 +1,8 @@
 #pragma once
 // A fish far back in the home screen's sea: a faint silhouette that drifts slowly across the
 // water, bobbing a little, and comes round again from the other side once it has left the view.
-// Its randomness is its own, so it never changes the game's seeded draws.
+// Its randomness is its own, so it never changes the game's seeded draws. With reduced motion it
+// holds still.
 #include <cstdint>
 
 #include "engine/object.h"

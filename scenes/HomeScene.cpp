@@ -236,6 +236,7 @@ void BuildSea(engine::Runtime& rt) {
         stream.AddComponentWith<BubbleStream>([](BubbleStream& s) {
             s.riseSpeed = 0.6f;
             s.surfaceY = 5.2f;
+            s.stillForReducedMotion = true;
         });
     }
 }
