@@ -201,6 +201,9 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     }
     if (lock.outcome == engine::StoreLockResult::Outcome::Failed) throw engine::PrefsError("Prefs: " + lock.error);
     std::unique_ptr<engine::Prefs> prefs = engine::Prefs::Open(path);
+#ifdef __EMSCRIPTEN__
+    if (!script) ReplayPageJournal(*prefs);
+#endif
     engine::Runtime::Options options;
     options.prefs = prefs.get();
     engine::ManualWallClock* virtualClock = nullptr;

@@ -87,6 +87,8 @@ public:
 
     Mode mode() const { return mode_; }
     const std::string& lastURL() const { return lastURL_; }
+    // The phone's back key as the next frame sees it (the browser's back gesture sends it).
+    void PressBack();
 
 private:
     explicit SdlPlatform(Mode mode);
