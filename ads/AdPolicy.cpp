@@ -55,7 +55,7 @@ void AdPolicy::Choose(const char* value) {
 }
 
 void AdPolicy::ClosePanel() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     closing_ = true;
     if (Panel && Pos[0] && Pos[1]) ExtensionMethods::MoveToSpring(*Panel, *Pos[1], *Pos[0], kSlideSeconds);
     Invoke("closeBG", kCloseBgDelay);

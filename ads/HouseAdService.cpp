@@ -1,19 +1,19 @@
 #include "ads/HouseAdService.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/files.h"
 #include "engine/log.h"
 
 AdSettings AdSettings::Load(const std::string& path) {
     AdSettings s;
-    std::ifstream in(path);
-    if (!in) {
+    const engine::FileRead in = engine::ReadFile(path);
+    if (!in.ok()) {
         engine::Log::Line("Ad settings: cannot read " + path + "; using the defaults");
         return s;
     }
     try {
-        auto j = nlohmann::json::parse(in);
+        auto j = nlohmann::json::parse(in.bytes);
         s.appId = j.value("appId", s.appId);
         s.rewardedAdUnitId = j.value("rewardedAdUnitId", s.rewardedAdUnitId);
         s.testMode = j.value("testMode", s.testMode);

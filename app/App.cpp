@@ -23,15 +23,19 @@
 #include "app/PrefsCommands.h"
 #include "app/StoreCommands.h"
 #include "app/Script.h"
+#include "aquarium/FishTank.h"
+#include "core/ClockWitness.h"
 #include "core/DailyBackup.h"
 #include "core/SavedClock.h"
 #include "engine/clock.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/store_lock.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
 #include "platform/sdl/RegionalFormat.h"
+#include "platform/sdl/SdlFiles.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "scenes/AllScenes.h"
 #include "tank_screen/PhotoMode.h"
@@ -67,7 +71,8 @@ struct AudioGuard {
 };
 
 void SleepRest(engine::Platform& p, double frameStart, const engine::Runtime& rt) {
-    const double pace = rt.framesPerSecond > 0 ? 1.0 / rt.framesPerSecond : kFramePace;
+    const float fps = rt.PacedFramesPerSecond();
+    const double pace = fps > 0 ? 1.0 / fps : kFramePace;
     double left = pace - (p.Now() - frameStart);
     if (left > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(left));
 }
@@ -160,6 +165,18 @@ void RegisterGameScriptCommands() {
         else if (args[0] == "stall") ads->SetOutcome(HouseAdService::Outcome::Stall);
         else throw ScriptError("ad takes fill, fail or stall, not \"" + args[0] + "\"");
     });
+    RegisterScriptCommand("tap-fish", [](ScriptRunner& run, const std::vector<std::string>& args) {
+        if (args.size() != 1 || args[0].empty() || args[0].find_first_not_of("0123456789") != std::string::npos)
+            throw ScriptError("tap-fish takes the fish's place in the tank's list: 0, 1, ...");
+        const size_t n = std::stoul(args[0]);
+        auto* tank = run.runtime().FindObjectOfType<FishTank>();
+        auto* cam = run.runtime().FindObjectOfType<engine::Camera>();
+        if (!tank || !cam) throw ScriptError("tap-fish: no tank is shown");
+        if (n >= tank->AllFishes.size() || !tank->AllFishes[n])
+            throw ScriptError("tap-fish: the tank has " + std::to_string(tank->AllFishes.size()) + " fish");
+        const engine::Vec3 s = cam->WorldToScreen(tank->AllFishes[n]->transform().position());
+        run.Tap({s.x, s.y});
+    });
 }
 
 int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
@@ -227,6 +244,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     engine::Runtime& rt = *runtime;
     rt.wallClock().regionalFormat = platform::EnvironmentDateTimeFormat();
     DailyBackup::Start(rt);  // on the game's clock, at start and a day later in a game left open
+    ClockWitness::Start(rt);  // the latest moment seen, kept on every screen
     Comfort::ApplyStored(rt);
     scenes::RegisterAll(rt);
     const std::string start = a.startScene ? *a.startScene : scenes::DefaultStartScene(rt);
@@ -287,7 +305,7 @@ bool WindowFrame(engine::Runtime& rt, platform::SdlPlatform& p, double& last) {
 int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
     ParseResult parsed = ParseArgs(words);
     if (!parsed.args) {
-        err << "tankful: " << parsed.error << "\n" << UsageText();
+        err << "tankful: " << parsed.error << "\n" << SynopsisText() << "Try tankful --help for more.\n";
         return 2;
     }
     const Args& a = *parsed.args;
@@ -295,6 +313,7 @@ int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
         auto store = [&] { return a.prefsFile ? *a.prefsFile : engine::Prefs::DefaultPath(); };
         switch (a.mode) {
             case Args::Mode::Help: out << UsageText(); return 0;
+            case Args::Mode::Version: out << VersionText(); return 0;
             case Args::Mode::PrefsDump: return PrefsDump(store(), out);
             case Args::Mode::PrefsGet: return PrefsGet(store(), a.key, out, err);
             case Args::Mode::PrefsSet: return PrefsSet(store(), a.key, a.type, a.value, err);
@@ -322,6 +341,8 @@ int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
 }
 
 int Run(int argc, char** argv) {
+    // Files are read the way the platform reads them: from an app package on a phone.
+    engine::UseFileReader(std::make_shared<platform::SdlFiles>());
     std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
     return Run(words, std::cout, std::cerr);
 }

@@ -1,5 +1,7 @@
 #include "app/Args.h"
 
+#include "app/Usage.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -37,25 +39,12 @@ ParseResult Fail(std::string why) { return {std::nullopt, std::move(why)}; }
 
 }  // namespace
 
-std::string UsageText() {
-    return "Usage:\n"
-           "  tankful [--prefs FILE] [--seed N] [--start-scene NAME] [--headless] [--script FILE]\n"
-           "          [--window WxH]   (the window's size, or with --headless the pictures' size)\n"
-           "          [--calm]         (with --start-scene Tank: start in the calm mode)\n"
-           "  tankful prefs dump [--prefs FILE]\n"
-           "  tankful prefs get KEY [--prefs FILE]\n"
-           "  tankful prefs set KEY int|float|string VALUE [--prefs FILE]\n"
-           "  tankful prefs export|import FILE.json [--prefs FILE]\n"
-           "  tankful backup|restore FILE [--prefs FILE]\n"
-           "  tankful photo --tank NAME --out FILE.png [--prefs FILE] [--window WxH]\n";
-}
-
 ParseResult ParseArgs(const std::vector<std::string>& words) {
     Args a;
     std::vector<std::string> positional;
     bool gameOptions = false;  // an option that only a game run takes was given
     bool photoOptions = false;  // --tank or --out
-    bool help = false;
+    bool help = false, version = false;
 
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
@@ -67,10 +56,16 @@ ParseResult ParseArgs(const std::vector<std::string>& words) {
             help = true;
             continue;
         }
+        if (w == "--version") {
+            version = true;
+            continue;
+        }
         if (!IsOption(w)) {
             positional.push_back(w);
             continue;
         }
+        // The help names every option; one it does not name is refused, whatever it is.
+        if (!IsKnownOption(w)) return Fail("unknown option " + w);
         // The word after an option is its value, unless it is missing, empty or another option.
         auto value = [&]() -> std::optional<std::string> {
             if (i + 1 >= words.size() || IsOption(words[i + 1]) || words[i + 1].empty()) return std::nullopt;
@@ -123,8 +118,8 @@ ParseResult ParseArgs(const std::vector<std::string>& words) {
         }
     }
 
-    if (help) {
-        a.mode = Args::Mode::Help;
+    if (help || version) {
+        a.mode = help ? Args::Mode::Help : Args::Mode::Version;
         return {a, ""};
     }
     if (!positional.empty() && positional[0] == "photo") {

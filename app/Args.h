@@ -9,6 +9,7 @@
 //   tankful prefs export|import FILE.json [--prefs FILE]
 //   tankful backup|restore FILE [--prefs FILE]
 //   tankful photo --tank NAME --out FILE.png [--prefs FILE] [--window WxH]
+//   tankful --help | --version
 //
 // Options start with "--"; anything else is a word, so negative numbers ("-5") are values. A
 // lone "--" ends the options (for a string value that starts with "--").
@@ -17,10 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Usage.h"
+
 namespace app {
 
 struct Args {
-    enum class Mode { Game, Help, PrefsDump, PrefsGet, PrefsSet, PrefsExport, PrefsImport, Backup, Restore, Photo };
+    enum class Mode { Game, Help, Version, PrefsDump, PrefsGet, PrefsSet, PrefsExport, PrefsImport, Backup, Restore, Photo };
     Mode mode = Mode::Game;
     std::optional<std::string> prefsFile;  // empty: the default store
     // Game run.
@@ -48,7 +51,6 @@ struct ParseResult {
 // Reads the words after the program name.
 ParseResult ParseArgs(const std::vector<std::string>& words);
 
-// The usage text (several lines, ending in a newline).
-std::string UsageText();
+// The usage texts (--help, and the synopses after a mistake) are in app/Usage.h.
 
 }  // namespace app

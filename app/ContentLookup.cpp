@@ -28,7 +28,9 @@ ContentPlaces ThisProgramsPlaces() {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) p.executable = self.string();
-    p.sourceTree = TANKFUL_CONTENT_DIR;
+#ifdef TANKFUL_CONTENT_DIR
+    p.builtIn = TANKFUL_CONTENT_DIR;
+#endif
     if (const char* env = std::getenv("TANKFUL_CONTENT")) p.fromEnv = env;
     return p;
 }
@@ -43,8 +45,9 @@ ContentLookup FindContent(const ContentPlaces& places) {
     if (!places.executable.empty()) {
         fs::path beside = fs::path(places.executable).parent_path() / ".." / "share" / "tankful";
         consider(beside.lexically_normal().string(), "beside the program");
+        consider((fs::path(places.executable).parent_path() / "content").string(), "a build folder's link");
     }
-    consider(places.sourceTree, "the source tree it was built from");
+    consider(places.builtIn, "built in");
     consider(places.fromEnv, "TANKFUL_CONTENT");
     if (r.dir.empty() && places.fromEnv.empty()) r.tried.push_back("TANKFUL_CONTENT is not set");
     return r;

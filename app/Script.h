@@ -27,7 +27,8 @@
 // NAME is the rest of the line and may be put in double quotes; expect-text's NAME is one word
 // or quoted ("Main Camera"). A NAME may be a path of names separated by "/", each a descendant
 // of the one before: "AllTanksObj1/closeButton". type's TEXT may be quoted to keep its spaces.
-// Other commands can be plugged in by name (RegisterScriptCommand), e.g. "ad fill".
+// Other commands can be plugged in by name (RegisterScriptCommand), e.g. "ad fill", or
+// "tap-fish N" (a tap on the Nth fish of the tank shown, where it swims now).
 // Coordinates are logical pixels of the 1280 x 720 reference, origin top left.
 #include <cstdint>
 #include <functional>
@@ -125,6 +126,8 @@ public:
     // by the game or the window closed).
     bool Frames(int n);
     int framesRun() const { return frames_; }
+    // Press at a point of the 1280 x 720 reference, one frame, release, one frame (as `tap`).
+    void Tap(engine::Vec2 p);
 
 private:
     enum class Flow { Next, Stop };
@@ -134,7 +137,6 @@ private:
     std::optional<Flow> ExecuteWorld(const ScriptCommand& c);
     std::optional<Flow> ExecuteExpect(const ScriptCommand& c);
     bool Frame();
-    void Tap(engine::Vec2 p);
     void SyncClock();
 
     engine::Runtime& rt_;

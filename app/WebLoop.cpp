@@ -154,7 +154,7 @@ void Frame(void*) {
     if (!gGame) return;
     // The page's animation frames come at the screen's rate; a lower rate the game asks for
     // skips some of them.
-    const float fps = gGame->rt->framesPerSecond;
+    const float fps = gGame->rt->PacedFramesPerSecond();
     if (fps > 0 && gGame->platform->Now() - gGame->last < 1.0 / fps - 0.004) return;
     try {
         const bool going = WindowFrame(*gGame->rt, *gGame->platform, gGame->last);

@@ -3,10 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "aquarium/Acces.h"
 #include "aquarium/Fish.h"
@@ -15,6 +12,7 @@
 #include "aquarium/HungerRing.h"
 #include "aquarium/Plant.h"
 #include "aquarium/PlantSway.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/runtime.h"
@@ -44,15 +42,13 @@ struct Report {
 };
 
 std::optional<json> ReadJson(const std::string& path, Report& report) {
-    std::ifstream in(path);
-    if (!in) {
+    const engine::FileRead text = engine::ReadFile(path);
+    if (!text.ok()) {
         report.Add("", "cannot be read (the file is missing or unreadable)");
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-        return json::parse(text.str());
+        return json::parse(text.bytes);
     } catch (const json::parse_error& e) {
         report.Add("", std::string("is not valid JSON (") + e.what() + ")");
         return std::nullopt;
@@ -108,7 +104,7 @@ public:
         }
         std::string path = v->get<std::string>();
         SpriteRef s;
-        if (std::filesystem::exists(engine::SpriteLibrary::ContentDir() + "/" + path))
+        if (engine::FileExists(engine::ContentFile(path)))
             s = engine::SpriteLibrary::Load(path, pivot);
         if (!s) {
             report_.Add(where_, "picture " + path + " is missing or unreadable; a placeholder is shown");
@@ -152,7 +148,7 @@ void LoadFishFile(const std::string& path, Catalogue& cat) {
         return;
     }
     SpriteRef hunger;
-    if (std::filesystem::exists(engine::SpriteLibrary::ContentDir() + "/" + kHungerIcon))
+    if (engine::FileExists(engine::ContentFile(kHungerIcon)))
         hunger = engine::SpriteLibrary::Load(kHungerIcon, {0.5f, 0.5f});
     if (!hunger) {
         report.Add("", std::string("the hunger icon ") + kHungerIcon + " is missing; a placeholder is shown");
@@ -164,7 +160,7 @@ void LoadFishFile(const std::string& path, Catalogue& cat) {
         char path[40];
         std::snprintf(path, sizeof path, "art/fish/ring_%02d.svg", k);
         SpriteRef ring;
-        if (std::filesystem::exists(engine::SpriteLibrary::ContentDir() + "/" + path))
+        if (engine::FileExists(engine::ContentFile(path)))
             ring = engine::SpriteLibrary::Load(path, {0.5f, 0.5f});
         if (!ring) {
             report.Add("", std::string("the hunger ring ") + path + " is missing; hungry fish show no ring");
@@ -248,7 +244,7 @@ void LoadDecorFile(const std::string& path, Catalogue& cat) {
                 report.Add(where, "must be the path of a picture; a placeholder is shown");
             } else {
                 std::string p = s.get<std::string>();
-                if (std::filesystem::exists(engine::SpriteLibrary::ContentDir() + "/" + p))
+                if (engine::FileExists(engine::ContentFile(p)))
                     sprite = engine::SpriteLibrary::Load(p, {0.5f, 0.0f});
                 if (!sprite) report.Add(where, "picture " + p + " is missing or unreadable; a placeholder is shown");
             }
@@ -266,8 +262,7 @@ Catalogue Catalogue::Load(const std::string& fishesFile, const std::string& deco
 }
 
 Catalogue Catalogue::LoadContent() {
-    const std::string& dir = engine::SpriteLibrary::ContentDir();
-    return Load(dir + "/fishes.json", dir + "/decor.json");
+    return Load(engine::ContentFile("fishes.json"), engine::ContentFile("decor.json"));
 }
 
 SpriteRef Catalogue::Placeholder(Vec2 pivot) {

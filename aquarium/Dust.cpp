@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "aquarium/FishTank.h"
 #include "core/SavedClock.h"
 #include "core/SavedKeys.h"
 #include "engine/clock.h"
@@ -10,7 +11,6 @@
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "shell/ExtensionMethods.h"
-#include "tank_screen/FishTankManager.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ int64_t Elapsed(uint64_t saved, int64_t now) { return std::max<int64_t>(0, engin
 }  // namespace
 
 void Dust::Awake() {
-    if (auto* manager = runtime().FindObjectOfType<FishTankManager>()) FishTankName = manager->FishTankName;
-    else engine::Log::Line("Dust on " + gameObject().name + ": no FishTankManager in the scene; the tank name stays \"" +
+    if (auto* tank = runtime().FindObjectOfType<FishTank>()) FishTankName = tank->FishTankName;
+    else engine::Log::Line("Dust on " + gameObject().name + ": no FishTank in the scene; the tank name stays \"" +
                            FishTankName + "\"");
 }
 

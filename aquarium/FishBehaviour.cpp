@@ -14,7 +14,6 @@
 #include "engine/physics.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
-#include "tank_screen/FishTankManager.h"
 
 namespace {
 
@@ -38,14 +37,14 @@ float FishBehaviour::RemainingSeconds(float delayMs, uint64_t saved, int64_t now
 
 void FishBehaviour::Awake() {
     fish = GetComponent<Fish>();
-    fishTankManager = runtime().FindObjectOfType<FishTankManager>();
 }
 
 void FishBehaviour::Start() {
     std::string tank;
-    if (FishTankManager* m = fishTankManager.get()) tank = m->FishTankName;
-    else if (Fish* f = fish.get(); f && f->fishTank) tank = f->fishTank->FishTankName;
-    FoodID = Keys::FoodTime(tank, fish ? fish->MyUniqueID : std::string());
+    if (Fish* f = fish.get(); f && f->fishTank) tank = f->fishTank->FishTankName;
+    const std::string uid = fish ? fish->MyUniqueID : std::string();
+    FoodID = Keys::FoodTime(tank, uid);
+    FoodDeathID = Keys::FoodTimeDeath(tank, uid);
     timersStarted_ = true;
     const engine::Prefs& p = runtime().prefs();
     auto meal = SavedMoment(p.GetString(FoodID, ""));
@@ -56,7 +55,7 @@ void FishBehaviour::Start() {
     LastTime = *meal;
     // Both moments are always written together; a death moment that cannot be read counts
     // from the meal.
-    LastTime2 = SavedMoment(p.GetString(FoodID + "DEATH", "")).value_or(LastTime);
+    LastTime2 = SavedMoment(p.GetString(FoodDeathID, "")).value_or(LastTime);
 }
 
 bool FishBehaviour::IsHungry() const {
@@ -123,7 +122,7 @@ void FishBehaviour::FinishedEating() {
     LastTime = static_cast<uint64_t>(now);
     LastTime2 = static_cast<uint64_t>(now);
     p.SetString(FoodID, engine::TickStamp::ToText(now));
-    p.SetString(FoodID + "DEATH", engine::TickStamp::ToText(now));
+    p.SetString(FoodDeathID, engine::TickStamp::ToText(now));
     batch.Commit();
 }
 

@@ -12,18 +12,17 @@
 #include "engine/object.h"
 
 class Fish;
-class FishTankManager;
 
 class FishBehaviour : public engine::Component {
 public:
     engine::Ref<Fish> fish;
-    engine::Ref<FishTankManager> fishTankManager;
     engine::Ref<engine::GameObject> FeedIcon;
     float msToWait = 18000000;  // 5 hours
     uint64_t LastTime = 0;
     float msToWait2 = 64800000;  // 18 hours
     uint64_t LastTime2 = 0;
-    std::string FoodID;
+    std::string FoodID;      // the last meal's key
+    std::string FoodDeathID;  // the moment the death countdown runs from
     bool WaitingForDeath = false;
 
     void Awake() override;

@@ -12,8 +12,11 @@
 #include "aquarium/Fish.h"
 #include "aquarium/FishAnimation.h"
 #include "aquarium/FishBehaviour.h"
+#include "aquarium/FishGrowth.h"
+#include "aquarium/FishNames.h"
 #include "aquarium/Floating.h"
 #include "aquarium/Plant.h"
+#include "core/CommonVars.h"
 #include "core/SavedClock.h"
 #include "core/SavedKeys.h"
 #include "engine/log.h"
@@ -21,8 +24,6 @@
 #include "engine/runtime.h"
 #include "shell/ExtensionMethods.h"
 #include "shell/GameSound.h"
-#include "tank_screen/FishControl.h"
-#include "tank_screen/FishTankManager.h"
 
 using engine::GameObject;
 using engine::Prefs;
@@ -129,23 +130,17 @@ bool InRange(const std::vector<engine::PrefabRef>& list, int id) {
 
 // ---- creation and loading
 
-FishTank::FishTank() {
+FishTank::FishTank() : FishTankName(CommonVars::FishTank) {
     RegisterOperation("ScanForDeadFishes", [this] { ScanForDeadFishes(); });
     RegisterOperation("RemoveDeadFishes", [this] { RemoveDeadFishes(); });
 }
 
 void FishTank::Awake() {
-    auto& rt = runtime();
     if (TankType == ::TankType::Real) {
-        if (auto* control = rt.FindObjectOfType<FishControl>()) fishes = control->fishes;
         Fish.clear();
         for (const Fishes& f : fishes) Fish.push_back(f.Fish);
     }
     myCollider = gameObject().GetComponent<engine::Collider>();
-    if (auto* manager = rt.FindObjectOfType<FishTankManager>()) {
-        FishTankName = manager->FishTankName;
-        if (engine::Slider* size = manager->slide.get()) sizeMin_ = size->minValue, sizeMax_ = size->maxValue;
-    }
     CheckForFishes();
     Invoke("ScanForDeadFishes", 1);
 }
@@ -257,7 +252,7 @@ GameObject& FishTank::PlaceFish(int ID, float& endScale) {
     auto& rt = runtime();
     GameObject& copy = rt.Instantiate(Fish[static_cast<size_t>(ID)], FishParent.get());
     // The order of the draws is part of the game: scale, the point (x, y, z), then the heading.
-    endScale = rt.random.Range(0.9f, 1.3f);
+    endScale = rt.random.Range(kGrownScaleMin, kGrownScaleMax);
     copy.transform().SetLocalScale(Vec3(0));
     copy.transform().SetPosition(GetPoints());
     float heading = rt.random.Range(0, 10) <= 2 ? 90.0f : -90.0f;
@@ -276,7 +271,6 @@ GameObject* FishTank::CreateFish(int ID) {
     }
     float endScale = 1;
     GameObject& copy = PlaceFish(ID, endScale);
-    ExtensionMethods::Popup(copy, 0, endScale, 0.5f);
     auto* fish = copy.GetComponent<::Fish>();
     std::string uid = NewUniqueId(UniqueIdsInUse());
     if (fish) {
@@ -284,10 +278,28 @@ GameObject* FishTank::CreateFish(int ID) {
         fish->MyUniqueID = uid;
     }
     AllFishes.emplace_back(copy);
-    // A demo tank shows fish only; it has no saved state to change.
-    if (TankType == ::TankType::Demo) return &copy;
+    // A demo tank shows fish only, grown; it has no saved state to change.
+    if (TankType == ::TankType::Demo) {
+        ExtensionMethods::Popup(copy, 0, endScale, 0.5f);
+        return &copy;
+    }
+    // The fish is born now, young; its birth is saved with it, in the purchase's transaction.
+    Prefs& p = runtime().prefs();
+    Prefs::Batch batch(p);
+    const int64_t born = SavedClock::Now(p, runtime().wallClock());
     RefreshTankList();
+    p.SetString(Keys::FishBorn(FishTankName, uid), engine::TickStamp::ToText(born));
+    batch.Commit();
+    Grow(copy, endScale, static_cast<uint64_t>(born));
+    ExtensionMethods::Popup(copy, 0, endScale * FishGrowth::SizeAt(0), 0.5f);
     return &copy;
+}
+
+void FishTank::Grow(GameObject& fish, float fullScale, std::optional<uint64_t> born) {
+    fish.AddComponentWith<FishGrowth>([&](FishGrowth& g) {
+        g.FullScale = fullScale;
+        g.Born = born;
+    });
 }
 
 GameObject* FishTank::CreateDefaultFish(int ID, int i) {
@@ -297,11 +309,16 @@ GameObject* FishTank::CreateDefaultFish(int ID, int i) {
     }
     float endScale = 1;
     GameObject& copy = PlaceFish(ID, endScale);
+    std::string uid = runtime().prefs().GetString(Keys::FishUid(FishTankName, i), "");
+    // A fish saved without a birth is grown.
+    const auto born = FishGrowth::ReadBorn(runtime().prefs(), Keys::FishBorn(FishTankName, uid));
     if (auto* fish = copy.GetComponent<::Fish>()) {
-        fish->MyUniqueID = runtime().prefs().GetString(Keys::FishUid(FishTankName, i), "");
+        fish->MyUniqueID = uid;
         fish->MyId = ID;
     }
-    ExtensionMethods::Popup(copy, 0, endScale, 0.1f);
+    Grow(copy, endScale, born);
+    const auto age = copy.GetComponent<FishGrowth>()->AgeDays(runtime().wallClock().NowTicks());
+    ExtensionMethods::Popup(copy, 0, endScale * (age ? FishGrowth::SizeAt(*age) : 1.0f), 0.1f);
     AllFishes.emplace_back(copy);
     return &copy;
 }
@@ -410,7 +427,7 @@ void FishTank::PlaceInside(GameObject& obj, bool plant, Vec3 saved) {
 // the slider's range) is shown at the nearest end of the range, or at the template's size.
 float FishTank::LoadedSize(float saved, float templateSize) const {
     if (std::isnan(saved)) saved = templateSize;
-    if (sizeMin_ < sizeMax_) return std::clamp(saved, sizeMin_, sizeMax_);
+    if (sizeMin < sizeMax) return std::clamp(saved, sizeMin, sizeMax);
     return std::isfinite(saved) ? saved : templateSize;
 }
 
@@ -528,8 +545,21 @@ void FishTank::RemoveFishFromTank(GameObject& obj) {
                           "\"; nothing changed");
         return;
     }
+    Prefs::Batch batch(runtime().prefs());
+    ForgetFish(obj);
     RefreshTankList();
+    batch.Commit();
     if (GameSound* sound = GameSound::instance.get()) sound->PlaySound2(2);
+}
+
+void FishTank::ForgetFish(GameObject& obj) {
+    const auto* fish = obj.GetComponent<::Fish>();
+    if (TankType != ::TankType::Real || !fish || fish->MyUniqueID.empty()) return;
+    Prefs& p = runtime().prefs();
+    for (auto key : {Keys::FishBorn, Keys::FishName}) {
+        const std::string k = key(FishTankName, fish->MyUniqueID);
+        if (p.TypeOf(k)) p.DeleteKey(k);
+    }
 }
 
 void FishTank::RemovedPlantFromTank() {
@@ -561,22 +591,31 @@ void FishTank::RemoveItemFromTank(GameObject& obj) {
 
 void FishTank::ScanForDeadFishes() {
     int dead = 0;
+    std::string names;
     for (const ObjRef& r : AllFishes)
         if (GameObject* f = r.get())
-            if (auto* life = f->GetComponent<FishBehaviour>(); life && life->WaitingForDeath) ++dead;
+            if (auto* life = f->GetComponent<FishBehaviour>(); life && life->WaitingForDeath) {
+                ++dead;
+                const auto* fish = f->GetComponent<::Fish>();
+                std::string name = fish ? FishNames::Read(runtime().prefs(), FishTankName, fish->MyUniqueID) : "";
+                if (!name.empty()) names += (names.empty() ? "" : ", ") + name;
+            }
     if (dead < 1) return;
     if (GameObject* panel = Deadpanel.get()) panel->SetActive(true);
     if (engine::Text* label = deadCount_txt.get()) label->text = std::to_string(dead) + " Fishes";
+    if (engine::Text* label = deadNames_txt.get()) label->text = names;
 }
 
 void FishTank::RemoveDeadFishes() {
     if (GameObject* panel = Deadpanel.get()) panel->SetActive(false);
+    Prefs::Batch batch(runtime().prefs());
     int removed = 0;
     for (size_t s = 0; s < AllFishes.size();) {
         GameObject* f = AllFishes[s].get();
         auto* life = f ? f->GetComponent<FishBehaviour>() : nullptr;
         if (life && life->WaitingForDeath) {
             EraseShown(AllFishes, keptFish_, s);
+            ForgetFish(*f);
             runtime().Destroy(*f);
             ++removed;
         } else {
@@ -584,6 +623,7 @@ void FishTank::RemoveDeadFishes() {
         }
     }
     RefreshTankList();
+    batch.Commit();
 }
 
 // ---- points and per-frame lists

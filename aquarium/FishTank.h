@@ -33,16 +33,23 @@ class FishTank : public engine::Component {
 public:
     using Obj = engine::GameObject;
     using ObjRef = engine::Ref<engine::GameObject>;
+    // A fish placed in a tank grows to a size drawn between these (1: its catalogue length).
+    static constexpr float kGrownScaleMin = 0.9f, kGrownScaleMax = 1.3f;
 
+    // Handed by the scene builder: the tank's name (a tank handed none is the current tank,
+    // CommonVars::FishTank), the catalogue's fish (a real tank's templates are theirs) and the
+    // edit panel's size range (equal ends: no slider, sizes are not bounded).
     std::string FishTankName;
     ::TankType TankType = ::TankType::Real;
     std::vector<Fishes> fishes;
+    float sizeMin = 0, sizeMax = 0;
     std::vector<engine::PrefabRef> Fish;
     ObjRef Deadpanel;
     ObjRef FishParent;
     engine::Ref<engine::Collider> myCollider;
     std::vector<ObjRef> AllFishes;
     engine::Ref<engine::Text> deadCount_txt;
+    engine::Ref<engine::Text> deadNames_txt;  // the names of the named dead fish, if any
     std::vector<engine::PrefabRef> Plant;
     ObjRef PlantParent;
     std::vector<ObjRef> AllPlant;
@@ -101,6 +108,10 @@ private:
     enum class Kind { Fish, Plant, Access };
 
     Obj& PlaceFish(int ID, float& endScale);
+    void Grow(Obj& fish, float fullScale, std::optional<uint64_t> born);
+    // Drops the keys of a fish's own life (its birth and name) as it leaves the tank; call inside
+    // the removal's transaction.
+    void ForgetFish(Obj& fish);
     void SettleLoadedFish();
     std::string NewUniqueId(const std::unordered_set<std::string>& taken);
     std::unordered_set<std::string> UniqueIdsInUse() const;
@@ -115,7 +126,6 @@ private:
 
     std::vector<Kept> keptFish_, keptPlants_, keptAccess_;
     double witnessedAt_ = 0;  // unscaled game time of the last note of the wall clock
-    float sizeMin_ = 0, sizeMax_ = 0;  // the edit panel's size slider; equal: no slider
     engine::Bounds bounds_;
     int64_t boundsFrame_ = -1;
     std::vector<Floating*> floating_;

@@ -3,6 +3,7 @@
 #include "aquarium/FishBehaviour.h"
 #include "aquarium/FishTank.h"
 #include "engine/runtime.h"
+#include "shell/GameSound.h"
 
 void Floating::Awake() {
     // A new piece is seen by the fish at once, even when the frame's list was already made.
@@ -17,5 +18,6 @@ void Floating::OnTriggerEnter(engine::Collider& other) {
     // to life at the next opening.
     if (!eater || eater->WaitingForDeath || !eater->IsHungry()) return;
     eater->FinishedEating();
+    if (GameSound* sound = GameSound::instance.get()) sound->PlayCue(GameSound::Cue::Eat);
     runtime().Destroy(gameObject());
 }

@@ -30,6 +30,12 @@ void KeepEarliest(std::optional<uint64_t>& slot, float& secondsSlot, uint64_t mo
 
 }  // namespace
 
+std::string TankSummary::TimeLeft(float seconds) {
+    if (seconds >= 3600) return std::to_string(static_cast<long long>(seconds / 3600)) + " h";
+    if (seconds >= 60) return std::to_string(static_cast<long long>(seconds / 60)) + " min";
+    return "";
+}
+
 int TankSummary::DustPercent() const {
     return static_cast<int>(std::nearbyint(std::clamp(dust, 0.0f, 1.0f) * 100.0f));
 }
@@ -48,7 +54,7 @@ TankSummary TankSummary::Read(const engine::Prefs& p, std::string_view tankView,
         // cannot be read counts from the meal.
         const std::optional<uint64_t> saved = Moment(p, mealKey);
         const uint64_t meal = saved.value_or(nowMoment);
-        const uint64_t deathFrom = saved ? Moment(p, mealKey + "DEATH").value_or(meal) : nowMoment;
+        const uint64_t deathFrom = saved ? Moment(p, Keys::FoodTimeDeath(tank, uid)).value_or(meal) : nowMoment;
         float toHungry = FishBehaviour::RemainingSeconds(rules.hungryMs, meal, now);
         float toDeath = FishBehaviour::RemainingSeconds(rules.deathMs, deathFrom, now);
         if (toDeath < 0) {

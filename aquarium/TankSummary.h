@@ -41,5 +41,9 @@ struct TankSummary {
 
     int DustPercent() const;
 
+    // Whole hours (or minutes under an hour) of a time left, rounded down so the promise holds;
+    // empty under a minute.
+    static std::string TimeLeft(float seconds);
+
     static TankSummary Read(const engine::Prefs& prefs, std::string_view tank, int64_t nowTicks, const Rules& rules);
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The moment a meal, a cleaning or a wheel payout is saved at.
+// The moment a meal or a cleaning is saved at.
 //
 // The local clock can read earlier than a moment the game has already seen: a clock set back,
 // the autumn daylight-saving hour, a flight west. A moment saved then would age everything when

@@ -20,6 +20,9 @@ inline constexpr const char* kDayCheckBonus = "DAYCHECKBONUS";
 inline constexpr const char* kLastDayCount = "LastDayCount";
 inline constexpr const char* kDClaimed = "DCLAIMED";
 inline constexpr const char* kSpinWheel = "SPINWHEEL";
+// string TickStamp: a wheel payout moment that lay ahead of the clock and was moved back to it;
+// the wheel stays in its cool-down while the clock reads within 24 hours after it
+inline constexpr const char* kSpinWheelAhead = "SPINWHEELAHEAD";
 // string TickStamp: the latest wall-clock moment the game has seen (core/SavedClock.h)
 inline constexpr const char* kLatestMoment = "LATESTMOMENT";
 // one-time flags (int, 0 until shown)
@@ -31,11 +34,15 @@ inline constexpr const char* kEditGuide01 = "EDITGUIDE01";
 inline constexpr const char* kFeedInfo = "FeedInfo";
 inline constexpr const char* kRemoveInfo = "RemoveInfo";
 inline constexpr const char* kCleanInfo = "CleanInfo";
+// 1 once the first fish is bought into a first tank that had none (its pointing hand goes)
+inline constexpr const char* kFirstFishHint = "FIRSTFISHHINT";
 // comfort settings (int): text size in percent (100, 125 or 150); reduced motion and hold to
 // clean, 0 off or 1 on
 inline constexpr const char* kTextSize = "TEXTSIZE";
 inline constexpr const char* kReducedMotion = "REDUCEDMOTION";
 inline constexpr const char* kHoldToClean = "HOLDTOCLEAN";
+// 1: every screen at 30 frames a second (the comfort settings); absent or 0: 60.
+inline constexpr const char* kBatterySaver = "BATTERYSAVER";
 
 // ---- defaults on read
 inline constexpr int kDefaultCoins = 100;
@@ -82,6 +89,17 @@ inline std::string FoodTime(std::string_view tank, std::string_view uid) {
 }
 inline std::string FoodTimeDeath(std::string_view tank, std::string_view uid) {
     return FoodTime(tank, uid) + "DEATH";
+}
+
+// ---- per-fish keys of its own life, composed like the timer keys (tank shown, then unique id);
+// both go with the fish when it is removed or dies and is taken out
+// string TickStamp: the moment the fish was born (bought); absent for a fish that is grown
+inline std::string FishBorn(std::string_view tank, std::string_view uid) {
+    return Compose("FISHBORN", std::string(tank) + std::string(uid));
+}
+// string, 1 to 12 characters: the name the player gave the fish; absent for a fish not named
+inline std::string FishName(std::string_view tank, std::string_view uid) {
+    return Compose("FISHNAME", std::string(tank) + std::string(uid));
 }
 
 }  // namespace Keys

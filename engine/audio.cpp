@@ -11,16 +11,6 @@ namespace {
 // Gain changes (volume moves, fades) take this long from silence to full, so no step is heard.
 constexpr float kRampSeconds = 0.005f;
 
-// Linear up to the knee, then bends smoothly toward ±1: quiet mixes pass untouched, a pile-up
-// of loud voices is rounded off instead of wrapping or cracking.
-float SoftClip(float x) {
-    constexpr float knee = 0.7f;
-    float a = std::fabs(x);
-    if (a <= knee) return x;
-    float y = knee + (1 - knee) * std::tanh((a - knee) / (1 - knee));
-    return x < 0 ? -y : y;
-}
-
 float CleanVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 float CleanPitch(float p) { return std::isfinite(p) ? std::max(p, 0.0f) : 0.0f; }
 
@@ -29,6 +19,7 @@ float CleanPitch(float p) { return std::isfinite(p) ? std::max(p, 0.0f) : 0.0f; 
 // ---- AudioMixer --------------------------------------------------------------------------
 
 bool AudioMixer::Render(Voice& v, float* acc, int frames, int rate) {
+    if (v.stream) return true;  // read outside the lock (StepStream)
     const auto& s = v.clip->samples;
     const size_t n = s.size();
     if (n == 0) return false;
@@ -55,21 +46,61 @@ bool AudioMixer::Render(Voice& v, float* acc, int frames, int rate) {
     return true;
 }
 
+bool AudioMixer::StepStream(Voice& v, int frames, int rate, std::vector<StreamBlock>& blocks) {
+    const float target = v.fading ? 0.0f : v.volume;
+    const float from = v.gain;
+    const float rampStep = 1.0f / (kRampSeconds * static_cast<float>(rate));
+    const int rampFrames = static_cast<int>(std::ceil(std::fabs(target - from) / rampStep));
+    v.gain = rampFrames <= frames ? target : from + (target > from ? 1.0f : -1.0f) * rampStep * static_cast<float>(frames);
+    blocks.push_back({v.stream, from, target, std::min(rampFrames, frames)});
+    return !(v.fading && v.gain <= 0);
+}
+
 void AudioMixer::Mix(float* out, int frames, int rate) {
     if (frames <= 0) return;
-    thread_local std::vector<float> acc;
+    thread_local std::vector<float> acc, stereo;
+    thread_local std::vector<StreamBlock> blocks;
     acc.assign(static_cast<size_t>(frames), 0.0f);
+    blocks.clear();
     {
         std::lock_guard lock(mutex_);
         if (rate > 0) {
-            std::erase_if(voices_, [&](Voice& v) { return !Render(v, acc.data(), frames, rate); });
+            std::erase_if(voices_, [&](Voice& v) {
+                return v.stream ? !StepStream(v, frames, rate, blocks) : !Render(v, acc.data(), frames, rate);
+            });
         }
     }
-    for (int i = 0; i < frames; ++i) {
-        float y = SoftClip(acc[static_cast<size_t>(i)]);
-        out[2 * i] = y;
-        out[2 * i + 1] = y;
+    for (int i = 0; i < frames; ++i) out[2 * i] = out[2 * i + 1] = acc[static_cast<size_t>(i)];
+    // Streams are read without the lock: making music may take a moment, and the game's thread
+    // must never wait for it to start or stop a sound.
+    for (const StreamBlock& b : blocks) {
+        stereo.assign(static_cast<size_t>(frames) * 2, 0.0f);
+        b.stream->Read(stereo.data(), frames, rate);
+        for (int i = 0; i < frames; ++i) {
+            const float g = i < b.rampFrames ? b.from + (b.to - b.from) * static_cast<float>(i) / b.rampFrames : b.to;
+            out[2 * i] += stereo[2 * static_cast<size_t>(i)] * g;
+            out[2 * i + 1] += stereo[2 * static_cast<size_t>(i) + 1] * g;
+        }
     }
+    // The limiter: an envelope that jumps to every peak and lets go over kReleaseSeconds; the
+    // gain keeps envelope * gain at the ceiling, the same on both channels so nothing moves
+    // sideways. Below the ceiling the gain is exactly 1.
+    const float release = std::exp(-1.0f / (kReleaseSeconds * static_cast<float>(std::max(rate, 1))));
+    float env = limiterEnvelope_;
+    for (int i = 0; i < frames; ++i) {
+        float& l = out[2 * i];
+        float& r = out[2 * i + 1];
+        if (!std::isfinite(l)) l = 0;
+        if (!std::isfinite(r)) r = 0;
+        const float peak = std::max(std::fabs(l), std::fabs(r));
+        env = std::max(peak, env * release);
+        if (env > kCeiling) {
+            const float g = kCeiling / env;
+            l *= g;
+            r *= g;
+        }
+    }
+    limiterEnvelope_ = env;
 }
 
 void AudioMixer::Advance(double seconds) {
@@ -77,6 +108,7 @@ void AudioMixer::Advance(double seconds) {
     std::lock_guard lock(mutex_);
     std::erase_if(voices_, [&](Voice& v) {
         if (v.fading) return true;
+        if (v.stream) return false;  // nothing is made while nobody listens
         const double n = static_cast<double>(v.clip->samples.size());
         if (n == 0) return true;
         v.pos += seconds * v.pitch * v.clip->sampleRate;
@@ -103,7 +135,7 @@ void AudioMixer::Limit() {
 }
 
 AudioMixer::Voice AudioMixer::NewVoice(const void* source, AudioClipRef clip, float volume, float pitch) {
-    Voice v{source, std::move(clip)};
+    Voice v{source, std::move(clip), nullptr};
     v.volume = v.gain = CleanVolume(volume);
     v.pitch = CleanPitch(pitch);
     return v;
@@ -123,6 +155,26 @@ void AudioMixer::PlayOneShot(const void* source, AudioClipRef clip, float volume
     if (!clip || clip->samples.empty()) return;
     std::lock_guard lock(mutex_);
     voices_.emplace_back(NewVoice(source, std::move(clip), volume, pitch)).oneShot = true;
+    Limit();
+}
+
+void AudioMixer::PlayStream(const void* source, AudioStreamRef stream, float volume) {
+    if (!stream) return;
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_) {
+        if (v.source != source) continue;
+        if (v.stream == stream) {  // two voices must never read one stream: it goes on
+            v.volume = CleanVolume(volume);
+            v.fading = v.oneShot = false;
+            return;
+        }
+    }
+    for (Voice& v : voices_)
+        if (v.source == source && !v.oneShot) Release(v);
+    Voice v{source, nullptr, nullptr};
+    v.stream = std::move(stream);
+    v.volume = v.gain = CleanVolume(volume);
+    voices_.push_back(std::move(v));
     Limit();
 }
 
@@ -178,6 +230,10 @@ void AudioSource::SetPitch(float p) {
 void AudioSource::Play() {
     ++playCount;
     AudioMixer& mixer = runtime().audio();
+    if (stream) {
+        mixer.PlayStream(this, stream, volume_);
+        return;
+    }
     if (!clip && makeClip) {
         if (loop && !mixer.deviceOpen) {
             // Nobody hears it: a second of silence loops in its place until the clip is made.
@@ -211,7 +267,7 @@ void AudioSource::DeviceOpened() {
 }
 
 void AudioSource::Start() {
-    if (playOnAwake && (clip || makeClip)) Play();
+    if (playOnAwake && (clip || makeClip || stream)) Play();
 }
 
 void AudioSource::OnDestroy() { runtime().audio().StopSource(this); }

@@ -24,10 +24,22 @@ struct AudioClip {
 };
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 
+// Sound made as it is heard (music composed while it plays) instead of read from a clip. The
+// mixer calls Read from the audio thread only, without its lock held, for every block the
+// device pulls while the stream's voice sounds; Read writes `frames` interleaved stereo frames
+// at `rate`. Nothing is read while no device pulls, so a silent run costs nothing.
+class AudioStream {
+public:
+    virtual ~AudioStream() = default;
+    virtual void Read(float* stereo, int frames, int rate) = 0;
+};
+using AudioStreamRef = std::shared_ptr<AudioStream>;
+
 class AudioMixer {
 public:
     // Fills `frames` stereo frames (interleaved) at `rate`; called from the audio thread.
-    // Voices are resampled by pitch (linear interpolation), summed and soft-clipped.
+    // Voices are resampled by pitch (linear interpolation) and summed; a limiter holds the sum
+    // under kCeiling, so sounds that meet never clip (a quiet mix passes untouched).
     void Mix(float* out, int frames, int rate);
     // Moves every voice on by `seconds` without output, so voices still end when no device
     // pulls (the platform calls it each frame while running silently).
@@ -36,6 +48,9 @@ public:
     // Pitch 1 plays at the clip's rate; pitch 0 holds the voice silent where it stands.
     void Play(const void* source, AudioClipRef clip, float volume, float pitch, bool loop);
     void PlayOneShot(const void* source, AudioClipRef clip, float volume, float pitch);
+    // The source's main voice becomes `stream` (pitch does not apply). Playing the stream that
+    // already sounds on the source only sets its volume: it goes on where it is.
+    void PlayStream(const void* source, AudioStreamRef stream, float volume);
     void Stop(const void* source);  // main voice only
     void Set(const void* source, float volume, float pitch);  // main voice and one-shots
     // Every voice of the source, one-shots too (a source that goes away).
@@ -51,11 +66,15 @@ public:
     // Above this many voices the oldest one-shot gives way, so a burst of effects (or a run
     // without a device pulling) cannot pile up voices without end.
     static constexpr int kMaxVoices = 32;
+    // The limiter's ceiling (about -0.4 dBFS) and how fast it lets go after a peak.
+    static constexpr float kCeiling = 0.95f;
+    static constexpr float kReleaseSeconds = 0.08f;
 
 private:
     struct Voice {
         const void* source;
         AudioClipRef clip;
+        AudioStreamRef stream;  // instead of a clip
         double pos = 0;
         float volume = 1, pitch = 1;
         float gain = 1;       // what is heard now; ramps toward volume (0 when fading)
@@ -64,10 +83,19 @@ private:
     };
     // Renders one voice into `acc` (mono, added); false once the voice has ended.
     static bool Render(Voice& v, float* acc, int frames, int rate);
+    // Moves a stream voice's gain on by `frames`; the ramp it went through, for the stream's
+    // samples once read outside the lock.
+    struct StreamBlock {
+        AudioStreamRef stream;
+        float from, to;
+        int rampFrames;
+    };
+    static bool StepStream(Voice& v, int frames, int rate, std::vector<StreamBlock>& blocks);
     void Release(Voice& v);
     void Limit();
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
+    float limiterEnvelope_ = 0;  // audio thread only
     static Voice NewVoice(const void* source, AudioClipRef clip, float volume, float pitch);
 };
 
@@ -78,6 +106,8 @@ public:
     // make and may never be heard). While no sound device is open a looping clip is not made:
     // its voice plays silence, and still counts as playing.
     std::function<AudioClipRef()> makeClip;
+    // Where set, the source plays this stream instead of a clip (music made as it plays).
+    AudioStreamRef stream;
     bool loop = false;
     bool playOnAwake = false;
     float volume() const { return volume_; }

@@ -17,7 +17,7 @@
 
 #include "engine/log.h"
 #include "engine/prefs_backup.h"
-#include "engine/user_folders.h"
+#include "engine/files.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -513,25 +513,10 @@ std::unique_ptr<Prefs> Prefs::OpenReadOnly(const std::string& path) {
 }
 
 std::string Prefs::DefaultPath() {
-    fs::path base;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    // The XDG rules say a relative value is invalid and is ignored.
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) {
-        base = xdg;
-    } else {
-        const std::string home = HomeFolder();
-        if (home.empty())
-            throw PrefsError(
-                "Prefs: cannot find the user's data folder: neither XDG_DATA_HOME nor HOME is set");
-        base = fs::path(home) / ".local" / "share";
-    }
-    const fs::path dir = base / "Tankful";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir))
-        throw PrefsError("Prefs: cannot create the folder " + dir.string() + " for the store: " +
-                         (ec ? ec.message() : std::string("a file of that name is in the way")));
-    return (dir / "prefs.sqlite").string();
+    std::string error;
+    const std::string dir = DataFolder(error);
+    if (dir.empty()) throw PrefsError("Prefs: " + error);
+    return (fs::path(dir) / "prefs.sqlite").string();
 }
 
 const std::string& Prefs::Path() const { return impl_->path; }

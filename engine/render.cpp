@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string_view>
 
+#include "engine/files.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/render.h"
@@ -33,7 +35,18 @@ const std::string& SpriteLibrary::ContentDir() {
     if (!ChosenContentDir().empty()) return ChosenContentDir();
     static std::string dir;
     const char* env = std::getenv("TANKFUL_CONTENT");
-    dir = (env && *env) ? env : TANKFUL_CONTENT_DIR;
+    if (env && *env) {
+        dir = env;
+    } else {
+#ifdef TANKFUL_CONTENT_DIR
+        dir = TANKFUL_CONTENT_DIR;  // a fixed place (the browser build's packed files)
+#else
+        // Beside the running program: a build folder links its source tree's content there.
+        std::error_code ec;
+        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        dir = ec ? std::string("content") : (self.parent_path() / "content").string();
+#endif
+    }
     return dir;
 }
 
@@ -207,19 +220,11 @@ SpriteRef SpriteLibrary::LoadPicture(const std::string& file, Vec2 pivot) {
         Log::Line("Picture \"" + file + "\" cannot be shown: " + why);
         return nullptr;
     };
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("the file is missing or unreadable");
-    constexpr std::streamsize kLimit = 16 << 20;
-    // The buffer is sized by the file (a thumbnail is some kilobytes), never by the limit.
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0) return fail("the file is missing or unreadable");
-    if (size > kLimit) return fail("it is larger than 16 MB");
-    std::string data;
-    data.resize(static_cast<size_t>(size));
-    in.read(data.data(), static_cast<std::streamsize>(size));
-    data.resize(static_cast<size_t>(in.gcount()));
+    constexpr size_t kLimit = 16 << 20;
+    FileRead read = ReadFile(file, kLimit);
+    if (read.status == FileRead::Status::Missing) return fail("the file is missing or unreadable");
+    if (read.status == FileRead::Status::TooLarge) return fail("it is larger than 16 MB");
+    const std::string& data = read.bytes;
     float w = 0, h = 0;
     std::string why;
     if (!ReadPng(data, w, h, why)) return fail("it is not a whole PNG picture (" + why + ")");
@@ -232,7 +237,7 @@ SpriteRef SpriteLibrary::LoadPicture(const std::string& file, Vec2 pivot) {
 }
 
 SpriteRef SpriteLibrary::Load(const std::string& path, Vec2 pivot) {
-    std::string full = (!path.empty() && path.front() == '/') ? path : ContentDir() + "/" + path;
+    std::string full = ContentFile(path);
     std::string key = full + "|" + std::to_string(pivot.x) + "," + std::to_string(pivot.y);
     SpriteCache& cache = Cache();
     std::lock_guard<std::mutex> lock(cache.mu);
@@ -244,11 +249,10 @@ SpriteRef SpriteLibrary::Load(const std::string& path, Vec2 pivot) {
         return nullptr;
     };
     if (path.empty()) return fail("no file name given");
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return fail("the file is missing or unreadable");
-    std::string data(kHeaderLimit, '\0');
-    in.read(data.data(), static_cast<std::streamsize>(data.size()));
-    data.resize(static_cast<size_t>(in.gcount()));
+    // Only the start is read: the <svg> tag's sizes are all that is wanted here.
+    FileRead read = ReadFile(full, kHeaderLimit);
+    if (read.status == FileRead::Status::Missing) return fail("the file is missing or unreadable");
+    const std::string& data = read.bytes;
     if (data.empty()) return fail("the file is empty");
 
     SvgSize sz;

@@ -26,7 +26,8 @@ using SpriteRef = std::shared_ptr<const Sprite>;
 class SpriteLibrary {
 public:
     // The content folder: the one the program chose at start-up (app/ContentLookup.h), else
-    // TANKFUL_CONTENT in the environment, else the source tree's (TANKFUL_CONTENT_DIR).
+    // TANKFUL_CONTENT in the environment, else the build folder's link beside the program
+    // (the browser build's: its fixed TANKFUL_CONTENT_DIR).
     static const std::string& ContentDir();
     // Called once by the program before anything is loaded; empty goes back to the default.
     static void SetContentDir(std::string dir);

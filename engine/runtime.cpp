@@ -1,4 +1,5 @@
 #include "engine/runtime.h"
+#include "engine/text_fit.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -54,6 +55,11 @@ Runtime::~Runtime() {
 }
 
 Runtime* Runtime::Current() { return gCurrent; }
+
+TextMeter& Runtime::textMeter() const {
+    static EstimatedMeter estimate;
+    return textMeter_ ? *textMeter_ : estimate;
+}
 
 void Runtime::SetComfort(const Comfort& c) {
     comfort_ = c;
@@ -253,14 +259,30 @@ void Runtime::DoLoadScene(const std::string& name) {
     std::erase_if(invokes_, [](const Invocation& i) { return !i.target; });
     for (Subsystem* s : subsystems_) s->OnSceneUnloaded();
     sceneName_ = name;
+    idleSeconds_ = 0;  // a new screen is something to look at
     BuildBatch batch(*this);
     builders_[name](*this);
 }
 
 // ---- frame
 
+float Runtime::PacedFramesPerSecond() const {
+    if (framesPerSecond > 0) return framesPerSecond;
+    if (comfort_.batterySaver || idleSeconds_ >= kIdleSeconds) return kIdleFramesPerSecond;
+    return 0;
+}
+
+void Runtime::NoteActivity(float realDelta) {
+    const bool active = input.pointerDown || input.pointerHeld || input.pointerUp || input.backDown ||
+                        !input.textTyped.empty() || input.backspace || input.deleteKey || input.leftKey ||
+                        input.rightKey || input.enterKey || input.pointer != lastPointer_;
+    lastPointer_ = input.pointer;
+    idleSeconds_ = active ? 0 : idleSeconds_ + realDelta;
+}
+
 void Runtime::Step(float realDelta) {
     inFrame_ = true;
+    NoteActivity(realDelta);
     time.unscaledDeltaTime = realDelta;
     time.unscaledTime += realDelta;
     float dt = std::min(realDelta, time.maximumDeltaTime) * time.timeScale;

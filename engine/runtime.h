@@ -34,6 +34,7 @@ class EventSystem;
 class AudioMixer;
 class Camera;
 class Routine;
+class TextMeter;
 
 // Something the runtime steps besides the components (physics, UI events).
 class Subsystem {
@@ -50,6 +51,7 @@ struct Comfort {
     float textScale = 1;         // every label's font size is multiplied; a label shrinks back to fit its rect
     bool reducedMotion = false;  // tweens land on their end at once; particle bursts emit nothing
     bool holdToScratch = false;  // a held finger on a scratch surface erases a circle that grows
+    bool batterySaver = false;   // every screen at the idle rate (30 frames a second)
 };
 
 class Runtime {
@@ -78,6 +80,10 @@ public:
     bool strict() const { return strict_; }
     const Comfort& comfort() const { return comfort_; }
     void SetComfort(const Comfort& c);  // applies at once, also to tweens already running
+    // How labels are measured for fitting (engine/text_fit.h): the platform's fonts once it sets
+    // them (not owned; it outlives the runtime or clears it), a letter-width estimate before.
+    TextMeter& textMeter() const;
+    void SetTextMeter(TextMeter* m) { textMeter_ = m; }
 
     PhysicsWorld& physics() const { return *physics_; }
     TweenSystem& tweens() const { return *tweens_; }
@@ -134,6 +140,16 @@ public:
     // The frame rate a real run keeps to, asked by the game (30 in the calm mode); 0: the
     // program's own (60).
     float framesPerSecond = 0;
+    // The rate a real run draws at now: what the game asks for; else the idle rate once nothing
+    // has happened for kIdleSeconds (no touch, key or wheel, no new screen, no KeepAwake), and
+    // always with the battery saver; 0: the program's own. The first input brings the full rate
+    // back in the same frame.
+    float PacedFramesPerSecond() const;
+    // Something moves that the player follows (food falling, the wheel spinning, a fish dragged):
+    // the full rate for now. Called each frame it lasts.
+    void KeepAwake() { idleSeconds_ = 0; }
+    float idleSeconds() const { return idleSeconds_; }
+    static constexpr float kIdleSeconds = 60, kIdleFramesPerSecond = 30;
     // Opens an address in another app (browser, app store). The platform does it: app/ plugs it
     // in as `urlOpener`. Without one the address is only logged; false when nothing opened it.
     std::function<bool(const std::string&)> urlOpener;
@@ -192,6 +208,7 @@ private:
     Prefs* prefs_;
     bool strict_;
     Comfort comfort_;
+    TextMeter* textMeter_ = nullptr;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<TweenSystem> tweens_;
     std::unique_ptr<EventSystem> events_;
@@ -213,6 +230,9 @@ private:
 
     std::map<std::string, SceneBuilder> builders_;
     std::string sceneName_;
+    float idleSeconds_ = 0;
+    Vec2 lastPointer_{0, 0};
+    void NoteActivity(float realDelta);
     std::string pendingScene_;
     bool inFrame_ = false;
     bool loading_ = false;  // a scene is being torn down or built

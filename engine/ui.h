@@ -133,9 +133,13 @@ public:
     enum class Align { Left, Center, Right };
     std::string text;
     float fontSize = 28;
+    // The smallest the label shrinks to when its text does not fit (see engine/text_fit.h);
+    // 0: three quarters of fontSize.
+    float minSize = 0;
     Font font = Font::Body;
     Align align = Align::Center;
-    bool wrap = true;          // wrap to the rect's width
+    bool wrap = true;          // wrap to the rect's width (a single-line label still wraps when
+                               // shrinking is not enough and its rect has the height)
     bool outline = false;      // dark outline for text over the water
     Text() { raycastTarget = false; }
 };
@@ -203,6 +207,19 @@ public:
 private:
     void Apply();
     float pos_ = 1;
+};
+
+// Shows that a scroll view holds more than it shows: a thumb on a track beside it, as tall as
+// the view's share of the content and placed by the scroll position, and a fade over each edge
+// where content is cut off. All of it is hidden while the content fits the view.
+class ScrollCue : public Component {
+public:
+    Ref<ScrollRect> scroll;
+    Ref<GameObject> track, thumb;          // the thumb's UIRect's pivot at its top; moved along the track
+    float trackTop = 0, trackHeight = 0;   // local y of the track in the thumb's parent
+    float minThumb = 36;
+    Ref<GameObject> fadeTop, fadeBottom;   // shown while there is more above / below
+    void Update() override;
 };
 
 // A single-line text field with focus, caret and a length limit.

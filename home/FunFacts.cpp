@@ -1,20 +1,21 @@
 #include "home/FunFacts.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/runtime.h"
+#include "engine/text_fit.h"
 #include "shell/GameSound.h"
 
 std::vector<FishData> FishData::Load(const std::string& path) {
-    const std::string file = path.empty() ? engine::SpriteLibrary::ContentDir() + "/funfacts.json" : path;
+    const std::string file = path.empty() ? engine::ContentFile("funfacts.json") : path;
     std::vector<FishData> out;
-    std::ifstream in(file);
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (!in || doc.is_discarded() || !doc.is_array()) {
+    const engine::FileRead in = engine::ReadFile(file);
+    nlohmann::json doc = nlohmann::json::parse(in.bytes, nullptr, false);
+    if (!in.ok() || doc.is_discarded() || !doc.is_array()) {
         engine::Log::Line(file + ": cannot be read as a list of species; the fun-facts screen has none");
         return out;
     }
@@ -50,7 +51,7 @@ std::string FunFacts::FactsText(const std::vector<std::string>& facts) {
 void FunFacts::Start() { ShowFishInfo(0); }
 
 void FunFacts::ShowFishInfo(int FishID) {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     if (FishID < 0 || FishID >= static_cast<int>(FishData.size())) {
         engine::Log::Line("FunFacts has no species " + std::to_string(FishID) + " (it knows " +
                           std::to_string(FishData.size()) + ")");
@@ -71,72 +72,24 @@ void FunFacts::ScrollToTop() {
 }
 
 void FunFacts::Back_Fun() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     runtime().LoadScene("Home");
 }
 
-namespace {
-// The text a reader sees: markup tags dropped, each UTF-8 character counted once.
-std::vector<std::string> VisibleLines(const std::string& text) {
-    std::vector<std::string> lines(1);
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '<') {
-            size_t close = text.find('>', i);
-            if (close != std::string::npos) {
-                i = close;
-                continue;
-            }
-        }
-        if (c == '\n') lines.emplace_back();
-        else lines.back() += c;
-    }
-    if (lines.back().empty()) lines.pop_back();  // a closing line break starts no new line
-    return lines;
-}
-
-int Chars(const std::string& s) {
-    int n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-// Lines one paragraph takes when whole words wrap at `perLine` characters.
-int WrappedLines(const std::string& paragraph, int perLine) {
-    int lines = 1, used = 0;
-    size_t i = 0;
-    while (i < paragraph.size()) {
-        size_t end = paragraph.find(' ', i);
-        if (end == std::string::npos) end = paragraph.size();
-        int word = Chars(paragraph.substr(i, end - i));
-        if (used > 0 && used + 1 + word > perLine) {
-            ++lines;
-            used = word;
-        } else {
-            used += (used > 0 ? 1 : 0) + word;
-        }
-        while (used > perLine) {  // a word longer than a line breaks inside
-            ++lines;
-            used -= perLine;
-        }
-        i = end + 1;
-    }
-    return lines;
-}
-}  // namespace
-
 float FunFactsTextFit::HeightFor(const std::string& text, float fontSize, float width) const {
-    const int perLine = std::max(1, static_cast<int>(width / (fontSize * glyphWidth)));
-    int lines = 0;
-    for (const std::string& l : VisibleLines(text)) lines += WrappedLines(l, perLine);
-    return lines * fontSize * lineSpacing + 2 * padding;
+    const float scale = std::max(1.0f, runtime().comfort().textScale);
+    // A few pixels to spare: the painter measures at the screen's own pixel size.
+    const engine::Text::Font font = label.get() ? label.get()->font : engine::Text::Font::Body;
+    return runtime().textMeter().Measure(text, font, fontSize * scale, width).y + 2 * padding + 6;
 }
 
 void FunFactsTextFit::Update() {
     engine::Text* t = label.get();
     auto* rect = gameObject().GetComponent<engine::UIRect>();
-    if (!t || !rect || (done_ && t->text == fitted_)) return;
+    const float scale = runtime().comfort().textScale;
+    if (!t || !rect || (t->text == fitted_ && scale == fittedScale_)) return;
     fitted_ = t->text;
-    done_ = true;
+    fittedScale_ = scale;
     rect->size.y = std::max(minHeight, HeightFor(t->text, t->fontSize, rect->size.x));
 }
+

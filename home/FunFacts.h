@@ -45,16 +45,15 @@ public:
 class FunFactsTextFit : public engine::Component {
 public:
     engine::Ref<engine::Text> label;  // on the content object itself
-    float glyphWidth = 0.5f;          // average advance, in font sizes
-    float lineSpacing = 1.3f;         // line to line, in font sizes
     float minHeight = 0;              // the content is never shorter than its view
     float padding = 16;               // above and below the text
 
     void Update() override;
-    // The height for a text at a font size wrapped to a width.
+    // The height for a text at a font size (the player's text size applied) wrapped to a width,
+    // measured with the fonts the label is drawn in.
     float HeightFor(const std::string& text, float fontSize, float width) const;
 
 private:
     std::string fitted_;
-    bool done_ = false;
+    float fittedScale_ = 0;
 };

@@ -3,18 +3,17 @@
 #include "ads/AdPolicy.h"
 #include "ads/AdmobHandler.h"
 #include "core/CoinCounter.h"
+#include "core/FoodStore.h"
 #include "core/SavedKeys.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
+#include "engine/ui.h"
 #include "shell/ExtensionMethods.h"
 #include "shell/GameSound.h"
+#include "shell/PanelTurns.h"
 
 namespace {
 constexpr float kRewardDelay = 0.3f;
-
-void Click() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
-}
 
 // A message panel pops up from a little smaller.
 void ShowMessage(const engine::Ref<engine::GameObject>& panel) {
@@ -33,22 +32,44 @@ void HomeManager::Start() {
     // open, so a player who leaves without choosing is not asked again by itself.
     auto& prefs = runtime().prefs();
     if (prefs.GetInt(Keys::kAdSettingFirst, 0) != 0) return;
-    AdPolicy* consent = AdPolicy::instance.get();
-    if (!consent) return;
-    consent->OpenPanel();
+    if (!AdPolicy::instance) return;
+    // The ad choice comes first of the panels of a first visit; it slides in in its turn.
+    PanelTurns::Ask(
+        runtime(), PanelTurns::kConsent,
+        [] {
+            if (AdPolicy* consent = AdPolicy::instance.get()) consent->OpenPanel();
+        },
+        [] {
+            AdPolicy* consent = AdPolicy::instance.get();
+            return consent && consent->PanelIn;
+        });
     prefs.SetInt(Keys::kAdSettingFirst, 1);
+}
+
+// The coin button follows the wallet (a coin video or the wheel may pay while the panel is open).
+void HomeManager::Update() {
+    engine::GameObject* btn = BuyFoodBtn.get();
+    if (!btn || !btn->activeInHierarchy()) {
+        shownShort_ = -1;
+        return;
+    }
+    const int isShort = FoodStore::CanBuy(runtime(), FoodPrice) ? 0 : 1;
+    if (isShort == shownShort_) return;
+    shownShort_ = isShort;
+    ExtensionMethods::SetAlpha(*btn, isShort ? 0.45f : 1.0f);
+    if (auto* b = btn->GetComponent<engine::Button>()) b->interactable = !isShort;
 }
 
 void HomeManager::OnDestroy() { RewardedVideo::Unsubscribe(*this); }
 
 void HomeManager::OpenStore() {
     if (engine::GameObject* p = StorePanel.get()) p->SetActive(true);
-    Click();
+    GameSound::Click();
 }
 
 void HomeManager::CloseStore() {
     if (engine::GameObject* p = StorePanel.get()) p->SetActive(false);
-    Click();
+    GameSound::Click();
 }
 
 void HomeManager::WatchVideoFor50() { StartOffer(kCoins); }
@@ -56,7 +77,7 @@ void HomeManager::WatchVideoForUnlockTank() { StartOffer(kTankSlot); }
 void HomeManager::WatchVideoForRefillFood() { StartOffer(kFood); }
 
 void HomeManager::StartOffer(int reward) {
-    Click();
+    GameSound::Click();
     AdmobHandler* broker = AdmobHandler::instance.get();
     if (!broker) return;
     RewardID = reward;
@@ -93,7 +114,14 @@ void HomeManager::RefillTank() {
     ShowMessage(Refilled);
 }
 
+void HomeManager::BuyFoodForCoins() {
+    GameSound::Click();
+    if (!FoodStore::BuyFull(runtime(), FoodPrice)) return;
+    CoinCounter::RefreshAll(runtime());
+    ShowMessage(Refilled);
+}
+
 void HomeManager::ClosePanel(engine::GameObject& obj) {
-    Click();
+    GameSound::Click();
     obj.SetActive(false);
 }

@@ -6,6 +6,9 @@
 // One offer is pending at a time: the last tapped offer decides the reward (`RewardID`), and the
 // handlers are subscribed at most once, so one paid video grants exactly one reward. They are
 // dropped by whichever broker event comes first, or when the home screen goes.
+//
+// The full food bag can also be bought for coins (`BuyFoodBtn`, greyed with its price while the
+// wallet is short), so a player without videos can always feed the fish.
 #include "engine/object.h"
 
 class HomeManager : public engine::Component {
@@ -18,9 +21,12 @@ public:
     engine::Ref<engine::GameObject> UnlockedTank;
     engine::Ref<engine::GameObject> EarnedCoins;
     int RewardID = 0;  // 0 coins, 1 a slot, 2 food; set by the offer buttons, never reset
+    engine::Ref<engine::GameObject> BuyFoodBtn;
+    int FoodPrice = 40;
 
     HomeManager();
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     void OpenStore();
@@ -34,9 +40,12 @@ public:
     void EarnCoins();
     void TankUnlock();
     void RefillTank();
+    // Fills the bag for FoodPrice coins, in one transaction with the coins; nothing when short.
+    void BuyFoodForCoins();
     // The close buttons of the three message panels.
     void ClosePanel(engine::GameObject& obj);
 
 private:
     void StartOffer(int reward);
+    int shownShort_ = -1;  // whether the coin button was last drawn greyed (-1: not yet)
 };

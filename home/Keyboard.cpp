@@ -7,9 +7,6 @@
 #include "shell/GameSound.h"
 
 namespace {
-void Click() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
-}
 bool StartsChar(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 }  // namespace
 
@@ -59,13 +56,18 @@ void Keyboard::ClickKey(home::Keys& key) {
 }
 
 void Keyboard::Enter() {
-    Click();
+    GameSound::Click();
     gameObject().SetActive(false);
+    if (OnEnter) {
+        auto call = OnEnter;  // the call may rebuild what holds this keyboard
+        call();
+        return;
+    }
     if (auto* m = runtime().FindObjectOfType<TankManager>()) m->AddNewTank();
 }
 
 void Keyboard::SwapCase() {
-    Click();
+    GameSound::Click();
     UpperCase = !UpperCase;
     for (const auto& ref : keys) {
         home::Keys* k = ref.get();
@@ -77,7 +79,7 @@ void Keyboard::SwapCase() {
 }
 
 void Keyboard::FillInput(home::Keys& key) {
-    Click();
+    GameSound::Click();
     engine::InputField* v = InputViewer.get();
     if (!v || key.currentCase.size() != 1) return;
     // The name field's limit: the keyboard stops adding there.
@@ -91,7 +93,7 @@ void Keyboard::FillInput(home::Keys& key) {
 }
 
 void Keyboard::DeleteInput() {
-    Click();
+    GameSound::Click();
     engine::InputField* v = InputViewer.get();
     if (!v) return;
     const int a = v->caretPosition();

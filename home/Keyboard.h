@@ -2,9 +2,10 @@
 // The game's own keyboard: key buttons and a one-line viewer field with a caret, editing another
 // field, the main input (the tank-name field of the naming panel). Every change in the viewer
 // is copied to the main input at once; enter hides the keyboard and asks the TankManager to make
-// the tank. On a desktop the physical keyboard types into the viewer too (letters, digits, the
+// the tank, or calls `OnEnter` where the keyboard names something else (a fish). On a desktop the physical keyboard types into the viewer too (letters, digits, the
 // special characters of the keys, space, backspace, enter; anything else is dropped), so the
 // viewer keeps the input focus while the keyboard shows.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ public:
     bool UpperCase = true;
     engine::Ref<engine::InputField> MainInput;    // set by the opener before showing
     engine::Ref<engine::InputField> InputViewer;
+    std::function<void()> OnEnter;  // set: enter calls it instead of making a tank
 
     void Awake() override;
     // Prepares the viewer each time the keyboard shows.

@@ -7,17 +7,11 @@
 #include "engine/runtime.h"
 #include "home/TankList.h"
 
-std::string TankCare::TimeLeft(float seconds) {
-    if (seconds >= 3600) return std::to_string(static_cast<long long>(seconds / 3600)) + " h";
-    if (seconds >= 60) return std::to_string(static_cast<long long>(seconds / 60)) + " min";
-    return "";
-}
-
 std::string TankCare::CareLine(const TankSummary& s) {
     if (s.fish == 0) return "No fish yet";
     if (s.dead > 0) return std::to_string(s.dead) + " fish died";
     if (s.hungry > 0) {
-        std::string left = TimeLeft(s.secondsToNextDeath);
+        std::string left = TankSummary::TimeLeft(s.secondsToNextDeath);
         return std::to_string(s.hungry) + " hungry — " + (left.empty() ? "feed now" : "feed within " + left);
     }
     return "All fed";

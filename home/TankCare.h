@@ -33,8 +33,6 @@ public:
     // The care line in plain words: "All fed", "2 hungry — feed within 3 h", "1 fish died",
     // "No fish yet".
     static std::string CareLine(const TankSummary& s);
-    // Whole hours (or minutes under an hour) of a time left, rounded down so the promise holds.
-    static std::string TimeLeft(float seconds);
 
 private:
     void ShowCare();

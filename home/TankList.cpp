@@ -2,7 +2,6 @@
 
 #include "core/CommonVars.h"
 #include "engine/runtime.h"
-#include "home/TankManager.h"
 #include "shell/GameSound.h"
 
 void TankList::AssignButton(const std::string& _TankName) {
@@ -19,11 +18,11 @@ void TankList::AssignButton(const std::string& _TankName) {
 }
 
 void TankList::LoadFishTank() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     CommonVars::FishTank = TankName;
     runtime().LoadScene("Tank");
 }
 
 void TankList::DeleteTank() {
-    if (auto* m = runtime().FindObjectOfType<TankManager>()) m->OpenDeletePanel(TankName);
+    if (askToDelete) askToDelete(TankName);
 }

@@ -14,14 +14,11 @@
 #include "home/Keyboard.h"
 #include "home/TankList.h"
 #include "shell/GameSound.h"
+#include "shell/PanelTurns.h"
 
 namespace {
 
 constexpr const char* kLegacyTank = "Tank02";  // the tank screen's own tank before the list
-
-void Click() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
-}
 
 void Show(const engine::Ref<engine::GameObject>& o, bool on) {
     if (auto* g = o.get()) g->SetActive(on);
@@ -72,7 +69,11 @@ void TankManager::Start() {
     engine::Prefs& p = runtime().prefs();
     if (p.GetInt(Keys::kTankGuide1, 0) == 0) {
         p.SetInt(Keys::kTankGuide1, 1);
-        if (!Guides.empty()) Show(Guides[0], true);
+        // Last of a first visit's panels and hints: it points at the list once the rest is gone.
+        if (!Guides.empty()) {
+            engine::Ref<engine::GameObject> hint = Guides[0];
+            PanelTurns::Ask(runtime(), PanelTurns::kFirstHint, [hint] { Show(hint, true); });
+        }
     }
 }
 
@@ -95,6 +96,14 @@ void TankManager::AdoptLegacyTank() {
     p.SetInt(Keys::kTankCount, 1);
     p.SetString(Keys::TankNames(0), t);
     batch.Commit();
+}
+
+void TankManager::Offer(TankList& entry, const std::string& tank) {
+    engine::Ref<TankManager> self(this);
+    entry.askToDelete = [self](const std::string& name) {
+        if (TankManager* m = self.get()) m->OpenDeletePanel(name);
+    };
+    entry.AssignButton(tank);
 }
 
 engine::GameObject* TankManager::MakeEntry(const engine::PrefabRef& prefab) {
@@ -147,7 +156,7 @@ void TankManager::CheckExistingTanks() {
         o->name = "AllTanksObj" + std::to_string(i);
         if (auto* entry = o->GetComponent<TankList>()) {
             if (auto* t = entry->TankDisplayName.get()) t->text = name;
-            entry->AssignButton(name);
+            Offer(*entry, name);
         }
     }
     MakeTrailing(n < s);
@@ -184,7 +193,7 @@ void TankManager::CreateVirtualTank(const std::string& TankName) {
     AllTanksObj.emplace_back(o);
     if (o) {
         if (auto* entry = o->GetComponent<TankList>()) {
-            entry->AssignButton(TankName);
+            Offer(*entry, TankName);
             if (auto* t = entry->TankDisplayName.get()) t->text = TankName;
         }
         o->transform().SetSiblingIndex(o->transform().GetSiblingIndex() - 1);
@@ -215,13 +224,13 @@ void TankManager::RefreshTankList() {
 }
 
 void TankManager::ClickAddButton() {
-    Click();
+    GameSound::Click();
     if (!Guides.empty()) Show(Guides[0], false);
     Show(AddPanel, true);
 }
 
 void TankManager::CloseAddPanel() {
-    Click();
+    GameSound::Click();
     if (auto* f = fishTankInputName.get()) f->SetText("");
     ShowMessage("");
     Show(Keyboard, false);
@@ -229,7 +238,7 @@ void TankManager::CloseAddPanel() {
 }
 
 void TankManager::OnSelectTextField() {
-    Click();
+    GameSound::Click();
     engine::GameObject* k = Keyboard.get();
     if (!k) return;
     if (auto* board = k->GetComponent<::Keyboard>()) board->MainInput = fishTankInputName;
@@ -242,7 +251,7 @@ void TankManager::OpenDeletePanel(const std::string& TankName) {
     DeletionTankName = TankName;
     if (auto* t = deleteConfirmText.get()) t->text = "Do you want to delete\n" + TankName + " tank?";
     Show(DeletePanel, true);
-    Click();
+    GameSound::Click();
 }
 
 void TankManager::DeleteTank() {
@@ -268,14 +277,14 @@ void TankManager::DeleteTank() {
 }
 
 void TankManager::CloseDeletePanel() {
-    Click();
+    GameSound::Click();
     Show(DeletePanel, false);
 }
 
 // ---- the slot video
 
 void TankManager::ClickUnlockSlotBtn() {
-    Click();
+    GameSound::Click();
     AdmobHandler* broker = AdmobHandler::instance.get();
     if (!broker) return;
     RewardedVideo::Subscribe(*this, [this] { VideoCompletedSuccessfully(); }, [this] { VideoFailed(); });
@@ -299,6 +308,6 @@ void TankManager::AddaSlot() {
 }
 
 void TankManager::CloseUnlockPanel() {
-    Click();
+    GameSound::Click();
     Show(UnlockPanel, false);
 }

@@ -17,6 +17,8 @@
 #include "engine/prefab.h"
 #include "engine/ui.h"
 
+class TankList;
+
 class TankManager : public engine::Component {
 public:
     static constexpr int kNameLimit = 16;
@@ -74,6 +76,8 @@ public:
 
 private:
     engine::GameObject* MakeEntry(const engine::PrefabRef& prefab);
+    // Binds a tank entry's buttons to its tank: open it, or ask here to delete it.
+    void Offer(TankList& entry, const std::string& tank);
     void MakeTrailing(bool add);
     void DestroyTrailing();
     void ShowMessage(const std::string& text);

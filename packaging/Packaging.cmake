@@ -1,21 +1,25 @@
 # Installs the game like any desktop game and packs it for Debian. Included from the top
 # CMakeLists.txt after the `tankful` and `svg2png` targets exist.
 #
-#   cmake --install build --prefix P    P/bin/tankful, P/share/tankful/ (content), the desktop
-#                                       entry, icons, AppStream metadata and the man page
-#   cd build && cpack -G DEB            tankful_<version>_<arch>.deb (bash tools/setup.sh deb)
+#   cmake --install build --prefix P    P/games/tankful, P/share/tankful/ (content), the desktop
+#                                       entry, icons, AppStream metadata, the man page, the
+#                                       copyright file and the changelog
+#   cd build-deb && cpack -G DEB        tankful_<version>_<arch>.deb (bash tools/setup.sh deb
+#                                       builds build-deb with Debian's own compiler flags)
 #
-# The program finds its content in ../share/tankful beside itself (app/ContentLookup.h).
+# The program finds its content in ../share/tankful beside itself (app/ContentLookup.h); games/
+# sits beside bin/ and share/, as Debian's /usr/games does.
 include(GNUInstallDirs)
 
-set(TANKFUL_APP_ID "org.tankful.Tankful")
-set(TANKFUL_RELEASE_DATE "2026-12-24")
+set(TANKFUL_APP_ID "org.tankful.tankful")  # lower case, as AppStream asks
+set(TANKFUL_GAMES_DIR games)
 set(TANKFUL_HOMEPAGE "https://tankful.invalid" CACHE STRING
     "The game's web page; the AppStream screenshot is <homepage>/screenshots/tank.png")
 set(TANKFUL_MAINTAINER "Tankful developers <tankful@tankful.invalid>" CACHE STRING
     "Maintainer field of the Debian package")
 
 set(pkg ${CMAKE_BINARY_DIR}/packaging)
+include(${CMAKE_CURRENT_LIST_DIR}/Changelog.cmake)  # TANKFUL_RELEASE_DATE, TANKFUL_RELEASES_XML
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tankful.desktop.in ${pkg}/${TANKFUL_APP_ID}.desktop @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/metainfo.xml.in ${pkg}/${TANKFUL_APP_ID}.metainfo.xml @ONLY)
 
@@ -40,12 +44,44 @@ foreach(size 48 128 256)
 endforeach()
 add_custom_target(tankful_icons ALL DEPENDS ${icon_files})
 
-install(TARGETS tankful RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The man page from the command line's own tables, and both it and the changelog gzipped as
+# Debian asks (-n: no name or time inside, so a rebuild makes the same bytes).
+add_executable(make_manpage tools/make_manpage.cpp app/Usage.cpp)
+target_include_directories(make_manpage PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(make_manpage PRIVATE TANKFUL_VERSION="${PROJECT_VERSION}")
+add_custom_command(OUTPUT ${pkg}/tankful.6.gz
+  COMMAND make_manpage ${pkg}/tankful.6 ${TANKFUL_RELEASE_DATE}
+  COMMAND gzip -9nf ${pkg}/tankful.6
+  DEPENDS make_manpage COMMENT "Writing the man page" VERBATIM)
+add_custom_command(OUTPUT ${pkg}/changelog.gz
+  COMMAND gzip -9nkf ${pkg}/changelog
+  DEPENDS ${pkg}/changelog ${changelog_md} VERBATIM)
+add_custom_target(tankful_docs ALL DEPENDS ${pkg}/tankful.6.gz ${pkg}/changelog.gz)
+
+# The metadata's screenshots, drawn by the game from a stocked store (packaging/screenshots/),
+# for the web page at TANKFUL_HOMEPAGE/screenshots/ to serve.
+file(GLOB shot_inputs ${CMAKE_CURRENT_LIST_DIR}/screenshots/*)
+add_custom_command(OUTPUT ${pkg}/screenshots/tank.png ${pkg}/screenshots/shop.png
+  COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:tankful> -DSRC=${CMAKE_CURRENT_LIST_DIR}/screenshots
+          -DOUT=${pkg}/screenshots -P ${CMAKE_CURRENT_LIST_DIR}/Screenshots.cmake
+  DEPENDS tankful ${shot_inputs} ${CMAKE_CURRENT_LIST_DIR}/Screenshots.cmake ${TANKFUL_ART}
+  COMMENT "Drawing the metadata's screenshots" VERBATIM)
+add_custom_target(tankful_screenshots ALL DEPENDS ${pkg}/screenshots/tank.png)
+
+install(TARGETS tankful RUNTIME DESTINATION ${TANKFUL_GAMES_DIR})
+# Debian strips the program of what a debugger or the compiler's name needs (dh_strip's
+# sections); TANKFUL_STRIP_DEB turns it on for the package's build.
+option(TANKFUL_STRIP_DEB "Strip the installed program as Debian does" OFF)
+if(TANKFUL_STRIP_DEB)
+  install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
+    --strip-unneeded \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TANKFUL_GAMES_DIR}/tankful COMMAND_ERROR_IS_FATAL ANY)")
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tankful)
 install(FILES ${pkg}/${TANKFUL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${pkg}/${TANKFUL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/tankful.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${pkg}/tankful.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${pkg}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # ---- the Debian package
 set(CPACK_GENERATOR DEB)
@@ -67,5 +103,5 @@ endif()
 # The libraries come from what the binary links; the fonts are found at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comfortaa, fonts-quicksand, fonts-dejavu-core")
-set(CPACK_STRIP_FILES ON)
+set(CPACK_STRIP_FILES OFF)  # TANKFUL_STRIP_DEB strips as Debian does
 include(CPack)

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/CoinCounter.h"
+#include "core/SavedClock.h"
 #include "core/SavedKeys.h"
 #include "engine/date_text.h"
 #include "engine/log.h"
@@ -11,6 +12,7 @@
 #include "engine/runtime.h"
 #include "shell/ExtensionMethods.h"
 #include "shell/GameSound.h"
+#include "shell/PanelTurns.h"
 
 namespace {
 constexpr int64_t kTicksPerDay = 86'400 * engine::TickStamp::kTicksPerSecond;
@@ -49,7 +51,14 @@ void DailyBonus::CheckToday() {
 
 void DailyBonus::OpenStep(int n) {
     SetLook(n, DayIcons, true);
-    if (auto* p = Panel.get()) p->SetActive(true);
+    // After the ad choice of a first visit, before the guide.
+    engine::Ref<engine::GameObject> panel = Panel;
+    PanelTurns::Ask(
+        runtime(), PanelTurns::kDailyBonus,
+        [panel] {
+            if (auto* p = panel.get()) p->SetActive(true);
+        },
+        [panel] { return panel && panel->activeSelf(); });
 }
 
 void DailyBonus::FreshShowing() {
@@ -90,7 +99,14 @@ void DailyBonus::Daycheck() {
                 prefs.DeleteKey(Keys::kDClaimed);
                 batch.Commit();
             } else if (d < 0) {
-                return;
+                const int64_t ahead = engine::TickStamp::FromDateTime(*moment) - clock.NowTicks();
+                if (ahead <= SavedClock::kTrustedLagTicks) return;
+                // Made under a wrong future date since put right: the moment moves to now, so the
+                // streak goes on with the next step due a day later instead of blocking until then.
+                engine::Log::Line("Daily bonus: the saved moment \"" + saved +
+                                  "\" lies more than two days ahead of the clock; it is taken as now");
+                prefs.SetString(Keys::kDayCheckBonus, NowText());
+                if (prefs.GetInt(Keys::kDClaimed, 0) != 0) return;
             } else if (prefs.GetInt(Keys::kDClaimed, 0) != 0) {
                 return;  // today's step is already claimed
             }
@@ -121,6 +137,7 @@ void DailyBonus::ClickCollectBtn(int BtnId) {
     if (auto* s = GameSound::instance.get()) {
         s->PlayButtonClick();
         s->StopSpinWheel();
+        s->PlayCue(GameSound::Cue::Claim);
     }
     RefreshAllCoins();
     ClosePanel();
@@ -130,12 +147,12 @@ void DailyBonus::ClickCollectBtn(int BtnId) {
 
 void DailyBonus::OpenPanel() {
     if (auto* p = Panel.get()) p->SetActive(true);
-    if (auto* s = GameSound::instance.get()) s->PlayButtonClick();
+    GameSound::Click();
 }
 
 void DailyBonus::ClosePanel() {
     if (auto* p = Panel.get()) p->SetActive(false);
-    if (auto* s = GameSound::instance.get()) s->PlayButtonClick();
+    GameSound::Click();
 }
 
 void DailyBonus::RefreshAllCoins() { CoinCounter::RefreshAll(runtime()); }

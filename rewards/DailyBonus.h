@@ -5,8 +5,9 @@
 // - A day is a whole 24 hours counted from the saved moment "DAYCHECKBONUS" (the last claim, or
 //   the first showing of a fresh streak), written as text in the device's regional date-time
 //   format. A claim on the next day moves one step on; step 7 repeats; two days or more start
-//   the streak again at step 0. A clock that stands a day or more before the moment opens
-//   nothing until it no longer does.
+//   the streak again at step 0. A clock that stands one or two days before the moment opens
+//   nothing until it no longer does; a moment more than two days ahead of the clock was saved
+//   under a wrong future date and is moved to now (the next step is due a day later).
 // - A moment that reads neither in the current regional format nor in the US-English one (the
 //   region changed, or the value is damaged) starts the streak afresh rather than stopping the
 //   bonus for good.

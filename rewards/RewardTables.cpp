@@ -1,9 +1,9 @@
 #include "rewards/RewardTables.h"
 
 #include <charconv>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render.h"
 
@@ -16,14 +16,14 @@ void Problem(RewardTables& t, const std::string& line) {
 
 RewardTables RewardTables::Load(const std::string& path) {
     RewardTables t;
-    std::ifstream in(path);
-    if (!in) {
+    const engine::FileRead in = engine::ReadFile(path);
+    if (!in.ok()) {
         Problem(t, "Reward tables: cannot read " + path);
         return t;
     }
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in);
+        j = nlohmann::json::parse(in.bytes);
     } catch (const std::exception& e) {
         Problem(t, "Reward tables: " + path + " is not valid JSON (" + e.what() + ")");
         return t;
@@ -60,7 +60,7 @@ std::string RewardTables::Text(const std::string& key, const std::string& fallba
     return it == texts.end() ? fallback : it->second;
 }
 
-RewardTables RewardTables::LoadContent() { return Load(engine::SpriteLibrary::ContentDir() + "/rewards.json"); }
+RewardTables RewardTables::LoadContent() { return Load(engine::ContentFile("rewards.json")); }
 
 int RewardTables::SegmentCoins(const std::string& name) {
     int v = 0;

@@ -1,6 +1,7 @@
 // The prize wheel. Sections: the cool-down · the spin · the payout
 #include "rewards/SpinWheel.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,30 +10,61 @@
 #include "core/SavedClock.h"
 #include "core/SavedKeys.h"
 #include "engine/clock.h"
+#include "engine/crash_point.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "shell/GameSound.h"
 
 namespace {
 void ClickSound() {
-    if (auto* s = GameSound::instance.get()) s->PlayButtonClick();
+    GameSound::Click();
 }
 }  // namespace
 
 // ---- the cool-down ---------------------------------------------------------------------------
 
 void SpinWheel::Start() {
-    LastTime = engine::TickStamp::Parse(runtime().prefs().GetString(Keys::kSpinWheel)).value_or(0);
+    const engine::Prefs& p = runtime().prefs();
+    LastTime = engine::TickStamp::Parse(p.GetString(Keys::kSpinWheel)).value_or(0);
+    AheadTime = engine::TickStamp::Parse(p.GetString(Keys::kSpinWheelAhead)).value_or(0);
+    HoldBackFutureMoment();
+}
+
+void SpinWheel::HoldBackFutureMoment() {
+    const int64_t clock = runtime().wallClock().NowTicks();
+    if (clock < 0) return;
+    const uint64_t now = static_cast<uint64_t>(clock);
+    const bool clockBackAtPayout = AheadTime != 0 && AheadTime <= now;
+    const bool paidAhead = LastTime > now;
+    if (!clockBackAtPayout && !paidAhead) return;
+    engine::Prefs& p = runtime().prefs();
+    engine::Prefs::Batch batch(p);
+    if (clockBackAtPayout) {
+        // The clock reads the moment of the held-back payout again: it was really made then.
+        if (AheadTime > LastTime) {
+            LastTime = AheadTime;
+            p.SetString(Keys::kSpinWheel, engine::TickStamp::ToText(static_cast<int64_t>(LastTime)));
+        }
+        AheadTime = 0;
+        p.DeleteKey(Keys::kSpinWheelAhead);
+    } else {
+        // Never time elapsed: the day counts from now, and the moment it lay at is remembered.
+        if (LastTime > AheadTime && LastTime <= static_cast<uint64_t>(INT64_MAX)) {
+            AheadTime = LastTime;
+            p.SetString(Keys::kSpinWheelAhead, engine::TickStamp::ToText(static_cast<int64_t>(AheadTime)));
+        }
+        LastTime = now;
+        p.SetString(Keys::kSpinWheel, engine::TickStamp::ToText(clock));
+    }
+    batch.Commit();
 }
 
 float SpinWheel::RemainingSeconds() const {
     const int64_t clock = runtime().wallClock().NowTicks();
-    // A payout saved while the clock was a little behind (core/SavedClock.h) has not aged yet;
-    // otherwise a spin then would make the wheel ready again at once.
-    if (SavedClock::IsALittleAhead(LastTime, clock)) return msToWait / 1000.0f;
-    const uint64_t now = static_cast<uint64_t>(clock);
-    // Unsigned on purpose: a clock set back wraps round to a huge elapsed time (ready at once).
-    const uint64_t elapsedMs = (now - LastTime) / static_cast<uint64_t>(engine::TickStamp::kTicksPerMillisecond);
+    const uint64_t now = clock < 0 ? 0 : static_cast<uint64_t>(clock);
+    // A moment still ahead (not yet held back this frame) has not aged at all.
+    const uint64_t elapsedMs =
+        LastTime > now ? 0 : (now - LastTime) / static_cast<uint64_t>(engine::TickStamp::kTicksPerMillisecond);
     return (msToWait - static_cast<float>(elapsedMs)) / 1000.0f;
 }
 
@@ -50,6 +82,7 @@ std::string SpinWheel::CountdownText(float seconds) {
 }
 
 void SpinWheel::Update() {
+    HoldBackFutureMoment();
     if (IsReady()) {
         if (auto* b = button.get()) b->interactable = true;
         if (auto* box = timerBox.get()) box->SetActive(false);
@@ -98,9 +131,15 @@ std::optional<int> SpinWheel::SegmentValue(const std::string& name) {
 }
 
 void SpinWheel::rewardCoins(int Coins) {
-    CoinCounter::AddCoins(runtime(), Coins);
+    {
+        // One transaction: a spin is either paid and recorded, or neither, however it ends.
+        engine::Prefs::Batch batch(runtime().prefs());
+        CoinCounter::AddCoins(runtime(), Coins);
+        engine::CrashPoint("wheel-paid");
+        FinishedSpin();
+        batch.Commit();
+    }
     CoinCounter::RefreshAll(runtime());
-    FinishedSpin();
     if (auto* burst = CoinBurst.get()) {
         burst->gameObject().SetActive(true);
         burst->Emit(runtime().random.Range(20, 40));
@@ -112,8 +151,16 @@ void SpinWheel::FinishedSpin() {
     if (auto* b = button.get()) b->interactable = false;
     engine::Prefs& p = runtime().prefs();
     engine::Prefs::Batch batch(p);
-    const int64_t now = SavedClock::Now(p, runtime().wallClock());
+    SavedClock::Witness(p, runtime().wallClock());
+    // The clock itself, never a later moment: a moment ahead of the clock would only be held back.
+    const int64_t now = std::max<int64_t>(runtime().wallClock().NowTicks(), 0);
     p.SetString(Keys::kSpinWheel, engine::TickStamp::ToText(now));
+    // A payout more than two days before a held-back one: that one was made under a wrong date.
+    if (AheadTime > static_cast<uint64_t>(now) &&
+        AheadTime - static_cast<uint64_t>(now) > static_cast<uint64_t>(SavedClock::kTrustedLagTicks)) {
+        AheadTime = 0;
+        p.DeleteKey(Keys::kSpinWheelAhead);
+    }
     batch.Commit();
     LastTime = static_cast<uint64_t>(now);
 }

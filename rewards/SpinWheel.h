@@ -6,8 +6,14 @@
 // and `timerBox` shown, and only a ready wheel turns them round.
 //
 // - "SPINWHEEL" absent, empty or not a number: ready.
-// - A clock set earlier than the last payout: the unsigned difference wraps round, so the wheel
-//   is ready at once.
+// - A payout moment ahead of the clock (a clock set back, or a payout made under a wrong future
+//   date since put right) is never taken as time elapsed: it is moved back to the clock and saved,
+//   so the 24 hours count from now. The moment it lay at is kept ("SPINWHEELAHEAD"): once the
+//   clock reads it again, the payout was really made then and the day counts from it. So setting
+//   the clock back or forward never gives a spin sooner. A payout made more than two days before
+//   the kept moment shows that moment was a wrong future date, and forgets it: such a date delays
+//   the wheel by 24 hours at most.
+// - A payout adds the coins and saves its moment in one transaction: a crash pays both or neither.
 // - A spin that has not come to rest when the screen is left writes nothing.
 #include <cstdint>
 #include <optional>
@@ -28,6 +34,7 @@ public:
     engine::Ref<engine::GameObject> Panel;
     float msToWait = 86'400'000;  // 24 hours
     uint64_t LastTime = 0;        // ticks of the last payout
+    uint64_t AheadTime = 0;       // "SPINWHEELAHEAD": a payout moment moved back to the clock; 0 none
     float SecondRemaining = 0;
     std::string RemainingTime;
     engine::Ref<engine::ParticleBurst> CoinBurst;
@@ -48,6 +55,8 @@ public:
 
     // Seconds left of the cool-down, as IsReady computes them.
     float RemainingSeconds() const;
+    // Moves a payout moment that lies ahead of the clock back to it, and saves both moments.
+    void HoldBackFutureMoment();
     // The countdown text for `seconds` left: hours, minutes, seconds, two digits each at least.
     static std::string CountdownText(float seconds);
     // A segment's object name read as a decimal whole number (an optional sign, then digits).

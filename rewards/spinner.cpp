@@ -58,6 +58,7 @@ void spinner::OnEnable() {
 }
 
 void spinner::FixedUpdate() {
+    if (Whirring(*this)) runtime().KeepAwake();  // a turning wheel is watched at the full rate
     if (multiplier > 0) {
         engine::Transform& t = transform();
         t.SetLocalRotation(t.localRotation() * engine::QuatFromEuler({0, 0, multiplier}));

@@ -4,6 +4,7 @@
 #include "ads/HouseAdPlayer.h"
 #include "ads/HouseAdService.h"
 #include "ads/VideoToast.h"
+#include "engine/files.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "scenes/UiKit.h"
@@ -53,7 +54,7 @@ VideoToast& AddVideoToast(engine::Runtime& rt) {
 
 AdmobHandler& AddAdBroker(engine::Runtime& rt, const std::string& settingsFile) {
     if (!VideoToast::instance) AddVideoToast(rt);
-    auto settings = AdSettings::Load(settingsFile.empty() ? engine::SpriteLibrary::ContentDir() + "/ads.json"
+    auto settings = AdSettings::Load(settingsFile.empty() ? engine::ContentFile("ads.json")
                                                           : settingsFile);
     auto service = std::make_shared<HouseAdService>(settings);
 

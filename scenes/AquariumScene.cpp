@@ -2,18 +2,17 @@
 // the UI (dust overlay, dead-fish panel).
 #include "scenes/AquariumScene.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "aquarium/Catalogue.h"
 #include "aquarium/Dust.h"
 #include "aquarium/FishTank.h"
+#include "core/CommonVars.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/ui.h"
-#include "tank_screen/FishControl.h"
-#include "tank_screen/FishTankManager.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -72,14 +71,14 @@ void BuildWorld(engine::Runtime& rt) {
 }  // namespace
 
 float DustDelayMs() {
-    const std::string path = engine::SpriteLibrary::ContentDir() + "/settings.json";
-    std::ifstream in(path);
-    if (!in) {
+    const std::string path = engine::ContentFile("settings.json");
+    const engine::FileRead in = engine::ReadFile(path);
+    if (!in.ok()) {
         engine::Log::Line(path + ": cannot be read; the dust delay is 2 days");
         return kDefaultDustDelayMs;
     }
     try {
-        nlohmann::json doc = nlohmann::json::parse(in);
+        nlohmann::json doc = nlohmann::json::parse(in.bytes);
         auto it = doc.find("dustDelayMs");
         if (it != doc.end() && it->is_number() && it->get<double>() > 0) return it->get<float>();
         engine::Log::Line(path + ": \"dustDelayMs\" is missing or not a number above 0; the dust delay is 2 days");
@@ -90,9 +89,6 @@ float DustDelayMs() {
 }
 
 void BuildAquarium(engine::Runtime& rt) {
-    // The controller first: the tank model, the fish and the dust read its tank name.
-    rt.CreateObject("FishTankManager").AddComponent<FishTankManager>();
-
     engine::SortingLayers::Set({"Default", "Background", "Sand", "plants", "Fish"});
     auto& physics = rt.physics();
     physics.gravity = Vec3(0, -0.1f, 0);
@@ -102,11 +98,6 @@ void BuildAquarium(engine::Runtime& rt) {
     BuildWorld(rt);
 
     Catalogue cat = Catalogue::LoadContent();
-    rt.CreateObject("FishControl").AddComponentWith<FishControl>([&](FishControl& c) {
-        c.fishes = cat.fishes;
-        c.plants = cat.plants;
-        c.Access = cat.access;
-    });
 
     // The UI comes before the tank model so that its fields can point at the panel.
     GameObject& canvas = rt.CreateObject("Canvas");
@@ -148,6 +139,8 @@ void BuildAquarium(engine::Runtime& rt) {
     bounds.isTrigger = true;
     FishTank& model = tank.AddComponentWith<FishTank>([&](FishTank& t) {
         t.TankType = TankType::Real;
+        t.FishTankName = CommonVars::FishTank;
+        t.fishes = cat.fishes;
         t.Deadpanel = &panel;
         t.FishParent = &fishParent;
         t.deadCount_txt = &count;

@@ -1,8 +1,8 @@
 #include "scenes/CareSetup.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/files.h"
 #include "engine/render.h"
 #include "home/TankCare.h"
 #include "home/TankList.h"
@@ -21,8 +21,8 @@ TankSummary::Rules CareRules() {
     r.dustMs = DustDelayMs();
     // Only the count matters here: a fish's saved id is its place in the catalogue. A file
     // that cannot be read shows every fish as unknown, as the tank would.
-    std::ifstream in(engine::SpriteLibrary::ContentDir() + "/fishes.json");
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    const engine::FileRead in = engine::ReadFile(engine::ContentFile("fishes.json"));
+    nlohmann::json doc = nlohmann::json::parse(in.bytes, nullptr, false);
     if (doc.is_array()) r.knownFish = static_cast<int>(doc.size());
     return r;
 }
@@ -60,7 +60,7 @@ void AddTankCare(engine::GameObject& root, const TankSummary::Rules& rules) {
     });
 }
 
-void AddTankWarnings(engine::GameObject& canvas) {
+void AddTankWarnings(engine::GameObject& canvas, const FishBubbleTexts& texts) {
     engine::Runtime& rt = canvas.runtime();
 
     // The banner: the look of the game's other short messages, in the middle below the bar.
@@ -82,32 +82,44 @@ void AddTankWarnings(engine::GameObject& canvas) {
     });
     banner.SetActive(false);
 
-    // The bubble: its position is the tip, the body above it; it never takes a touch.
+    // The bubble: its position is the tip, the body above it. Only its Name button takes a touch.
     GameObject& bubble = Ui(rt, "FishBubble", canvas, {640, 360}, {2, 2});
     Anchor(bubble, Edge::kTopLeft);  // placed in screen points, from the camera
-    auto& group = bubble.AddComponent<engine::CanvasGroup>();
-    group.blocksRaycasts = false;
-    group.interactable = false;
+    bubble.AddComponent<engine::CanvasGroup>();
     GameObject& tip = Ui(rt, "FishBubbleTip", bubble, {0, -22}, {22, 22});
     Face(tip, BubbleStyle(3)).raycastTarget = false;
     tip.transform().SetLocalEulerAngles({0, 0, 45});
-    GameObject& body = Ui(rt, "FishBubbleBody", bubble, {0, -60}, {260, 80});
+    GameObject& body = Ui(rt, "FishBubbleBody", bubble, {0, -76}, {300, 112});
     Face(body, BubbleStyle(26)).raycastTarget = false;
-    engine::Text& name = Title(rt, "FishBubbleName", bubble, {0, -76}, {244, 36}, "", 26);
+    engine::Text& name = Title(rt, "FishBubbleName", bubble, {-34, -108}, {216, 36}, "", 26);
     name.color = Palette::kDarkText;
     name.wrap = false;
-    engine::Text& state = Label(rt, "FishBubbleState", bubble, {0, -42}, {244, 30}, "", 21);
+    engine::Text& age = Label(rt, "FishBubbleAge", bubble, {0, -79}, {284, 26}, "", 19);
+    age.color = Palette::kDarkText;
+    age.wrap = false;
+    engine::Text& state = Label(rt, "FishBubbleState", bubble, {0, -50}, {284, 30}, "", 21);
     state.color = Palette::kDarkText;
     state.wrap = false;
+    GameObject& nameBtn = PillButton(rt, "FishBubbleNameBtn", bubble, {104, -108}, {84, 40}, "", texts.nameButton,
+                                     GreenStyle(20), nullptr);
     bubble.SetActive(false);
-    rt.CreateObject("FishNameBubble").AddComponentWith<FishNameBubble>([&](FishNameBubble& b) {
+    auto& namer = rt.CreateObject("FishNameBubble").AddComponentWith<FishNameBubble>([&](FishNameBubble& b) {
         b.Bubble = bubble;
         b.NameText = name;
         b.StateText = state;
+        b.AgeText = age;
+        b.NameBtn = nameBtn;
         b.Body = body;
         b.Tip = tip;
         b.ClearOf = banner;
-        b.bodySize = {260, 100};
+        b.bodySize = {300, 132};
+        b.YoungText = texts.young;
+        b.DaysOldText = texts.daysOld;
+        b.GrownText = texts.grownUp;
+    });
+    engine::Ref<FishNameBubble> namerRef(namer);
+    nameBtn.GetComponent<engine::Button>()->AddListener([namerRef] {
+        if (FishNameBubble* b = namerRef.get()) b->NameTapped();
     });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The care line of the home screen's tank entries: the rules it reads the store with (from the
 // catalogue and the dust delay in content/) and the widgets each entry gets.
+#include <string>
+
 #include "aquarium/TankSummary.h"
 #include "engine/object.h"
 
@@ -13,9 +15,14 @@ TankSummary::Rules CareRules();
 // the TankCare that fills them.
 void AddTankCare(engine::GameObject& root, const TankSummary::Rules& rules);
 
+// The words of a tapped fish's bubble that come from content/.
+struct FishBubbleTexts {
+    std::string young = "young", daysOld = "days old", grownUp = "grown up", nameButton = "Name";
+};
+
 // The tank screen's warnings, under `canvas` (over the fish and the dust, under the panels
 // built after them): the "feed soon" banner below the button bar, and the name bubble of a
-// tapped fish.
-void AddTankWarnings(engine::GameObject& canvas);
+// tapped fish with its Name button.
+void AddTankWarnings(engine::GameObject& canvas, const FishBubbleTexts& texts = {});
 
 }  // namespace scenes

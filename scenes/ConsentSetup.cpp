@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ads/AdPolicy.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/ui.h"
@@ -50,7 +51,7 @@ GameObject& ChoiceButton(engine::Runtime& rt, const std::string& name, GameObjec
 ConsentSettings ConsentSettings::Load(const std::string& path) {
     ConsentSettings s;
     s.text = kDefaultText;
-    const std::string file = path.empty() ? engine::SpriteLibrary::ContentDir() + "/consent.json" : path;
+    const std::string file = path.empty() ? engine::ContentFile("consent.json") : path;
     const std::optional<nlohmann::json> loaded =
         ReadSettingsObject(file, "the consent panel uses its default texts", false);
     if (!loaded) return s;

@@ -90,6 +90,7 @@ void BuildFunFactsScene(engine::Runtime& rt) {
         f.label = text;
         f.minHeight = viewHeight;
     });
+    ScrollCueFor(rt, factsCard, scroll, {0, 0}, {648, viewHeight}, Color::Hex(0x0C4257));
 
     auto& facts = rt.CreateObject("FunFacts").AddComponentWith<FunFacts>([&](FunFacts& f) {
         f.FishImage = picture;

@@ -6,11 +6,13 @@
 #include <optional>
 
 #include "core/CoinCounter.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "home/HomeManager.h"
 #include "home/TankGuides.h"
+#include "scenes/EconomySettings.h"
 #include "scenes/FunFactsScene.h"
 #include "scenes/SettingsFile.h"
 #include "scenes/UiKit.h"
@@ -44,6 +46,7 @@ const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
         {"refilled", "Your food bag is full!"},
         {"ok", "OK"},
         {"next", "Next"},
+        {"start", "Start"},
         {"skip", "Skip"},
     };
     return t;
@@ -55,7 +58,7 @@ std::string HomeHubSettings::Text(const std::string& key) const { return FindTex
 
 HomeHubSettings HomeHubSettings::Load(const std::string& path) {
     HomeHubSettings s;
-    const std::string file = path.empty() ? engine::SpriteLibrary::ContentDir() + "/hub.json" : path;
+    const std::string file = path.empty() ? engine::ContentFile("hub.json") : path;
     const std::optional<nlohmann::json> read =
         ReadSettingsObject(file, "the home screen uses its default texts and has no guide", false);
     if (!read) return s;
@@ -96,14 +99,20 @@ std::function<void()> Bind(const Ref<HomeManager>& m, Call op) {
     };
 }
 
-// One offer: its picture, what it gives and the button that starts its video.
-void OfferCard(engine::Runtime& rt, GameObject& card, const std::string& name, float x, const std::string& picture,
-               const std::string& amount, const std::string& watch, std::function<void()> start) {
-    GameObject& offer = Ui(rt, name + "Card", card, {x, 30}, {250, 300});
+// One offer: its picture, what it gives and the button that starts its video. A tall card has
+// room for a second button under the video's (returned, to be filled by the caller).
+GameObject& OfferCard(engine::Runtime& rt, GameObject& card, const std::string& name, float x,
+                      const std::string& picture, const std::string& amount, const std::string& watch,
+                      std::function<void()> start, bool tall = false) {
+    const float shift = tall ? -48.0f : 0.0f;
+    GameObject& offer = Ui(rt, name + "Card", card, {x, tall ? 66.0f : 30.0f}, {250, tall ? 396.0f : 300.0f});
     Face(offer, CardStyle(24));
-    Picture(rt, name + "Picture", offer, {0, -70}, {130, 130}, picture);
-    Title(rt, name + "Amount", offer, {0, 32}, {236, 50}, amount, 30).color = Palette::kCoin;
-    PillButton(rt, name, offer, {0, 106}, {210, 70}, "art/ui/video.svg", watch, OrangeStyle(35), std::move(start));
+    Picture(rt, name + "Picture", offer, {0, -70 + shift * 1.4f}, {tall ? 110.0f : 130.0f, tall ? 110.0f : 130.0f},
+            picture);
+    Title(rt, name + "Amount", offer, {0, 32 + shift}, {236, 50}, amount, 30).color = Palette::kCoin;
+    PillButton(rt, name, offer, {0, 106 + shift}, {210, 70}, "art/ui/video.svg", watch, OrangeStyle(35),
+               std::move(start));
+    return offer;
 }
 
 GameObject& BuildStorePanel(engine::Runtime& rt, GameObject& canvas, const HomeHubSettings& set,
@@ -130,8 +139,14 @@ GameObject& BuildStorePanel(engine::Runtime& rt, GameObject& canvas, const HomeH
               Bind(m, &HomeManager::WatchVideoFor50));
     OfferCard(rt, card, "WatchVideoForUnlockTank", 0, "art/ui/home.svg", set.Text("offerSlot"), watch,
               Bind(m, &HomeManager::WatchVideoForUnlockTank));
-    OfferCard(rt, card, "WatchVideoForRefillFood", 290, "art/ui/food_bag.svg", set.Text("offerFood"), watch,
-              Bind(m, &HomeManager::WatchVideoForRefillFood));
+    GameObject& food = OfferCard(rt, card, "WatchVideoForRefillFood", 290, "art/ui/food_bag.svg",
+                                 set.Text("offerFood"), watch, Bind(m, &HomeManager::WatchVideoForRefillFood), true);
+    // The same bag for coins, greyed with its price while the wallet is short.
+    const int price = m ? m->FoodPrice : 0;
+    GameObject& buy = PillButton(rt, "BuyFoodForCoins", food, {0, 142}, {210, 70}, "art/ui/coin.svg",
+                                 std::to_string(price), GreenStyle(35), Bind(m, &HomeManager::BuyFoodForCoins));
+    buy.AddComponent<engine::CanvasGroup>();
+    if (HomeManager* h = m.get()) h->BuyFoodBtn = buy;
     panel.SetActive(false);
     return panel;
 }
@@ -163,6 +178,7 @@ GameObject& Message(engine::Runtime& rt, GameObject& canvas, const std::string& 
 HomeManager& AddHomeHub(engine::Runtime& rt, GameObject& canvas, const HomeHubSettings& set) {
     engine::Runtime::BuildBatch batch(rt);
     HomeManager& manager = rt.CreateObject("HomeManager").AddComponent<HomeManager>();
+    manager.FoodPrice = EconomySettings::Load().foodPrice;
     Ref<HomeManager> m(manager);
 
     // The balance in the top bar, left of the settings gear.
@@ -205,6 +221,8 @@ TankGuides& AddMainGuide(engine::Runtime& rt, GameObject& canvas, const HomeHubS
     GameObject& root = Ui(rt, "TankGuides", canvas, {640, 360}, {1280, 720});
     const int pages = static_cast<int>(set.guide.size());
     std::vector<Ref<GameObject>> guides;
+    std::vector<Ref<engine::Text>> texts;
+    std::vector<std::string> templates;
     for (int i = 0; i < pages; ++i) {
         const HomeHubSettings::Page& p = set.guide[i];
         const std::string name = "GuidePage" + std::to_string(i);
@@ -214,13 +232,21 @@ TankGuides& AddMainGuide(engine::Runtime& rt, GameObject& canvas, const HomeHubS
         Face(card, PanelStyle(36));
         if (!p.picture.empty()) Picture(rt, name + "Picture", card, {-290, -120}, {110, 110}, p.picture);
         Title(rt, name + "Title", card, {60, -130}, {560, 64}, p.title, 38);
-        Label(rt, name + "Text", card, {0, 20}, {660, 180}, p.text, 27);
+        // Filled in as the page shows, with the game's numbers of that moment.
+        texts.emplace_back(Label(rt, name + "Text", card, {0, 20}, {660, 180}, p.text, 27));
+        templates.push_back(p.text);
         Label(rt, name + "Number", card, {0, 160}, {200, 36}, std::to_string(i + 1) + " / " + std::to_string(pages),
               22, engine::Text::Font::Title, Palette::kSoftText);
         page.SetActive(false);
         guides.emplace_back(page);
     }
-    auto& guide = root.AddComponentWith<TankGuides>([&](TankGuides& g) { g.Guides = guides; });
+    auto& guide = root.AddComponentWith<TankGuides>([&](TankGuides& g) {
+        g.Guides = guides;
+        g.PageTexts = texts;
+        g.PageTemplates = templates;
+        g.NextText = "<b>" + set.Text("next") + "</b>";
+        g.StartText = "<b>" + set.Text("start") + "</b>";
+    });
     Ref<TankGuides> self(guide);
     GameObject& skip = PillButton(rt, "GuideSkip", root, {-230, 150}, {170, 64}, "", set.Text("skip"),
                                   RoundStyle(64), [self] {
@@ -231,6 +257,7 @@ TankGuides& AddMainGuide(engine::Runtime& rt, GameObject& canvas, const HomeHubS
                                       if (TankGuides* g = self.get()) g->ClickNext();
                                   });
     skip.GetComponent<engine::Image>()->shape.cornerRadius = 32;
+    guide.NextLabel = next.FindChild("GuideNextLabel")->GetComponent<engine::Text>();
     skip.SetActive(false);
     next.SetActive(false);
     guide.SkipBtn = skip;

@@ -22,11 +22,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "home/FieldLook.h"
-#include "home/FitLabel.h"
 #include "home/Keyboard.h"
 #include "home/Keys.h"
 #include "home/TankList.h"
@@ -38,6 +38,7 @@
 #include "scenes/SettingsFile.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/UiKit.h"
+#include "shell/PanelTurns.h"
 #include "shell/StorePageButton.h"
 #include "tank_screen/GridLayout.h"
 
@@ -100,7 +101,7 @@ HomeSettings HomeSettings::Load(const std::string& path) {
     return s;
 }
 
-HomeSettings HomeSettings::LoadContent() { return Load(engine::SpriteLibrary::ContentDir() + "/home.json"); }
+HomeSettings HomeSettings::LoadContent() { return Load(engine::ContentFile("home.json")); }
 
 // ---- the entry templates
 
@@ -127,7 +128,9 @@ void EntryFace(engine::Runtime& rt, GameObject& root, TankList& entry, const Sha
     name.outline = true;
     entry.TankDisplayName = &name;
     if (!caption.empty()) name.text = caption;
-    else name.gameObject().AddComponent<FitLabel>();  // a tank's name, up to 16 wide letters
+    // A tank's name, up to 16 wide letters, shrinks as far as it must on one line.
+    name.wrap = false;
+    name.minSize = 16;
 }
 
 engine::PrefabRef TankTemplate(const TankSummary::Rules& care) {
@@ -358,10 +361,19 @@ void StoreButton(engine::Runtime& rt, GameObject& canvas, const std::string& nam
     Face(o, RoundStyle(80));
     o.AddComponent<B>().address = address;
     Picture(rt, name + "Icon", o, {0, 0}, {50, 50}, icon);
-    Label(rt, name + "Caption", o, {0, 54}, {150, 26}, "<b>" + caption + "</b>", 18).outline = true;
+    Label(rt, name + "Caption", o, {0, 59}, {150, 36}, "<b>" + caption + "</b>", 18).outline = true;
 }
 
 }  // namespace
+
+GameObject& BuildGameKeyboard(engine::Runtime& rt, GameObject& canvas) { return BuildKeyboard(rt, canvas); }
+
+engine::InputField& KeyboardField(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local,
+                                  Vec2 size, const std::string& hint, int characterLimit) {
+    engine::InputField& f = Field(rt, name, parent, local, size, hint, true);
+    f.characterLimit = characterLimit;
+    return f;
+}
 
 // ---- assembling the scene
 
@@ -369,6 +381,8 @@ void BuildHomeScene(engine::Runtime& rt) {
     engine::Runtime::BuildBatch batch(rt);
     const HomeSettings set = HomeSettings::LoadContent();
 
+    // First, so that every panel opening by itself below finds it: they take turns.
+    rt.CreateObject("PanelTurns").AddComponent<PanelTurns>();
     TankManager& m = rt.CreateObject("TankManager").AddComponent<TankManager>();
     Ref<TankManager> mref(m);
     auto call = [mref](void (TankManager::*op)()) {
@@ -403,7 +417,7 @@ void BuildHomeScene(engine::Runtime& rt) {
     StoreButton<RateUSManager>(rt, canvas, "RateUSManager", {1200, 630}, "art/ui/star.svg", set.Text("rateUs"),
                                set.rateUsUrl, Edge::kBottomRight);
     // The daily bonus and the prize wheel: their buttons in the left column, their panels above.
-    AddRewardPanels(rt, canvas, {{75, 200}, {75, 320}, 92, Edge::kTopLeft});
+    AddRewardPanels(rt, canvas, {{75, 200}, {75, 334}, 92, Edge::kTopLeft});
 
     // The hub's buttons (coin balance, video offers, fun facts) and the settings.
     const HomeHubSettings hub = HomeHubSettings::Load();

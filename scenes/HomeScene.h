@@ -6,12 +6,20 @@
 #include <vector>
 
 #include "engine/runtime.h"
+#include "engine/ui.h"
 
 namespace scenes {
 
 inline constexpr const char* kHomeScene = "Home";
 
 void BuildHomeScene(engine::Runtime& rt);
+
+// The game's own keyboard ("Keyboard", hidden, with its viewer field), as the naming panel uses
+// it; other screens name things with it too (set its MainInput and OnEnter).
+engine::GameObject& BuildGameKeyboard(engine::Runtime& rt, engine::GameObject& canvas);
+// A light field the game's keyboard types into, selected by a tap through its button.
+engine::InputField& KeyboardField(engine::Runtime& rt, const std::string& name, engine::GameObject& parent,
+                                  engine::Vec2 local, engine::Vec2 size, const std::string& hint, int characterLimit);
 
 // The home screen's settings from content/home.json: on-screen texts by key and the two store
 // addresses. A missing or malformed value is reported with the file and the key; its default

@@ -1,7 +1,6 @@
 #include "scenes/SettingsFile.h"
 
-#include <fstream>
-
+#include "engine/files.h"
 #include "engine/log.h"
 
 namespace scenes {
@@ -11,11 +10,11 @@ std::optional<nlohmann::json> ReadSettingsObject(const std::string& file, const 
         engine::Log::Line(file + ": " + (sayWhy ? why : "cannot be read") + "; " + fallback);
         return std::nullopt;
     };
-    std::ifstream in(file);
-    if (!in) return fail("cannot be read");
+    const engine::FileRead in = engine::ReadFile(file);
+    if (!in.ok()) return fail("cannot be read");
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(in);
+        doc = nlohmann::json::parse(in.bytes);
     } catch (const nlohmann::json::parse_error& e) {
         return fail(std::string("is not valid JSON (") + e.what() + ")");
     }

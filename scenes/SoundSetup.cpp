@@ -1,15 +1,16 @@
 #include "scenes/SoundSetup.h"
 
 #include <array>
-#include <filesystem>
 #include <string>
 
 #include "engine/audio.h"
+#include "engine/files.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "shell/Comfort.h"
 #include "shell/GameSound.h"
 #include "shell/MiddleMark.h"
+#include "shell/MusicStream.h"
 #include "shell/SettingBtn.h"
 #include "shell/Settings.h"
 #include "shell/SoundBank.h"
@@ -52,7 +53,7 @@ void AddGearButton(Runtime& rt, GameObject& canvas) {
     Anchor(o, Edge::kTopRight);
     auto& img = o.AddComponent<engine::Image>();
     const std::string icon = "art/ui/settings.svg";
-    if (std::filesystem::exists(engine::SpriteLibrary::ContentDir() + "/" + icon)) {
+    if (engine::FileExists(engine::ContentFile(icon))) {
         img.sprite = engine::SpriteLibrary::Load(icon);
     }
     if (!img.sprite) {
@@ -69,15 +70,16 @@ GameObject& AddGameSound(Runtime& rt) {
     Runtime::BuildBatch batch(rt);
     SoundBank& bank = SoundBank::Get();
     GameObject& root = rt.CreateObject("GameSound");
-    // The music loops are made when first played with a sound device to hear them.
+    // The music is made while it plays, on the sound device's thread (nothing while none pulls).
+    auto music = std::make_shared<MusicStream>();
     auto& bgm1 = AddSource(rt, root, "BGM1", nullptr, true, true);
-    bgm1.makeClip = [] { return SoundBank::Get().MusicCalm1(); };
+    bgm1.stream = music;
     auto& bgm2 = AddSource(rt, root, "BGM2", nullptr, true, false);
-    bgm2.makeClip = [] { return SoundBank::Get().MusicCalm2(); };
     auto& click = AddSource(rt, root, "ButtonClick", bank.ButtonClick(), false, false);
     auto& sfx1 = AddSource(rt, root, "SoundSrc1", nullptr, false, false);
     auto& sfx2 = AddSource(rt, root, "SoundScrc2", nullptr, false, false);
     auto& wheel = AddSource(rt, root, "wheelSrc", bank.WheelWhirr(), true, false);
+    auto& squeak = AddSource(rt, root, "cleanSrc", bank.Squeak(), true, false);
     root.AddComponentWith<GameSound>([&](GameSound& g) {
         g.BGM1 = bgm1;
         g.BGM2 = bgm2;
@@ -85,8 +87,12 @@ GameObject& AddGameSound(Runtime& rt) {
         g.SoundSrc1 = sfx1;
         g.SoundScrc2 = sfx2;
         g.wheelSrc = wheel;
-        // 0 an item added, 1 a fish tapped, 2 a removal, 6 a wheel prize; 3..5 spare
-        g.Clips = {bank.Splash(), bank.Bubble(), bank.Thud(), bank.Coin(), bank.Chime(), bank.Bubble(), bank.Chime()};
+        g.cleanSrc = squeak;
+        g.music = music;
+        // 0 an item added, 1 a fish tapped, 2 a removal, 6 a wheel prize (a fanfare); 3..5 spare
+        g.Clips = {bank.Arrive(), bank.Bubble(), bank.Thud(), bank.Coin(), bank.Chime(), bank.Bubble(), bank.Claim()};
+        g.Cues = {bank.Purchase(), bank.Arrive(), bank.Feed(), bank.Eat(),
+                  bank.Claim(),    bank.Milestone(), bank.GrowUp(), bank.PageTurn()};
     });
     return root;
 }
@@ -109,7 +115,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     // Two columns: the volumes on the left, the comfort settings on the right. The consent entry
     // is only offered where a consent panel exists to open.
     const bool consent = static_cast<bool>(Settings::openConsentPanel);
-    const float h = consent ? 480 : 400, top = -h / 2;
+    const float h = consent ? 565 : 485, top = -h / 2;
     GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {1080, h});
     Anchor(panel, Edge::kTop);  // it slides in from above the real screen, on any screen shape
     pos1.AddComponent<MiddleMark>().Panel = panel;  // and is shown in the middle of it
@@ -122,15 +128,16 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     Label(rt, "SoundLabel", panel, {-410, top + 280}, {170, 64}, "<b>Sound</b>", 30, engine::Text::Font::Title,
           Palette::kText, engine::Text::Align::Left);
     auto& sfx = VolumeSlider(rt, "sliders1", panel, {-170, top + 280});
-    GameObject& rule = Ui(rt, "ColumnRule", panel, {0, top + 225}, {4, 230});
+    GameObject& rule = Ui(rt, "ColumnRule", panel, {0, top + 268}, {4, 300});
     Face(rule, Tinted(Color{1, 1, 1, 0.18f}, 2)).raycastTarget = false;
 
     const ShapeStyle chosen = OrangeStyle(26), other = RoundStyle(52);
-    auto rowLabel = [&](const char* name, const char* text, float y) {
-        Label(rt, name, panel, {175, y}, {300, 60}, std::string("<b>") + text + "</b>", 27, engine::Text::Font::Title,
-              Palette::kText, engine::Text::Align::Left);
+    // A row's label runs from the column's edge to its buttons.
+    auto rowLabel = [&](const char* name, const char* text, float y, float width = 300) {
+        Label(rt, name, panel, {25 + width / 2, y}, {width, 60}, std::string("<b>") + text + "</b>", 27,
+              engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left);
     };
-    rowLabel("TextSizeLabel", "Text size", top + 140);
+    rowLabel("TextSizeLabel", "Text size", top + 140, 225);
     std::array<Ref<engine::Image>, 3> sizeButtons;
     std::array<engine::Button*, 3> sizeClicks{};
     for (int i = 0; i < 3; ++i) {
@@ -161,6 +168,8 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     auto [motionClick, motionText] = onOff("ReducedMotion", top + 225);
     rowLabel("HoldToCleanLabel", "Hold to clean", top + 310);
     auto [holdClick, holdText] = onOff("HoldToClean", top + 310);
+    rowLabel("BatterySaverLabel", "Battery saver", top + 395);
+    auto [saverClick, saverText] = onOff("BatterySaver", top + 395);
 
     auto& close = *RoundButton(rt, "CloseSettingPanel", panel, {480, top + 50}, 72, "art/ui/close.svg", "",
                                RedStyle(36), nullptr)
@@ -172,7 +181,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     adsButton.SetActive(consent);
 
     // Named copies: older compilers (the browser build's) cannot capture structured bindings.
-    Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText);
+    Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText), saverSwitch(saverText);
     auto& settings = root.AddComponentWith<Settings>([&](Settings& s) {
         s.BlockBG = block;
         s.Panel = panel;
@@ -181,6 +190,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
         s.TextSizeButtons = sizeButtons;
         s.ReducedMotionSwitch = motionSwitch;
         s.HoldToCleanSwitch = holdSwitch;
+        s.BatterySaverSwitch = saverSwitch;
         s.ChosenStyle = chosen;
         s.OtherStyle = other;
     });
@@ -194,6 +204,9 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     });
     holdClick->AddListener([self] {
         if (self) self->ToggleHoldToClean();
+    });
+    saverClick->AddListener([self] {
+        if (self) self->ToggleBatterySaver();
     });
     Ref<engine::Slider> musicRef(music), sfxRef(sfx);
     music.AddListener([self, musicRef](float) {

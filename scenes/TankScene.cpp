@@ -17,19 +17,25 @@
 #include "aquarium/Catalogue.h"
 #include "aquarium/Dust.h"
 #include "aquarium/FishTank.h"
+#include "aquarium/FishNames.h"
 #include "aquarium/Floating.h"
 #include "core/CoinCounter.h"
+#include "core/CommonVars.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "engine/ui/scratch_off.h"
+#include "home/Keyboard.h"
 #include "scenes/AdsSetup.h"
 #include "scenes/AquariumScene.h"
 #include "scenes/CareSetup.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/PhotoSetup.h"
 #include "scenes/SettingsFile.h"
+#include "scenes/EconomySettings.h"
+#include "scenes/HomeScene.h"
 #include "scenes/UiKit.h"
 #include "shell/GameSound.h"
 #include "shell/SettingBtn.h"
@@ -38,9 +44,12 @@
 #include "tank_screen/BarCoins.h"
 #include "tank_screen/BubbleStream.h"
 #include "tank_screen/FadeAway.h"
+#include "tank_screen/FirstFishHint.h"
+#include "tank_screen/SwimArea.h"
 #include "tank_screen/FishControl.h"
 #include "tank_screen/FishInfo.h"
 #include "tank_screen/FishList.h"
+#include "tank_screen/FishNaming.h"
 #include "tank_screen/FishTankManager.h"
 #include "tank_screen/GridLayout.h"
 #include "tank_screen/GuideHand.h"
@@ -74,6 +83,8 @@ const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
                       "pellets from your food bag."},
         {"editGuideTitle", "Make it yours"},
         {"editGuide", "Tap a decoration to move, resize or sort it. Drag it along the sand to move it."},
+        {"firstFish", "Tap Fish to fill your tank.\nThe {fish} is free!"},
+        {"firstFishNoneFree", "Tap Fish to fill your tank."},
         {"notEnough", "Not enough coins!"},
         {"refilled", "Food bag refilled!"},
         {"deadTitle", "Some fish have died"},
@@ -82,6 +93,13 @@ const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
         {"accessTitle", "Decorations"},
         {"sandTitle", "Sand"},
         {"sandLocked", "Watch a video to unlock"},
+        {"young", "young"},
+        {"daysOld", "days old"},
+        {"grownUp", "grown up"},
+        {"nameButton", "Name"},
+        {"fishNamingTitle", "Name your fish"},
+        {"fishNamingHint", "1 to 12 letters"},
+        {"emptyFishName", "A name needs 1 to 12 letters"},
     };
     return t;
 }
@@ -167,7 +185,7 @@ TankScreenSettings TankScreenSettings::Load(const std::string& path) {
 }
 
 TankScreenSettings TankScreenSettings::LoadContent() {
-    return Load(engine::SpriteLibrary::ContentDir() + "/tank_screen.json");
+    return Load(engine::ContentFile("tank_screen.json"));
 }
 
 // ---- the look
@@ -347,7 +365,7 @@ void BuildButtonSet(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
     Anchor(gear, Edge::kTopLeft);
     gear.AddComponent<SettingBtn>();
     Picture(rt, "SettingBtnIcon", gear, {0, 0}, {50, 50}, "art/ui/settings.svg");
-    Label(rt, "SettingBtnCaption", gear, {0, 54}, {120, 26}, "<b>Settings</b>", 18).outline = true;
+    Label(rt, "SettingBtnCaption", gear, {0, 59}, {120, 36}, "<b>Settings</b>", 18).outline = true;
 }
 
 GameObject& StopButton(engine::Runtime& rt, GameObject& canvas, const std::string& name, const std::string& text,
@@ -589,15 +607,26 @@ void BuildStatsPanel(engine::Runtime& rt, GameObject& canvas, FishTankManager& m
                                Palette::kText, engine::Text::Align::Left);
 
     // Under the refill button, seen while it is hidden (a bag at least half full).
-    Label(rt, "RefillNote", card, {0, 204}, {320, 70}, "A video refills the bag once it is below half", 21,
-          engine::Text::Font::Body, Palette::kSoftText);
+    stats.RefillNote = Label(rt, "RefillNote", card, {0, 204}, {320, 70},
+                             "A video refills the bag once it is below half", 21, engine::Text::Font::Body,
+                             Palette::kSoftText)
+                           .gameObject();
 
     engine::Ref<TankStats> sref(stats);
-    GameObject& refill = PillButton(rt, "RefilBtn", card, {0, 204}, {330, 76}, "art/ui/video.svg", "Refill food",
+    GameObject& refill = PillButton(rt, "RefilBtn", card, {-100, 204}, {330, 76}, "art/ui/video.svg", "Refill food",
                                     OrangeStyle(38), [sref] {
                                         if (TankStats* s = sref.get()) s->WatchVideoForRefillFood();
                                     });
     stats.RefilBtn = refill;
+    // The same full bag for coins, greyed with its price while the wallet is short.
+    const int price = EconomySettings::Load().foodPrice;
+    stats.FoodPrice = price;
+    GameObject& buy = PillButton(rt, "BuyFoodBtn", card, {176, 204}, {222, 76}, "art/ui/coin.svg",
+                                 std::to_string(price), GreenStyle(38), [sref] {
+                                     if (TankStats* s = sref.get()) s->BuyFoodForCoins();
+                                 });
+    buy.AddComponent<engine::CanvasGroup>();
+    stats.BuyFoodBtn = buy;
 
     // The message after a refill: a banner where the refill button was, so the full bar shows.
     GameObject& done = Ui(rt, "Refilled", panel, {0, 205}, {560, 100});
@@ -663,6 +692,41 @@ GameObject& GuideCard(engine::Runtime& rt, GameObject& canvas, const std::string
     return guide;
 }
 
+// The first tank's welcome under the fish shop's button (see FirstFishHint): a hand whose finger
+// taps up at the button and a bubble naming the free fish.
+GameObject& FirstFishBubble(engine::Runtime& rt, GameObject& canvas, const TankScreenSettings& set,
+                            const std::vector<Fishes>& fishes) {
+    const float x = 620;  // the fish shop's button
+    GameObject& root = Ui(rt, "FirstFishHint", canvas, {x, 250}, {1, 1});
+    Anchor(root, Edge::kTopRight);
+    std::string text = set.Text("firstFishNoneFree");
+    for (const Fishes& f : fishes)
+        if (f.Available && f.Price <= 0) {
+            text = set.Text("firstFish");
+            if (size_t at = text.find("{fish}"); at != std::string::npos) text.replace(at, 6, f.Fishname);
+            break;
+        }
+    GameObject& bubble = Ui(rt, "FirstFishBubble", root, {0, 46}, {400, 104});
+    Face(bubble, BubbleStyle(26)).raycastTarget = false;
+    Label(rt, "FirstFishText", bubble, {0, 0}, {370, 92}, "<b>" + text + "</b>", 27, engine::Text::Font::Title,
+          Palette::kDarkText);
+    GameObject& from = Ui(rt, "FirstFishFrom", root, {0, -100}, {1, 1});
+    GameObject& to = Ui(rt, "FirstFishTo", root, {0, -124}, {1, 1});
+    GameObject& hand = Ui(rt, "FirstFishHand", root, {0, -100}, {84, 84}, {0.42f, 0.06f});
+    auto& img = hand.AddComponent<engine::Image>();
+    img.sprite = engine::SpriteLibrary::Load("art/ui/hand.svg");
+    img.raycastTarget = false;
+    hand.SetActive(false);
+    root.AddComponentWith<GuideHand>([&](GuideHand& g) {
+        g.Hand = hand;
+        g.From = from;
+        g.To = to;
+        g.duration = 0.9f;
+    });
+    root.SetActive(false);
+    return root;
+}
+
 engine::PrefabRef NotEnoughTemplate(const TankScreenSettings& set) {
     auto p = std::make_shared<engine::Prefab>();
     p->name = "NotEnoughPanel";
@@ -683,7 +747,7 @@ engine::PrefabRef NotEnoughTemplate(const TankScreenSettings& set) {
     return p;
 }
 
-GameObject& BuildDeadPanel(engine::Runtime& rt, GameObject& canvas, engine::Text*& countOut,
+GameObject& BuildDeadPanel(engine::Runtime& rt, GameObject& canvas, engine::Text*& countOut, engine::Text*& namesOut,
                            engine::Button*& removeOut, const TankScreenSettings& set) {
     GameObject& panel = Backdrop(rt, "Deadpanel", canvas);
     GameObject& card = Ui(rt, "DeadCard", panel, {0, -20}, {560, 320});
@@ -693,12 +757,53 @@ GameObject& BuildDeadPanel(engine::Runtime& rt, GameObject& canvas, engine::Text
     engine::Image& icon = Picture(rt, "DeadIcon", card, {-150, -10}, {110, 76}, "art/fish/goldfish_whole.svg");
     icon.color = Color{0.75f, 0.8f, 0.85f, 1};
     icon.transform().SetLocalEulerAngles({0, 0, 180});
-    countOut = &Label(rt, "deadCount_txt", card, {60, -10}, {280, 60}, "", 40, engine::Text::Font::Title, Palette::kCoin);
+    countOut = &Label(rt, "deadCount_txt", card, {60, -24}, {280, 60}, "", 40, engine::Text::Font::Title, Palette::kCoin);
+    namesOut = &Label(rt, "deadNames_txt", card, {60, 26}, {300, 40}, "", 24, engine::Text::Font::Body,
+                      Palette::kSoftText);
+    namesOut->wrap = false;
     GameObject& remove =
         PillButton(rt, "RemoveDeadFishes", card, {0, 100}, {280, 80}, "art/ui/trash.svg", "Remove", OrangeStyle(40), {});
     removeOut = remove.GetComponent<engine::Button>();
     panel.SetActive(false);
     return panel;
+}
+
+// The naming of a fish: a card at the top with the field, the game's keyboard under it.
+void BuildFishNaming(engine::Runtime& rt, GameObject& canvas, const TankScreenSettings& set) {
+    GameObject& panel = Backdrop(rt, "FishNamingPanel", canvas, 0.5f);
+    GameObject& card = Ui(rt, "FishNamingCard", panel, {0, -206}, {720, 248});
+    Face(card, PanelStyle(30));
+    Title(rt, "FishNamingTitle", card, {0, -82}, {500, 56}, set.Text("fishNamingTitle"), 38);
+    engine::InputField& field = KeyboardField(rt, "fishNameInput", card, {0, 0}, {560, 72}, set.Text("fishNamingHint"),
+                                              FishNames::kMaxLength);
+    engine::Text& msg = Label(rt, "FishNameMessage", card, {0, 78}, {680, 60}, "", 24, engine::Text::Font::Body,
+                              Palette::kCoin);
+    GameObject& keyboard = BuildGameKeyboard(rt, canvas);
+    keyboard.name = "FishKeyboard";
+    auto& naming = rt.CreateObject("FishNaming").AddComponentWith<FishNaming>([&](FishNaming& n) {
+        n.Panel = panel;
+        n.NameField = field;
+        n.Keyboard = keyboard;
+        n.Message = msg;
+        n.EmptyNameText = set.Text("emptyFishName");
+    });
+    engine::Ref<FishNaming> ref(naming);
+    engine::Ref<GameObject> board(keyboard);
+    RoundButton(rt, "CloseFishNaming", card, {318, -78}, 64, "art/ui/close.svg", "", RedStyle(32), [ref] {
+        if (GameSound* gs = GameSound::instance.get()) gs->PlayButtonClick();
+        if (FishNaming* n = ref.get()) n->Close();
+    });
+    field.gameObject().GetComponent<engine::Button>()->AddListener([board] {
+        if (GameObject* k = board.get()) k->SetActive(true);
+    });
+    if (auto* kb = keyboard.GetComponent<Keyboard>()) {
+        kb->MainInput = field;
+        if (engine::InputField* viewer = kb->InputViewer.get()) viewer->characterLimit = FishNames::kMaxLength;
+        kb->OnEnter = [ref] {
+            if (FishNaming* n = ref.get()) n->Save();
+        };
+    }
+    panel.SetActive(false);
 }
 
 }  // namespace
@@ -709,8 +814,8 @@ void BuildTankScene(engine::Runtime& rt) {
     engine::Runtime::BuildBatch batch(rt);
     const TankScreenSettings set = TankScreenSettings::LoadContent();
 
-    // The controller first: the tank model, the fish and the dust read its tank name when they
-    // are created. Its fields are filled below, before it wakes at the end of the build.
+    // The controller first: the panels and the tank model below point at it. Its fields are
+    // filled below, before it wakes at the end of the build.
     FishTankManager& m = rt.CreateObject("FishTankManager").AddComponent<FishTankManager>();
     Calls call{engine::Ref<FishTankManager>(m)};
 
@@ -762,7 +867,7 @@ void BuildTankScene(engine::Runtime& rt) {
 
     BuildButtonSet(rt, canvas, m, call);
     // Over the bar: a fish's name bubble may reach over the buttons of the left column.
-    AddTankWarnings(canvas);
+    AddTankWarnings(canvas, {set.Text("young"), set.Text("daysOld"), set.Text("grownUp"), set.Text("nameButton")});
     AddSettingsPanel(rt, canvas, false);
     m.StopFeedbutton = StopButton(rt, canvas, "StopFeedbutton", "Stop feeding", call(&FishTankManager::ToggleFeedTime));
     m.StopRemovebutton =
@@ -863,10 +968,12 @@ void BuildTankScene(engine::Runtime& rt) {
         g.To = to;
     });
     m.EditGuide = editGuide;
+    GameObject& firstFish = FirstFishBubble(rt, canvas, set, cat.fishes);
 
     engine::Text* deadCount = nullptr;
+    engine::Text* deadNames = nullptr;
     engine::Button* removeDead = nullptr;
-    GameObject& deadPanel = BuildDeadPanel(rt, canvas, deadCount, removeDead, set);
+    GameObject& deadPanel = BuildDeadPanel(rt, canvas, deadCount, deadNames, removeDead, set);
 
     GameObject& outer = Ui(rt, "OuterParent", canvas, {0, 0}, {0, 0}, {0, 0});
     // Over the water left of the shop panels, where the player looks while buying.
@@ -884,9 +991,14 @@ void BuildTankScene(engine::Runtime& rt) {
     bounds.isTrigger = true;
     FishTank& model = tank.AddComponentWith<FishTank>([&](FishTank& t) {
         t.TankType = TankType::Real;
+        t.FishTankName = CommonVars::FishTank;
+        t.fishes = cat.fishes;
+        t.sizeMin = set.sizeMin;
+        t.sizeMax = set.sizeMax;
         t.Deadpanel = deadPanel;
         t.FishParent = *world.fishParent;
         t.deadCount_txt = deadCount;
+        t.deadNames_txt = deadNames;
         for (const Plants& p : cat.plants) t.Plant.push_back(p.Plant);
         t.PlantParent = *world.plantParent;
         for (const ::Access& a : cat.access) t.Access.push_back(a.Accessory);
@@ -898,7 +1010,23 @@ void BuildTankScene(engine::Runtime& rt) {
             if (FishTank* t = modelRef.get()) t->RemoveDeadFishes();
         });
 
+    rt.CreateObject("FirstFishHintCheck").AddComponentWith<FirstFishHint>([&](FirstFishHint& f) {
+        f.Hint = firstFish;
+        f.Tank = model;
+        f.Manager = m;
+    });
+
+    BuildFishNaming(rt, canvas, set);
     AddPhotoAndCalm(rt, canvas, *m.ButtonSet, fungus);  // last: see PhotoSetup.h
+
+    // The fish keep to the open water between the left column and the right edge, under the bar.
+    tank.AddComponentWith<SwimArea>([&](SwimArea& a) {
+        a.Bounds = bounds;
+        a.Camera = *world.camera;
+        for (const char* name : {"Home", "SettingBtn", "PhotoBtn", "CalmBtn"})
+            if (GameObject* o = rt.FindObject(name, true)) a.LeftColumn.emplace_back(*o);
+        if (GameObject* dock = rt.FindObject("ButtonDock", true)) a.TopBar = *dock;
+    });
 }
 
 }  // namespace scenes

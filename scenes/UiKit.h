@@ -131,7 +131,8 @@ inline GameObject& RoundButton(engine::Runtime& rt, const std::string& name, Gam
     Clickable(o, std::move(fn));
     Picture(rt, name + "Icon", o, {0, 0}, {d * 0.62f, d * 0.62f}, icon);
     if (!caption.empty()) {
-        engine::Text& t = Label(rt, name + "Caption", o, {0, d / 2 + 14}, {d + 40, 26}, "<b>" + caption + "</b>", 18);
+        // Tall enough for the caption to grow with the player's text size, as the rest does.
+        engine::Text& t = Label(rt, name + "Caption", o, {0, d / 2 + 19}, {d + 40, 36}, "<b>" + caption + "</b>", 18);
         t.outline = true;
     }
     return o;
@@ -154,6 +155,40 @@ inline GameObject& PillButton(engine::Runtime& rt, const std::string& name, Game
                             "<b>" + text + "</b>", size.y * 0.38f, engine::Text::Font::Title);
     t.outline = true;
     return o;
+}
+
+// Shows that a scroll view scrolls: fades of the card's colour `fade` over the view's cut edges and
+// a thumb on a track along its right side, all drawn on `card` (the view's parent) over the view
+// whose centre there is `centre`.
+inline engine::ScrollCue& ScrollCueFor(engine::Runtime& rt, GameObject& card, engine::ScrollRect& scroll, Vec2 centre,
+                                       Vec2 size, Color fade) {
+    const float fadeHeight = 44;
+    Color clear = fade;
+    clear.a = 0;
+    auto layer = [&](const char* name, float y, Color top, Color bottom) -> GameObject& {
+        GameObject& o = Ui(rt, name, card, {centre.x, y}, {size.x, fadeHeight});
+        ShapeStyle st = Tinted(top, 0);
+        st.bottom = bottom;
+        Face(o, st).raycastTarget = false;
+        return o;
+    };
+    GameObject& above = layer("ScrollFadeTop", centre.y - size.y / 2 + fadeHeight / 2, fade, clear);
+    GameObject& below = layer("ScrollFadeBottom", centre.y + size.y / 2 - fadeHeight / 2, clear, fade);
+    const float x = centre.x + size.x / 2 - 7, trackTop = centre.y - size.y / 2 + 8, trackHeight = size.y - 16;
+    GameObject& track = Ui(rt, "ScrollTrack", card, {x, centre.y}, {8, trackHeight});
+    Face(track, Tinted(Color{1, 1, 1, 0.12f}, 4)).raycastTarget = false;
+    GameObject& thumb = Ui(rt, "ScrollThumb", card, {x, trackTop}, {8, trackHeight}, {0.5f, 0});
+    Face(thumb, Tinted(Color{1, 1, 1, 0.7f}, 4)).raycastTarget = false;
+    auto& cue = card.AddComponentWith<engine::ScrollCue>([&](engine::ScrollCue& c) {
+        c.scroll = scroll;
+        c.track = track;
+        c.thumb = thumb;
+        c.trackTop = trackTop;
+        c.trackHeight = trackHeight;
+        c.fadeTop = above;
+        c.fadeBottom = below;
+    });
+    return cue;
 }
 
 // A dim layer over the whole screen that swallows touches behind a modal card.

@@ -13,6 +13,7 @@ void Apply(engine::Runtime& rt, const Choice& c) {
     e.textScale = static_cast<float>(c.textSize) / 100.0f;
     e.reducedMotion = c.reducedMotion;
     e.holdToScratch = c.holdToClean;
+    e.batterySaver = c.batterySaver;
     rt.SetComfort(e);
 }
 
@@ -26,6 +27,7 @@ Choice Stored(const engine::Runtime& rt) {
     if (std::find(std::begin(kTextSizes), std::end(kTextSizes), size) != std::end(kTextSizes)) c.textSize = size;
     c.reducedMotion = p.GetInt(Keys::kReducedMotion, 0) != 0;
     c.holdToClean = p.GetInt(Keys::kHoldToClean, 0) != 0;
+    c.batterySaver = p.GetInt(Keys::kBatterySaver, 0) != 0;
     return c;
 }
 
@@ -36,6 +38,7 @@ void Save(engine::Runtime& rt, const Choice& c) {
         p.SetInt(Keys::kTextSize, c.textSize);
         p.SetInt(Keys::kReducedMotion, c.reducedMotion ? 1 : 0);
         p.SetInt(Keys::kHoldToClean, c.holdToClean ? 1 : 0);
+        p.SetInt(Keys::kBatterySaver, c.batterySaver ? 1 : 0);
         batch.Commit();
     }
     Apply(rt, c);

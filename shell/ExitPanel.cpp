@@ -8,10 +8,6 @@ namespace {
 constexpr float kSlideSeconds = 0.5f;
 constexpr float kCloseBgDelay = 0.3f;
 constexpr const char* kSplash = "Splash";
-
-void Click() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
-}
 }  // namespace
 
 ExitPanel::ExitPanel() { RegisterOperation("closeBG", [this] { closeBG(); }); }
@@ -31,7 +27,7 @@ void ExitPanel::Update() {
 }
 
 void ExitPanel::ClosePanel() {
-    Click();
+    GameSound::Click();
     if (Panel && Pos[0] && Pos[1]) ExtensionMethods::MoveToSpring(*Panel, *Pos[1], *Pos[0], kSlideSeconds);
     Invoke("closeBG", kCloseBgDelay);
 }
@@ -42,6 +38,6 @@ void ExitPanel::closeBG() {
 }
 
 void ExitPanel::Quit() {
-    Click();
+    GameSound::Click();
     runtime().quitRequested = true;
 }

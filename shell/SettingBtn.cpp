@@ -8,5 +8,5 @@ void SettingBtn::Click() {
     Settings* panel = Settings::instance.get();
     if (!panel || panel->IsDestroying()) return;
     panel->OpenSettingPanel();
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
 }

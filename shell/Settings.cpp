@@ -78,6 +78,7 @@ void Settings::CheckComfort() {
     };
     show(ReducedMotionSwitch, c.reducedMotion);
     show(HoldToCleanSwitch, c.holdToClean);
+    show(BatterySaverSwitch, c.batterySaver);
 }
 
 void Settings::SetTextSize(int percent) {
@@ -100,6 +101,14 @@ void Settings::ToggleHoldToClean() {
     if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
     Comfort::Choice c = Comfort::Stored(runtime());
     c.holdToClean = !c.holdToClean;
+    Comfort::Save(runtime(), c);
+    CheckComfort();
+}
+
+void Settings::ToggleBatterySaver() {
+    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    Comfort::Choice c = Comfort::Stored(runtime());
+    c.batterySaver = !c.batterySaver;
     Comfort::Save(runtime(), c);
     CheckComfort();
 }

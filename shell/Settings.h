@@ -19,9 +19,9 @@ public:
     bool PanelIn = false;
     float BgmVol = 1, SfxVol = 1;
     // The comfort settings: one button per text size (100, 125, 150 %), and the on/off switches
-    // of reduced motion and hold to clean (their labels read "On" or "Off").
+    // of reduced motion, hold to clean and the battery saver (their labels read "On" or "Off").
     std::array<engine::Ref<engine::Image>, 3> TextSizeButtons;
-    engine::Ref<engine::Text> ReducedMotionSwitch, HoldToCleanSwitch;
+    engine::Ref<engine::Text> ReducedMotionSwitch, HoldToCleanSwitch, BatterySaverSwitch;
     engine::ShapeStyle ChosenStyle, OtherStyle;
 
     // Opens the ad-consent panel and says whether there was one. The consent panel sits beside
@@ -45,4 +45,5 @@ public:
     void SetTextSize(int percent);
     void ToggleReducedMotion();
     void ToggleHoldToClean();
+    void ToggleBatterySaver();
 };

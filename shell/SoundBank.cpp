@@ -1,11 +1,11 @@
 #include "shell/SoundBank.h"
 
-// Sections: building blocks (noise, filters, damped partials, pads) · effects · music · bank
+// Sections: building blocks (noise, filters, damped partials, pads) · effects · bank
 //
 // Why it is fast: notes are damped sines run by a rotation recurrence (a few multiplies per
-// sample, no sin() in the inner loop), and each note renders only its own few seconds. The two
-// music loops render every note round the end of the buffer ("wrap"), so a tail that runs past
-// the end sounds at the start: the loop point is seamless by construction.
+// sample, no sin() in the inner loop), and each note renders only its own few seconds. A loop
+// renders its notes round the end of the buffer ("wrap"), so a tail that runs past the end
+// sounds at the start: the loop point is seamless by construction.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -327,123 +327,124 @@ AudioClip MakeThud() {
     return FinishEffect("thud", std::move(s), 0.5f);
 }
 
-// ---- music -------------------------------------------------------------------------------
+// The moments of play, all of one family: soft bells, water and wood, nothing sharp.
 
-constexpr Partial kPluck[] = {{1.0, 1.0f, 0.55}, {2.0, 0.2f, 0.18}, {3.0, 0.07f, 0.09}, {5.4, 0.03f, 0.05}};
-// Broken chords ring shorter than a melody, so eighth notes do not smear into a wash.
-constexpr Partial kArp[] = {{1.0, 1.0f, 0.4}, {2.0, 0.2f, 0.15}, {3.0, 0.06f, 0.08}};
-constexpr Partial kBass[] = {{1.0, 1.0f, 0.7}, {2.0, 0.25f, 0.25}};
-constexpr Partial kSoftBell[] = {{1.0, 1.0f, 0.9}, {2.0, 0.2f, 0.45}, {2.76, 0.1f, 0.25}};
-
-struct NoteEvent {
-    double beat;
-    int midi;
-    float velocity;
-};
-
-struct Song {
-    long beatSamples;
-    int beats;
-    std::vector<std::vector<int>> chords;  // one per two bars, pad voicing
-};
-
-// A little room: the plucks come back a dotted eighth and a bar and a half later, quieter,
-// wrapped round the loop like everything else. Done in place, from the end backwards (an
-// output only reads earlier samples, still untouched), keeping aside the stretch at the end
-// that the start reads round the loop; no second loop-sized buffer.
-void AddEchoes(std::vector<float>& s, long beatSamples) {
-    const long size = static_cast<long>(s.size());
-    const long d1 = beatSamples * 3 / 4, d2 = beatSamples * 3 / 2;
-    const float g1 = 0.26f, g2 = 0.12f;
-    std::vector<float> tail(s.end() - d2, s.end());  // the last d2 samples, before any change
-    auto original = [&](long i) {                     // the dry sample at i (i may be < 0)
-        return i >= 0 ? s[static_cast<size_t>(i)] : tail[static_cast<size_t>(i + d2)];
-    };
-    for (long n = size - 1; n >= 0; --n)
-        s[static_cast<size_t>(n)] += g1 * original(n - d1) + g2 * original(n - d2);
+// A fish arriving: a soft plop into the water and a few bubbles rising from it.
+AudioClip MakeArrive() {
+    std::vector<float> s(static_cast<size_t>(Samples(0.7)), 0.0f);
+    AddGlide(s, 0, 240.0, 620.0, 0.07, 0.06, 0.9f, 0.003, 0.1);
+    Noise n{0xA881u};
+    Svf lp;
+    Decay decay(0.05);
+    for (long i = 0; i < Samples(0.2); ++i)
+        s[static_cast<size_t>(i)] += 0.25f * lp.Lowpass(n.Next(), 1400.0f) * decay.Next() * FadeIn(i, Samples(0.004));
+    const double at[] = {0.16, 0.27, 0.36, 0.44};
+    const double f[] = {700, 860, 1040, 1250};
+    for (int k = 0; k < 4; ++k) AddGlide(s, Samples(at[k]), f[k], f[k] * 1.6, 0.04, 0.025, 0.35f - 0.05f * k, 0.002);
+    return FinishEffect("arrive", std::move(s), 0.6f);
 }
 
-// Pads and bass hold nothing above about 1.2 kHz, so they are made at a quarter of the rate
-// and brought up by interpolation (its images sit some 40 dB down, under everything else):
-// a quarter of the work for the longest notes of the loop.
-constexpr int kLowDivide = 4;
-constexpr int kLowRate = R / kLowDivide;
+// Coins paid for something new: two coins and a quick sparkle above them.
+AudioClip MakePurchase() {
+    std::vector<float> s(static_cast<size_t>(Samples(1.0)), 0.0f);
+    static constexpr Partial coin[] = {{1.0, 1.0f, 0.18}, {2.0, 0.3f, 0.08}, {3.0, 0.1f, 0.04}};
+    AddNote(s, 0, Midi(84), 0.7f, coin, 0.001, false);                // C6
+    AddNote(s, Samples(0.07), Midi(88), 0.8f, coin, 0.001, false);    // E6
+    AddNote(s, Samples(0.16), Midi(91), 0.45f, kBell, 0.002, false);  // G6
+    AddNote(s, Samples(0.22), Midi(96), 0.35f, kBell, 0.002, false);  // C7
+    return FinishEffect("purchase", std::move(s), 0.45f);
+}
 
-void AddPads(std::vector<float>& low, const Song& song, float gain) {
-    const double beat = static_cast<double>(song.beatSamples) / R;
-    const long bar2 = 8 * song.beatSamples / kLowDivide;
-    for (size_t c = 0; c < song.chords.size(); ++c) {
-        long start = static_cast<long>(c) * bar2 - Samples(0.6, kLowRate);
-        for (int note : song.chords[c])
-            AddPad(low, start, Midi(note), gain, 8 * beat - 1.2, 1.2, 1.8, true, kLowRate);
+// Pellets dropping into the water: a scatter of tiny plinks.
+AudioClip MakeFeed() {
+    std::vector<float> s(static_cast<size_t>(Samples(0.55)), 0.0f);
+    const double at[] = {0.0, 0.06, 0.15, 0.21, 0.3};
+    const double f[] = {1500, 1900, 1650, 2100, 1750};
+    for (int k = 0; k < 5; ++k) AddGlide(s, Samples(at[k]), f[k], f[k] * 1.25, 0.015, 0.018, 0.5f - 0.06f * k, 0.0015);
+    Noise n{0xFEEDu};
+    Svf lp;
+    Decay decay(0.08);
+    for (long i = 0; i < Samples(0.3); ++i) s[static_cast<size_t>(i)] += 0.06f * lp.Lowpass(n.Next(), 2500.0f) * decay.Next();
+    return FinishEffect("feed", std::move(s), 0.4f);
+}
+
+// A fish taking a pellet: a small soft gulp.
+AudioClip MakeEat() {
+    std::vector<float> s(static_cast<size_t>(Samples(0.22)), 0.0f);
+    AddGlide(s, 0, 520.0, 260.0, 0.05, 0.03, 1.0f, 0.002, 0.15);
+    AddGlide(s, Samples(0.05), 900.0, 1300.0, 0.02, 0.012, 0.3f, 0.001);
+    return FinishEffect("eat", std::move(s), 0.4f);
+}
+
+// A finger rubbing the glass: a soft squeak that loops while the finger moves (its pitch and
+// level follow the finger's speed).
+AudioClip MakeSqueak() {
+    const long n = Samples(0.5), tail = Samples(0.06);
+    std::vector<float> s(static_cast<size_t>(n + tail), 0.0f);
+    Noise noise{0x5C0Eu};
+    Svf band;
+    band.damping = 0.25f;  // narrow: the rub rings near its pitch
+    double phase = 0;
+    for (long i = 0; i < n + tail; ++i) {
+        const double t = static_cast<double>(i) / R;
+        const double f = 1150.0 + 60.0 * std::sin(2 * kPi * 10.0 * t);  // the finger's judder
+        phase += 2 * kPi * f / R;
+        const double tone = std::sin(phase) + 0.3 * std::sin(2 * phase);
+        const float rub = band.Lowpass(noise.Next(), 2400.0f);
+        const double swell = 0.75 + 0.25 * std::sin(2 * kPi * 4.0 * t);
+        s[static_cast<size_t>(i)] = static_cast<float>(swell * (0.5 * tone + 0.6 * rub));
     }
-}
-
-// Adds the quarter-rate loop `low` into `mix`, interpolated, wrapping at the loop point.
-void AddUpsampled(std::vector<float>& mix, const std::vector<float>& low) {
-    const size_t n = low.size();
-    for (size_t j = 0; j < n; ++j) {
-        const float a = low[j], b = low[j + 1 < n ? j + 1 : 0];
-        for (int k = 0; k < kLowDivide; ++k)
-            mix[j * kLowDivide + static_cast<size_t>(k)] += a + (b - a) * (static_cast<float>(k) / kLowDivide);
+    // the tail is faded into the start, so the loop point is seamless
+    for (long i = 0; i < tail; ++i) {
+        const float k = static_cast<float>(i) / tail;
+        s[static_cast<size_t>(i)] = s[static_cast<size_t>(i)] * k + s[static_cast<size_t>(n + i)] * (1 - k);
     }
+    s.resize(static_cast<size_t>(n));
+    return FinishLoop("squeak", std::move(s), 0.2f);
 }
 
-std::vector<float> Render(const Song& song, std::span<const Partial> timbre, const std::vector<NoteEvent>& melody,
-                          const std::vector<NoteEvent>& bass, const std::vector<NoteEvent>& bells, float padGain) {
-    const size_t size = static_cast<size_t>(song.beatSamples) * static_cast<size_t>(song.beats);
-    std::vector<float> mix(size, 0.0f);
-    auto at = [&](double beat) { return std::lround(beat * static_cast<double>(song.beatSamples)); };
-    for (const NoteEvent& e : melody) AddNote(mix, at(e.beat), Midi(e.midi), e.velocity, timbre, 0.004, true);
-    for (const NoteEvent& e : bells) AddNote(mix, at(e.beat), Midi(e.midi), e.velocity, kSoftBell, 0.003, true);
-    AddEchoes(mix, song.beatSamples);  // the plucks only: bass and pads come after
-    std::vector<float> low(size / kLowDivide, 0.0f);
-    for (const NoteEvent& e : bass)
-        AddNote(low, at(e.beat) / kLowDivide, Midi(e.midi), e.velocity, kBass, 0.008, true, kLowRate);
-    AddPads(low, song, padGain);
-    AddUpsampled(mix, low);
-    return mix;
+// A reward claimed: a rising run of bells over a warm chord.
+AudioClip MakeClaim() {
+    std::vector<float> s(static_cast<size_t>(Samples(2.0)), 0.0f);
+    const int run[] = {72, 76, 79, 84, 88};
+    for (int k = 0; k < 5; ++k) AddNote(s, Samples(0.075 * k), Midi(run[k]), 0.55f + 0.1f * k, kBell, 0.002, false);
+    for (int note : {60, 64, 67}) AddPad(s, 0, Midi(note), 0.22f, 0.6, 0.08, 0.9, false);
+    static constexpr Partial coin[] = {{1.0, 1.0f, 0.25}, {2.0, 0.3f, 0.1}, {3.0, 0.1f, 0.05}};
+    AddNote(s, Samples(0.42), Midi(91), 0.5f, coin, 0.001, false);
+    return FinishEffect("claim", std::move(s), 0.55f);
 }
 
-// C major pentatonic at 75 beats a minute, eight bars: C, Am, F, G (sus2), two bars each.
-AudioClip MakeMusic1() {
-    Song song{Samples(0.8), 32, {{48, 55, 64}, {45, 52, 60}, {41, 48, 57}, {43, 50, 57}}};
-    std::vector<NoteEvent> melody = {
-        {0, 76, 1.0f},  {1.5, 74, 0.7f}, {2, 72, 0.8f},  {4, 67, 0.8f},  {5, 69, 0.7f},  {6, 72, 0.9f},
-        {8, 69, 0.9f},  {9.5, 72, 0.7f}, {10, 76, 0.9f}, {12, 74, 0.8f}, {13, 72, 0.7f}, {14, 69, 0.9f},
-        {16, 72, 0.9f}, {17, 69, 0.7f},  {18, 67, 0.8f}, {19.5, 69, 0.6f}, {20, 72, 0.8f}, {22, 74, 0.9f},
-        {24, 74, 0.9f}, {25, 76, 0.8f},  {26, 79, 0.9f}, {27.5, 76, 0.6f}, {28, 74, 0.8f}, {30, 67, 0.7f},
-        // a quiet answer an octave up, on off-beats
-        {3.5, 84, 0.25f}, {11.5, 88, 0.25f}, {19, 84, 0.25f}, {23.5, 86, 0.25f}, {31, 79, 0.25f}};
-    std::vector<NoteEvent> bass;
-    const int roots[] = {48, 48, 45, 45, 41, 41, 43, 43};
-    for (int bar = 0; bar < 8; ++bar) {
-        bass.push_back({bar * 4.0, roots[bar], 0.6f});
-        bass.push_back({bar * 4.0 + 2.0, roots[bar] + 7, 0.35f});
+// A milestone reached: a brighter fanfare, up and answered.
+AudioClip MakeMilestone() {
+    std::vector<float> s(static_cast<size_t>(Samples(2.4)), 0.0f);
+    const int run[] = {67, 72, 76, 79, 84, 79, 84, 88};
+    const double at[] = {0, 0.09, 0.18, 0.27, 0.36, 0.62, 0.71, 0.8};
+    for (int k = 0; k < 8; ++k) AddNote(s, Samples(at[k]), Midi(run[k]), 0.5f + 0.06f * k, kBell, 0.002, false);
+    for (int note : {55, 64, 67, 72}) AddPad(s, 0, Midi(note), 0.18f, 0.9, 0.1, 1.1, false);
+    return FinishEffect("milestone", std::move(s), 0.55f);
+}
+
+// A fish grown up: a quick run up a pentatonic scale, like a sparkle.
+AudioClip MakeGrowUp() {
+    std::vector<float> s(static_cast<size_t>(Samples(1.4)), 0.0f);
+    const int run[] = {76, 79, 81, 84, 86, 88, 91, 93};
+    for (int k = 0; k < 8; ++k) AddNote(s, Samples(0.055 * k), Midi(run[k]), 0.35f + 0.05f * k, kBell, 0.002, false);
+    return FinishEffect("grow_up", std::move(s), 0.45f);
+}
+
+// A page of the album turning: a soft papery swish.
+AudioClip MakePageTurn() {
+    std::vector<float> s(static_cast<size_t>(Samples(0.32)), 0.0f);
+    Noise n{0xBA6Eu};
+    Svf bp, lp;
+    bp.damping = 0.9f;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(s.size());
+        const float env = std::sin(static_cast<float>(kPi) * t) * std::sin(static_cast<float>(kPi) * t);
+        const float cutoff = 900.0f + 2600.0f * std::sin(static_cast<float>(kPi) * t);
+        s[i] = env * lp.Lowpass(bp.Lowpass(n.Next(), cutoff), 5000.0f);
     }
-    return FinishLoop("music_calm_1", Render(song, kPluck, melody, bass, {}, 0.16f), 0.2f);
-}
-
-// F major pentatonic at 70 beats a minute: slow broken chords over Fadd9, Dm7, Bb, C (sus),
-// with a soft bell now and then.
-AudioClip MakeMusic2() {
-    Song song{Samples(60.0 / 70.0), 32, {{41, 48, 57}, {38, 45, 53}, {46, 53, 62}, {48, 55, 62}}};
-    const int arps[4][4] = {{65, 69, 72, 79}, {62, 65, 69, 72}, {62, 65, 70, 74}, {60, 67, 72, 74}};
-    const int order[8] = {0, 1, 2, 3, 2, 1, 2, 1};
-    std::vector<NoteEvent> melody;
-    for (int bar = 0; bar < 8; ++bar) {
-        const int* chord = arps[bar / 2];
-        for (int k = 0; k < 8; ++k) {
-            if (bar % 2 == 1 && k == 7) continue;  // breathe at the end of each chord
-            float v = k == 0 ? 0.6f : 0.38f;
-            melody.push_back({bar * 4.0 + k * 0.5, chord[order[k]], v});
-        }
-    }
-    std::vector<NoteEvent> bells = {{0, 84, 0.5f}, {14, 81, 0.4f}, {16, 86, 0.45f}, {28, 79, 0.4f}};
-    std::vector<NoteEvent> bass;
-    const int roots[] = {41, 41, 38, 38, 46, 46, 48, 48};
-    for (int bar = 0; bar < 8; ++bar) bass.push_back({bar * 4.0, roots[bar], 0.55f});
-    return FinishLoop("music_calm_2", Render(song, kArp, melody, bass, bells, 0.14f), 0.2f);
+    return FinishEffect("page_turn", std::move(s), 0.3f);
 }
 
 void PutLe(std::FILE* f, uint32_t v, int bytes) {
@@ -472,33 +473,54 @@ AudioClipRef SoundBank::Coin() { return Lazy(coin_, MakeCoin); }
 AudioClipRef SoundBank::Chime() { return Lazy(chime_, MakeChime); }
 AudioClipRef SoundBank::WheelWhirr() { return Lazy(wheel_, MakeWheel); }
 AudioClipRef SoundBank::Thud() { return Lazy(thud_, MakeThud); }
-AudioClipRef SoundBank::MusicCalm1() { return Lazy(music1_, MakeMusic1); }
-AudioClipRef SoundBank::MusicCalm2() { return Lazy(music2_, MakeMusic2); }
+AudioClipRef SoundBank::Arrive() { return Lazy(arrive_, MakeArrive); }
+AudioClipRef SoundBank::Purchase() { return Lazy(purchase_, MakePurchase); }
+AudioClipRef SoundBank::Feed() { return Lazy(feed_, MakeFeed); }
+AudioClipRef SoundBank::Eat() { return Lazy(eat_, MakeEat); }
+AudioClipRef SoundBank::Squeak() { return Lazy(squeak_, MakeSqueak); }
+AudioClipRef SoundBank::Claim() { return Lazy(claim_, MakeClaim); }
+AudioClipRef SoundBank::Milestone() { return Lazy(milestone_, MakeMilestone); }
+AudioClipRef SoundBank::GrowUp() { return Lazy(growUp_, MakeGrowUp); }
+AudioClipRef SoundBank::PageTurn() { return Lazy(pageTurn_, MakePageTurn); }
 
 std::vector<AudioClipRef> SoundBank::All() {
-    return {ButtonClick(), Bubble(), Splash(), Coin(), Chime(), WheelWhirr(), Thud(), MusicCalm1(), MusicCalm2()};
+    return {ButtonClick(), Bubble(), Splash(), Coin(),  Chime(),     WheelWhirr(), Thud(),     Arrive(),
+            Purchase(),    Feed(),   Eat(),    Squeak(), Claim(), Milestone(), GrowUp(),     PageTurn()};
 }
 
-bool SoundBank::WriteWav(const AudioClip& clip, const std::string& path) {
+namespace {
+
+bool WritePcm(const std::vector<float>& samples, int channels, int rate, const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    const uint32_t dataBytes = static_cast<uint32_t>(clip.samples.size() * 2);
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    const uint32_t ch = static_cast<uint32_t>(channels);
     std::fwrite("RIFF", 1, 4, f);
     PutLe(f, 36 + dataBytes, 4);
     std::fwrite("WAVEfmt ", 1, 8, f);
     PutLe(f, 16, 4);  // format chunk size
     PutLe(f, 1, 2);   // PCM
-    PutLe(f, 1, 2);   // mono
-    PutLe(f, static_cast<uint32_t>(clip.sampleRate), 4);
-    PutLe(f, static_cast<uint32_t>(clip.sampleRate * 2), 4);
-    PutLe(f, 2, 2);
+    PutLe(f, ch, 2);
+    PutLe(f, static_cast<uint32_t>(rate), 4);
+    PutLe(f, static_cast<uint32_t>(rate) * 2 * ch, 4);
+    PutLe(f, 2 * ch, 2);
     PutLe(f, 16, 2);
     std::fwrite("data", 1, 4, f);
     PutLe(f, dataBytes, 4);
-    for (float v : clip.samples) {
+    for (float v : samples) {
         long q = std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
         PutLe(f, static_cast<uint32_t>(static_cast<int16_t>(q)) & 0xFFFFu, 2);
     }
     bool ok = std::ferror(f) == 0;
     return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+bool SoundBank::WriteWav(const AudioClip& clip, const std::string& path) {
+    return WritePcm(clip.samples, 1, clip.sampleRate, path);
+}
+
+bool SoundBank::WriteStereoWav(const std::vector<float>& stereo, int rate, const std::string& path) {
+    return WritePcm(stereo, 2, rate, path);
 }

@@ -5,7 +5,7 @@
 
 void StorePageButton::Click() {
     engine::Button::Click();
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     engine::Runtime& rt = runtime();
     if (!address.empty()) rt.OpenURL(address);
 }

@@ -4,19 +4,13 @@
 #include "engine/runtime.h"
 #include "shell/GameSound.h"
 
-namespace {
-void Click() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
-}
-}  // namespace
-
 void SwitchScene::LoadLevelWithoutAds(const std::string& LevelName) {
-    Click();
+    GameSound::Click();
     engine::Runtime& rt = runtime();
     rt.StartRoutine(*this, engine::Routine().Wait(kWaitSeconds).Then([&rt, LevelName] { rt.LoadScene(LevelName); }));
 }
 
 void SwitchScene::LoadLevel(const std::string& LevelName) {
-    Click();
+    GameSound::Click();
     LoadLevelWithoutAds(LevelName);
 }

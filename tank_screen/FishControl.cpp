@@ -34,6 +34,11 @@ void Arrange(const engine::Ref<GameObject>& parent) {
 
 }  // namespace
 
+// A tank handed no fish list shows the shop's.
+void FishControl::Awake() {
+    if (FishTank* t = runtime().FindObjectOfType<FishTank>(); t && t->fishes.empty()) t->fishes = fishes;
+}
+
 void FishControl::Start() {
     AddFishList();
     AddPlantList();

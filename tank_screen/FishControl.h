@@ -17,6 +17,7 @@ public:
     // The entry templates: each carries a FishList, PlantList or AccessList.
     engine::PrefabRef FishEntry, PlantEntry, AccessEntry;
 
+    void Awake() override;
     void Start() override;
 
     void AddFishList();

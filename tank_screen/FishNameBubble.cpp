@@ -2,16 +2,20 @@
 
 #include <algorithm>
 
+#include "aquarium/Fish.h"
 #include "aquarium/FishBehaviour.h"
+#include "aquarium/FishGrowth.h"
+#include "aquarium/FishNames.h"
+#include "tank_screen/FishNaming.h"
+#include "aquarium/TankSummary.h"
 #include "engine/runtime.h"
-#include "home/TankCare.h"
 #include "tank_screen/FishTankManager.h"
 
 std::string FishNameBubble::StateLine(bool dead, bool hungry, float secondsToDeath) {
     if (dead) return "Died";
     if (!hungry) return "Fed";
     // The same words as the tank list's care line.
-    std::string left = TankCare::TimeLeft(secondsToDeath);
+    std::string left = TankSummary::TimeLeft(secondsToDeath);
     return left.empty() ? "Hungry \xE2\x80\x94 feed now" : "Hungry \xE2\x80\x94 " + left + " left";
 }
 
@@ -29,10 +33,45 @@ void FishNameBubble::ShowFor(engine::GameObject& fish) {
     fish_ = fish;
     age_ = 0;
     shownKey_ = -3;
-    if (engine::Text* t = NameText.get()) t->text = fish.name;
+    const auto* f = fish.GetComponent<::Fish>();
+    const FishTankManager* m = manager_.get();
+    std::string given = f && m ? FishNames::Read(runtime().prefs(), m->FishTankName, f->MyUniqueID) : "";
+    if (engine::Text* t = NameText.get()) t->text = given.empty() ? fish.name : given;
+    if (engine::Text* t = AgeText.get()) t->text = AgeLine(fish);
+    if (engine::GameObject* b = NameBtn.get()) b->SetActive(f && !f->MyUniqueID.empty());
     if (engine::GameObject* b = Bubble.get()) b->SetActive(true);
     Refresh();
     Follow();
+}
+
+std::string FishNameBubble::AgeLine(const engine::GameObject& fish) const {
+    const auto* f = fish.GetComponent<::Fish>();
+    const FishTankManager* m = manager_.get();
+    const bool named = f && m && !FishNames::Read(runtime().prefs(), m->FishTankName, f->MyUniqueID).empty();
+    std::string age = GrownText;
+    if (const auto* g = fish.GetComponent<FishGrowth>()) {
+        const int64_t now = runtime().wallClock().NowTicks();
+        if (auto days = g->AgeDays(now))
+            age = g->Young(now) ? YoungText : std::to_string(static_cast<int>(*days)) + " " + DaysOldText;
+    }
+    return named ? fish.name + " \xC2\xB7 " + age : age;
+}
+
+void FishNameBubble::NameTapped() {
+    engine::GameObject* fish = fish_.get();
+    if (!fish) return;
+    auto* naming = runtime().FindObjectOfType<FishNaming>();
+    Hide();
+    if (naming) naming->Open(*fish);
+}
+
+bool FishNameBubble::PointerOnButton() const {
+    const engine::GameObject* btn = NameBtn.get();
+    if (!btn || !btn->activeInHierarchy()) return false;
+    const engine::Graphic* hit = runtime().events().RaycastUI(runtime().input.pointer);
+    for (const engine::GameObject* o = hit ? &hit->gameObject() : nullptr; o; o = o->transform().parent())
+        if (o == btn) return true;
+    return false;
 }
 
 void FishNameBubble::Hide() {
@@ -74,6 +113,8 @@ void FishNameBubble::Hang(bool under) {
         bodyY_ = y(Body), tipY_ = y(Tip);
         nameY_ = NameText ? NameText->transform().localPosition().y : 0;
         stateY_ = StateText ? StateText->transform().localPosition().y : 0;
+        ageY_ = AgeText ? AgeText->transform().localPosition().y : 0;
+        btnY_ = y(NameBtn);
         placesKept_ = true;
     }
     if (under == under_) return;
@@ -89,6 +130,8 @@ void FishNameBubble::Hang(bool under) {
     put(Tip.get(), under ? -tipY_ : tipY_);
     if (NameText) put(&NameText->gameObject(), nameY_ + shift);
     if (StateText) put(&StateText->gameObject(), stateY_ + shift);
+    if (AgeText) put(&AgeText->gameObject(), ageY_ + shift);
+    put(NameBtn.get(), btnY_ + shift);
 }
 
 void FishNameBubble::Follow() {

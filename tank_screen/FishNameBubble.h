@@ -1,8 +1,11 @@
 #pragma once
 // The bubble over a fish the player taps in the tank: its species name and how it is doing,
 // "Hungry — 7 h left" (the time before it dies, rounded down so the promise holds), "Fed", or
-// "Died". It follows the fish for a few seconds and then goes; another tap moves it to that
-// fish. It takes no touch, and the tap itself does everything it did before (the fish darts).
+// "Died", with its age ("young" while it grows, then its age in days) and the name the player
+// gave it, if any, in place of the species (which then goes on the age line). It follows the
+// fish for a few seconds and then goes; another tap moves it to that fish. Only its "Name"
+// button takes a touch (it opens the naming panel); the tap itself does everything it did before
+// (the fish darts).
 // Near the top of the tank, where the button bar (and the feed-soon banner while it shows) would
 // cover it, it hangs under the fish instead, its tip pointing up.
 #include <string>
@@ -16,7 +19,9 @@ class FishTankManager;
 class FishNameBubble : public engine::Component {
 public:
     engine::Ref<engine::GameObject> Bubble;  // the bubble; its position is the tip, on screen
-    engine::Ref<engine::Text> NameText, StateText;
+    engine::Ref<engine::Text> NameText, StateText, AgeText;
+    engine::Ref<engine::GameObject> NameBtn;  // opens the naming panel for the fish shown
+    std::string YoungText = "young", DaysOldText = "days old", GrownText = "grown up";
     engine::Ref<engine::GameObject> Body, Tip;
     // Kept clear while shown: the bubble goes under the fish rather than over these.
     engine::Ref<engine::GameObject> ClearOf;
@@ -37,6 +42,13 @@ public:
     bool Under() const { return under_; }
 
     static std::string StateLine(bool dead, bool hungry, float secondsToDeath);
+    // The age line: "young" while growing, "4 days old" after, "grown up" for a fish of unknown
+    // age; a named fish's species goes in front ("Guppy · young").
+    std::string AgeLine(const engine::GameObject& fish) const;
+    // The Name button: opens the naming panel for the fish shown.
+    void NameTapped();
+    // Whether the pointer is on the Name button (a tap there names, it does not pick a fish).
+    bool PointerOnButton() const;
 
 private:
     void Follow();
@@ -48,6 +60,6 @@ private:
     long long shownKey_ = -3;  // what the state line says now, to rebuild it only on a change
     bool under_ = false;
     // The children's places over the tip (y), as built; mirrored when the bubble hangs under.
-    float bodyY_ = 0, tipY_ = 0, nameY_ = 0, stateY_ = 0;
+    float bodyY_ = 0, tipY_ = 0, nameY_ = 0, stateY_ = 0, ageY_ = 0, btnY_ = 0;
     bool placesKept_ = false;
 };

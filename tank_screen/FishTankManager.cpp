@@ -36,9 +36,6 @@ constexpr int kFishLayerMask = 1 << 12;
 constexpr float kFoodCharge = 0.05f;
 constexpr float kCleanEnough = 0.7f;
 
-void Click() {
-    if (GameSound* s = GameSound::instance.get()) s->PlayButtonClick();
-}
 void Effect(int k) {
     if (GameSound* s = GameSound::instance.get()) s->PlaySound1(k);
 }
@@ -71,6 +68,9 @@ void FishTankManager::Awake() {
     FishTankName = CommonVars::FishTank;
     ShowSand(runtime().prefs().GetInt(Keys::TankSand(FishTankName), 0));
     fishTank = runtime().FindObjectOfType<FishTank>();
+    // A tank handed no size range takes the edit slider's.
+    if (FishTank* t = fishTank.get(); t && t->sizeMin == t->sizeMax)
+        if (engine::Slider* s = slide.get()) t->sizeMin = s->minValue, t->sizeMax = s->maxValue;
 }
 
 void FishTankManager::Start() {
@@ -109,7 +109,26 @@ void FishTankManager::Update() {
     }
     if (in.pointerHeld || in.pointerDown) Hold();
     if (in.pointerUp) Release();
+    // falling food is followed at the full frame rate, however long nobody touches
+    if (FishTank* tank = fishTank.get(); tank && !tank->FloatingThisFrame().empty()) runtime().KeepAwake();
+    Squeak(in);
     Highlight();
+}
+
+// A finger rubbing the dusty glass squeaks, higher the quicker it moves.
+void FishTankManager::Squeak(const engine::Input& in) {
+    GameSound* sound = GameSound::instance.get();
+    if (!sound) return;
+    const bool rubbing = CleanMode && in.pointerHeld;
+    float speed = 0;
+    if (rubbing && squeakHeld_) {
+        const float dt = std::max(runtime().time.unscaledDeltaTime, 1e-3f);
+        speed = glm::length(in.pointer - squeakLast_) / dt;
+    }
+    squeakSpeed_ = rubbing ? 0.35f * speed + 0.65f * squeakSpeed_ : 0.0f;  // a judder is not a stop
+    squeakHeld_ = rubbing;
+    squeakLast_ = in.pointer;
+    sound->CleaningSqueak(squeakSpeed_);
 }
 
 Vec3 FishTankManager::PointerWorld(float depth) const {
@@ -175,6 +194,8 @@ engine::Collider* FishTankManager::FishUnderPointer() const {
 }
 
 void FishTankManager::ClickOnFish() {
+    // A tap on the bubble's Name button names the fish shown, not a fish swimming under it.
+    if (auto* bubble = runtime().FindObjectOfType<FishNameBubble>(); bubble && bubble->PointerOnButton()) return;
     engine::Collider* hit = FishUnderPointer();
     if (hit)
         if (GameObject* root = hit->gameObject().transform().parent())
@@ -198,7 +219,7 @@ void FishTankManager::RemoveFishOntouch() {
 }
 
 void FishTankManager::ToggleRemoveMode() {
-    Click();
+    GameSound::Click();
     RemoveMode = !RemoveMode;
     if (!RemoveMode) {
         Show(StopRemovebutton, false);
@@ -222,7 +243,7 @@ void FishTankManager::SetPanelView(GameObject* panel, bool view) {
 }
 
 void FishTankManager::OpenFishPanel() {
-    Click();
+    GameSound::Click();
     PanelMode = true;
     Show(ButtonSet, false);
     Show(CoinCount, true);
@@ -231,7 +252,7 @@ void FishTankManager::OpenFishPanel() {
 
 void FishTankManager::CloseFishPanel() {
     Show(FishInfo, false);
-    Click();
+    GameSound::Click();
     PanelMode = false;
     Show(ButtonSet, true);
     Show(CoinCount, false);
@@ -239,7 +260,7 @@ void FishTankManager::CloseFishPanel() {
 }
 
 void FishTankManager::OpenPlantPanel() {
-    Click();
+    GameSound::Click();
     PanelMode = true;
     Show(ButtonSet, false);
     Show(CoinCount, true);
@@ -247,7 +268,7 @@ void FishTankManager::OpenPlantPanel() {
 }
 
 void FishTankManager::ClosePlantPanel() {
-    Click();
+    GameSound::Click();
     PanelMode = false;
     Show(ButtonSet, true);
     Show(CoinCount, false);
@@ -255,7 +276,7 @@ void FishTankManager::ClosePlantPanel() {
 }
 
 void FishTankManager::OpenAccessPanel() {
-    Click();
+    GameSound::Click();
     PanelMode = true;
     Show(ButtonSet, false);
     Show(CoinCount, true);
@@ -263,7 +284,7 @@ void FishTankManager::OpenAccessPanel() {
 }
 
 void FishTankManager::CloseAccessPanel() {
-    Click();
+    GameSound::Click();
     PanelMode = false;
     Show(ButtonSet, true);
     Show(CoinCount, false);
@@ -271,7 +292,7 @@ void FishTankManager::CloseAccessPanel() {
 }
 
 void FishTankManager::OpenStonePanel() {
-    Click();
+    GameSound::Click();
     PanelMode = true;
     Show(ButtonSet, false);
     Show(CoinCount, true);
@@ -279,7 +300,7 @@ void FishTankManager::OpenStonePanel() {
 }
 
 void FishTankManager::CloseStonePanel() {
-    Click();
+    GameSound::Click();
     PanelMode = false;
     Show(ButtonSet, true);
     Show(CoinCount, false);
@@ -287,7 +308,7 @@ void FishTankManager::CloseStonePanel() {
 }
 
 void FishTankManager::OpenStatsPanel() {
-    Click();
+    GameSound::Click();
     PanelMode = true;
     Show(ButtonSet, false);
     if (TankStats* stats = runtime().FindObjectOfType<TankStats>()) stats->RefreshTankStats();
@@ -295,7 +316,7 @@ void FishTankManager::OpenStatsPanel() {
 }
 
 void FishTankManager::CloseStatsPanel() {
-    Click();
+    GameSound::Click();
     PanelMode = false;
     Show(ButtonSet, true);
     Show(StatsPanel, false);
@@ -329,24 +350,24 @@ void FishTankManager::ShowFishInfo(const Fishes& fish, GameObject& obj) {
 void FishTankManager::CloseFishInfo() { Show(FishInfo, false); }
 
 void FishTankManager::CloseFeedGuide() {
-    Click();
+    GameSound::Click();
     Show(FeedGuide, false);
 }
 
 void FishTankManager::CloseEditGuide() {
-    Click();
+    GameSound::Click();
     Show(EditGuide, false);
 }
 
 void FishTankManager::Home() {
-    Click();
+    GameSound::Click();
     runtime().LoadScene("Home");
 }
 
 // ---- feeding
 
 void FishTankManager::ToggleFeedTime() {
-    Click();
+    GameSound::Click();
     FeedMode = !FeedMode;
     if (!FeedMode) {
         Show(StopFeedbutton, false);
@@ -402,6 +423,7 @@ void FishTankManager::FeedFishOnTouch() {
             if (auto* floating = pellet.GetComponent<Floating>()) floating->SetEnabled(true);
             pellet.transform().SetLocalEulerAngles(Vec3(0, 0, static_cast<float>(rt.random.Range(0, 360))));
         }
+        if (GameSound* s = GameSound::instance.get()) s->PlayCue(GameSound::Cue::Feed);
     }
     p.SetFloat(Keys::kFishFood, food - kFoodCharge);
 }
@@ -409,7 +431,7 @@ void FishTankManager::FeedFishOnTouch() {
 // ---- cleaning
 
 void FishTankManager::ToggleCleanMode() {
-    Click();
+    GameSound::Click();
     CleanMode = !CleanMode;
     engine::ScratchOff* scratch = scratchMngr.get();
     if (!CleanMode) {
@@ -459,7 +481,7 @@ void FishTankManager::CloseEditPanel() {
     }
     Show(ButtonSet, true);
     Show(EditPanel, false);
-    Click();
+    GameSound::Click();
 }
 
 void FishTankManager::RemoveItem() {
@@ -475,12 +497,12 @@ void FishTankManager::SortForward() {
     GameObject* selected = DragObject.get();
     engine::SpriteRenderer* sr = selected ? SpriteOf(*selected) : nullptr;
     if (sr) sr->sortingOrder += 1;
-    Click();
+    GameSound::Click();
     if (FishTank* tank = fishTank.get()) tank->RefreshTankList();
 }
 
 void FishTankManager::SortBackward() {
-    Click();
+    GameSound::Click();
     GameObject* selected = DragObject.get();
     engine::SpriteRenderer* sr = selected ? SpriteOf(*selected) : nullptr;
     if (sr) sr->sortingOrder -= 1;

@@ -133,6 +133,10 @@ public:
     void Home();
 
 private:
+    void Squeak(const engine::Input& in);
+    bool squeakHeld_ = false;
+    float squeakSpeed_ = 0;
+    engine::Vec2 squeakLast_{0, 0};
     void Press();
     void Hold();
     void Release();

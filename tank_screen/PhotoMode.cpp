@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "core/CommonVars.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
-#include "engine/user_folders.h"
 #include "shell/GameSound.h"
 
 // ---- ControlsCurtain
@@ -51,7 +51,7 @@ std::string PhotoMode::FileName(const std::string& tank, const engine::DateTime&
 
 void PhotoMode::TakePhoto() {
     if (phase_ != Phase::Idle && phase_ != Phase::Shown) return;  // one photo at a time
-    if (GameSound* s = GameSound::instance.get()) s->PlayButtonClick();
+    GameSound::Click();
     if (engine::GameObject* t = Toast.get()) t->SetActive(false);
     curtain_.Hide(runtime(), Keep);
     phase_ = Phase::Hiding;
@@ -113,12 +113,13 @@ void PhotoMode::Update() {
 
 void AmbientMode::Enter() {
     if (active_) return;
-    if (GameSound* s = GameSound::instance.get()) s->PlayButtonClick();
+    GameSound::Click();
     std::vector<engine::Ref<engine::GameObject>> keep = Keep;
     keep.push_back(Catcher);
     curtain_.Hide(runtime(), keep);
     if (engine::GameObject* c = Catcher.get()) c->SetActive(true);
     runtime().framesPerSecond = framesPerSecond;
+    if (GameSound* s = GameSound::instance.get()) s->SetCalm(true);
     active_ = true;
     since_ = 0;
 }
@@ -126,6 +127,7 @@ void AmbientMode::Enter() {
 void AmbientMode::Leave() {
     if (!active_) return;
     active_ = false;
+    if (GameSound* s = GameSound::instance.get()) s->SetCalm(false);
     curtain_.Show();
     if (engine::GameObject* c = Catcher.get()) c->SetActive(false);
     runtime().framesPerSecond = 0;

@@ -42,7 +42,10 @@ bool Buy(engine::Runtime& rt, int price, const std::function<bool()>& place) {
         // A crash between placing and paying must not leave a free item (or a paid-for nothing).
         engine::Prefs::Batch batch(rt.prefs());
         if (!place()) return false;
-        if (GameSound* sound = GameSound::instance.get()) sound->PlaySound1(0);
+        if (GameSound* sound = GameSound::instance.get()) {
+            sound->PlaySound1(0);
+            if (price > 0) sound->PlayCue(GameSound::Cue::Purchase);
+        }
         // A negative price means free, like 0: it must never pay the player.
         CoinCounter::RemoveCoins(rt, std::max(price, 0));
         batch.Commit();

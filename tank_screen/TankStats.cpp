@@ -6,6 +6,7 @@
 #include "ads/AdmobHandler.h"
 #include "aquarium/Dust.h"
 #include "aquarium/FishTank.h"
+#include "core/CoinCounter.h"
 #include "core/CommonVars.h"
 #include "core/FoodStore.h"
 #include "core/SavedKeys.h"
@@ -17,10 +18,6 @@
 
 namespace {
 constexpr int kFoodRefill = 2;  // the only reward this panel pays
-
-void Click() {
-    if (GameSound* s = GameSound::instance.get()) s->PlayButtonClick();
-}
 }  // namespace
 
 TankStats::TankStats() { RegisterOperation("RefillTank", [this] { RefillTank(); }); }
@@ -49,6 +46,21 @@ void TankStats::RefreshTankStats() {
     if (engine::Image* fill = foodFill.get()) fill->fillAmount = FoodPercent;
     if (engine::Text* t = foodstatTxt.get()) t->text = "Available\n" + Percent(FoodPercent);
     if (engine::GameObject* btn = RefilBtn.get()) btn->SetActive(FoodPercent < 0.5f);
+    if (engine::GameObject* btn = BuyFoodBtn.get()) btn->SetActive(FoodPercent < 0.5f);
+    if (engine::GameObject* note = RefillNote.get()) note->SetActive(FoodPercent >= 0.5f);
+    shownShort_ = -1;
+    ShowBuyState();
+}
+
+// The coin button follows the wallet while it shows (a coin reward can arrive meanwhile).
+void TankStats::ShowBuyState() {
+    engine::GameObject* btn = BuyFoodBtn.get();
+    if (!btn || !btn->activeInHierarchy()) return;
+    const int isShort = FoodStore::CanBuy(runtime(), FoodPrice) ? 0 : 1;
+    if (isShort == shownShort_) return;
+    shownShort_ = isShort;
+    ExtensionMethods::SetAlpha(*btn, isShort ? 0.45f : 1.0f);
+    if (auto* b = btn->GetComponent<engine::Button>()) b->interactable = !isShort;
 }
 
 float TankStats::Range(float OldMin, float OldMax, float NewMin, float NewMax, float OldValue) {
@@ -56,6 +68,7 @@ float TankStats::Range(float OldMin, float OldMax, float NewMin, float NewMax, f
 }
 
 void TankStats::Update() {
+    ShowBuyState();
     Dust* d = dust.get();
     if (!d) return;
     // Once the dust is complete its countdown stops where it last was; after a jump of the
@@ -82,7 +95,7 @@ void TankStats::FixedUpdate() {
 }
 
 void TankStats::WatchVideoForRefillFood() {
-    Click();
+    GameSound::Click();
     AdmobHandler* broker = AdmobHandler::instance.get();
     if (!broker) return;
     RewardID = kFoodRefill;
@@ -103,8 +116,20 @@ void TankStats::RefillTank() {
     if (engine::GameObject* msg = Refilled.get()) msg->SetActive(true);
 }
 
+void TankStats::BuyFoodForCoins() {
+    GameSound::Click();
+    if (!FoodStore::BuyFull(runtime(), FoodPrice)) {
+        if (FishTankManager* m = fishTankMngr.get()) m->CoinsNotEnough();
+        ShowBuyState();
+        return;
+    }
+    CoinCounter::RefreshAll(runtime());
+    RefreshTankStats();
+    if (engine::GameObject* msg = Refilled.get()) msg->SetActive(true);
+}
+
 void TankStats::ClosePanel(engine::GameObject& obj) {
-    Click();
+    GameSound::Click();
     obj.SetActive(false);
 }
 

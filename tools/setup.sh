@@ -2,7 +2,8 @@
 # Installs what Tankful needs on Debian, builds it in Release, then plays or tests.
 #   tools/setup.sh play   build and start the game
 #   tools/setup.sh test   build and run the whole test suite
-#   tools/setup.sh deb    build and pack the Debian package build/tankful_<version>_<arch>.deb
+#   tools/setup.sh deb    build the game as Debian builds packages (dpkg-buildflags, in build-deb)
+#                         and pack build-deb/tankful_<version>_<arch>.deb
 #   tools/setup.sh sanitize [address|thread]  the whole suite built with AddressSanitizer and
 #                         UndefinedBehaviorSanitizer (build-asan), then the threaded tests under
 #                         ThreadSanitizer (build-tsan); one of the two when named
@@ -17,7 +18,7 @@ shift || true
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libpng-dev libsqlite3-dev
   libglm-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comfortaa fonts-quicksand fonts-dejavu-core xvfb xauth
-  desktop-file-utils appstream man-db)
+  desktop-file-utils appstream man-db lintian)
 # The package's library dependencies are read off the binary by dpkg-shlibdeps.
 if [ "$mode" = deb ]; then packages+=(dpkg-dev file); fi
 # The browser build: the compiler, what makes SQLite's single-file source, the browser that
@@ -82,7 +83,7 @@ sanitized_build() {  # kind folder [targets...]
   cmake --build "$dir" -j "$build_jobs" "${targets[@]}"
 }
 
-if [ "$mode" != sanitize ]; then
+if [ "$mode" != sanitize ] && [ "$mode" != deb ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build -j "$build_jobs"
 fi
@@ -116,9 +117,17 @@ case "$mode" in
       (cd build-tsan && on_display ./tankful_thread_tests --gtest_brief=1)
     fi ;;
   deb)
-    cd build
+    # Debian's compiler and linker flags (hardening, and build paths mapped away), as a package
+    # build takes them; only the game and what it installs, stripped as dh_strip strips.
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DTANKFUL_TESTS=OFF -DTANKFUL_BENCH=OFF \
+      -DTANKFUL_STRIP_DEB=ON \
+      -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+      -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+    cmake --build build-deb -j "$build_jobs"
+    cd build-deb
     cpack -G DEB
-    ls -1 tankful_*.deb ;;
+    ls -1 "$PWD"/tankful_*.deb ;;
   *)
     echo "usage: tools/setup.sh play|test|deb|sanitize|web|web-test|serve" >&2; exit 2 ;;
 esac

@@ -245,6 +245,30 @@ void ScrollRect::Apply() {
     if (wp.y != wantY) content->transform().SetPosition(Vec3(wp.x, wantY, wp.z));
 }
 
+void ScrollCue::Update() {
+    ScrollRect* s = scroll.get();
+    if (!s) return;
+    ScrollGeometry g = Measure(*s);
+    const float range = g.ok ? std::max(0.0f, g.contentHeight - g.viewHeight) : 0.0f;
+    const bool scrolls = range > 1;
+    const float pos = s->verticalNormalizedPosition();
+    auto show = [](Ref<GameObject>& o, bool on) {
+        if (GameObject* g = o.get(); g && g->activeSelf() != on) g->SetActive(on);
+    };
+    show(track, scrolls);
+    show(thumb, scrolls);
+    show(fadeTop, scrolls && pos < 0.999f);
+    show(fadeBottom, scrolls && pos > 0.001f);
+    GameObject* t = thumb.get();
+    auto* r = t ? t->GetComponent<UIRect>() : nullptr;
+    if (!scrolls || !r) return;
+    const float h = std::clamp(trackHeight * g.viewHeight / g.contentHeight, std::min(minThumb, trackHeight), trackHeight);
+    r->size.y = h;
+    Vec3 at = t->transform().localPosition();
+    const float y = trackTop + (1.0f - pos) * (trackHeight - h);
+    if (at.y != y) t->transform().SetLocalPosition(Vec3(at.x, y, at.z));
+}
+
 // ---- InputField
 
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
+#include "engine/text_fit.h"
 #include "platform/sdl/ShapeSvg.h"
 #include "platform/sdl/SurfaceOps.h"
 
@@ -1043,21 +1044,36 @@ void Painter::DrawRadial(SDL_Texture* tex, const SDL_FRect& full, const SDL_FRec
     SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
-// The player's text size: the label grows by the comfort scale, then steps back down until it
-// fits its rect again (never below the size it was made for), so panels keep their text inside.
-const TextCache::Label* Painter::ScaledLabel(const engine::Text& t, TextCache::Request& rq, const SDL_FRect& rect,
-                                             float k) {
-    const float scale = t.runtime().comfort().textScale;
-    if (!(scale > 1.0f)) return text_.Get(rq);
-    auto fits = [&](const TextCache::Label& l) {
-        const float slack = 2;  // logical pixels: the outline may reach past the rect
-        return l.h / density_ <= rect.h + slack && l.w / density_ <= rect.w + slack;
-    };
-    for (float s = scale;; s = std::max(1.0f, s - 0.125f)) {
-        rq.pixelSize = Px(t.fontSize * k * s, density_);
-        const TextCache::Label* label = text_.Get(rq);
-        if (!label || s <= 1.0f || fits(*label)) return label;
+// How a label is sized: engine::FitText measured with the fonts it is drawn in, at this output's
+// pixel density and the label's own scale. Fits are kept by what decides them, so a frame of
+// unchanged labels measures nothing.
+namespace {
+class ScaledMeter : public engine::TextMeter {
+public:
+    ScaledMeter(engine::TextMeter& m, float k) : m_(m), k_(k) {}
+    engine::Vec2 Measure(const std::string& text, engine::Text::Font font, float px, float wrap) override {
+        engine::Vec2 v = m_.Measure(text, font, std::round(px * k_), wrap > 0 ? std::floor(wrap * k_) : 0);
+        return {v.x / k_, v.y / k_};
     }
+
+private:
+    engine::TextMeter& m_;
+    float k_;
+};
+}  // namespace
+
+const engine::FittedText& Painter::FitFor(const engine::Text& t, engine::Vec2 box, float k) {
+    const float scale = t.runtime().comfort().textScale;
+    char look[128];
+    int n = std::snprintf(look, sizeof look, "\x1f%g|%g|%d|%d|%g|%g|%g|%g", t.fontSize, t.minSize, static_cast<int>(t.font),
+                          t.wrap ? 1 : 0, box.x, box.y, scale, k * density_);
+    fitKey_.assign(t.text);
+    fitKey_.append(look, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof look) - 1)));
+    auto it = fits_.find(fitKey_);
+    if (it != fits_.end()) return it->second;
+    if (fits_.size() > 4096) fits_.clear();  // a counting label makes a new text each change
+    ScaledMeter meter(text_.layout(), k * density_);
+    return fits_[fitKey_] = engine::FitText(t, box, scale, meter);
 }
 
 const TextCache::Label* Painter::LabelFor(const engine::Text& t, const SDL_FRect& rect) {
@@ -1068,15 +1084,17 @@ const TextCache::Label* Painter::LabelFor(const engine::Text& t, const SDL_FRect
     if (k <= 0) return nullptr;
     const float linePx = t.fontSize * k * std::max(1.0f, t.runtime().comfort().textScale);
     if (TextOffScreen(rect, UiScreenAngle(t.transform().eulerAngles().z), linePx, screen_)) return nullptr;
+    if (!text_.hasFonts()) return nullptr;
+    const engine::FittedText& fit = FitFor(t, {rect.w / k, rect.h / k}, k);
     TextCache::Request& rq = textRequest_;  // kept, so its text is copied without allocating
-    rq.text = t.text;
+    rq.text = fit.text;
     rq.base = {t.color.r, t.color.g, t.color.b, 1};
-    rq.pixelSize = Px(t.fontSize * k, density_);
+    rq.pixelSize = Px(fit.fontSize * k, density_);
     rq.font = t.font;
     rq.align = t.align;
-    rq.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::floor(rect.w * density_))) : 0;
+    rq.wrapWidth = fit.wrap ? std::max(1, static_cast<int>(std::floor(rect.w * density_))) : 0;
     rq.outline = t.outline;
-    return ScaledLabel(t, rq, rect, k);
+    return text_.Get(rq);
 }
 
 void Painter::DrawText(const engine::Text& t, const engine::UIDrawItem& it) {

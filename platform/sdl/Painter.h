@@ -19,6 +19,7 @@
 #include "engine/ui/scratch_off.h"
 #include "platform/sdl/SurfaceOps.h"
 #include "platform/sdl/SvgCache.h"
+#include "engine/text_fit.h"
 #include "platform/sdl/TextCache.h"
 
 namespace platform {
@@ -74,6 +75,8 @@ public:
     float density() const { return density_; }
     const SvgCache& sprites() const { return sprites_; }
     const TextCache& text() const { return text_; }
+    // The fonts' layout, which measures labels for fitting (the runtime's text meter).
+    TextLayout& textLayout() { return text_.layout(); }
 
 private:
     struct WorldItem {
@@ -162,7 +165,8 @@ private:
     void DrawText(const engine::Text& t, const engine::UIDrawItem& it);
     // The label DrawText draws for `t` in `rect` (made now if need be), or nullptr: nothing to draw.
     const TextCache::Label* LabelFor(const engine::Text& t, const SDL_FRect& rect);
-    const TextCache::Label* ScaledLabel(const engine::Text& t, TextCache::Request& rq, const SDL_FRect& rect, float k);
+    // How `t` fits a rect of `box` (its own units) drawn at object scale `k`.
+    const engine::FittedText& FitFor(const engine::Text& t, engine::Vec2 box, float k);
     void DrawScratch(const engine::Image& img, const engine::ScratchOff& so, const engine::UIDrawItem& it);
     // Draws `tex`, which covers `full`, cut by a fill method; `content` is the rect the fill runs over.
     void DrawFilled(SDL_Texture* tex, const SDL_FRect& full, const SDL_FRect& content, engine::Image::Fill method,
@@ -218,6 +222,8 @@ private:
     std::vector<engine::Image*> images_;
     std::string shapeKey_, scratchKey_;
     TextCache::Request textRequest_;
+    std::unordered_map<std::string, engine::FittedText> fits_;
+    std::string fitKey_;
     std::vector<engine::ParticleBurst*> bursts_;
     std::vector<WorldItem> world_;
     std::vector<StillKey> stillKeys_;       // last frame's leading world items

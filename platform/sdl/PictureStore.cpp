@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/user_folders.h"
+#include "engine/files.h"
 
 namespace platform {
 
@@ -59,18 +59,9 @@ PictureStore& PictureStore::User() {
 #ifdef __EMSCRIPTEN__
         return std::string();
 #else
-        const char* off = std::getenv("TANKFUL_PICTURE_STORE");
-        if (off && std::strcmp(off, "off") == 0) return std::string();
-        fs::path base;
-        const char* xdg = std::getenv("XDG_CACHE_HOME");
-        if (xdg && *xdg && fs::path(xdg).is_absolute()) {
-            base = xdg;
-        } else {
-            std::string home = engine::HomeFolder();
-            if (home.empty()) return std::string();
-            base = fs::path(home) / ".cache";
-        }
-        return (base / "tankful" / "pictures").string();
+        if (engine::Setting("TANKFUL_PICTURE_STORE") == "off") return std::string();
+        const std::string cache = engine::CacheFolder();
+        return cache.empty() ? cache : cache + "/pictures";
 #endif
     }());
     return store;

@@ -274,6 +274,7 @@ bool SdlPlatform::DrawOffscreenReady() {
 }
 
 SdlPlatform::~SdlPlatform() {
+    if (metered_ && engine::Runtime::Current() == metered_) metered_->SetTextMeter(nullptr);
     audio_.reset();  // the audio thread stops before anything else goes
     painter_.reset();
     shotPainter_.reset();
@@ -330,6 +331,7 @@ void SdlPlatform::PressBack() {
 }
 
 void SdlPlatform::Render(engine::Runtime& rt) {
+    Meter(rt);
     if (mode_ == Mode::Offscreen) {
         // Nothing is drawn, but the pictures a later screenshot needs can be on their way (it
         // starts after the first frame drawn; a screenshot that comes first rasterizes as ever).
@@ -351,7 +353,15 @@ void SdlPlatform::Render(engine::Runtime& rt) {
     painter_->Warm(rt);  // after the frame is shown, so it never delays one
 }
 
+void SdlPlatform::Meter(engine::Runtime& rt) {
+    // Labels are fitted with the fonts they are drawn in, by game code and painter alike.
+    if (!measure_) measure_ = std::make_unique<TextLayout>();
+    rt.SetTextMeter(measure_.get());
+    metered_ = &rt;
+}
+
 SDL_Surface* SdlPlatform::DrawOffscreen(engine::Runtime& rt) {
+    Meter(rt);
     if (!DrawOffscreenReady()) return nullptr;
     shotPainter_->Draw(rt);
     return shotSurface_;

@@ -16,6 +16,7 @@
 #include "engine/audio.h"
 #include "engine/platform.h"
 #include "engine/runtime.h"
+#include "platform/sdl/TextLayout.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -92,6 +93,9 @@ public:
 
 private:
     explicit SdlPlatform(Mode mode);
+    void Meter(engine::Runtime& rt);  // the runtime measures labels with this platform's fonts
+    std::unique_ptr<TextLayout> measure_;
+    engine::Runtime* metered_ = nullptr;
     bool InitWindow();
     bool InitOffscreen();
     bool DrawOffscreenReady();  // makes the offscreen surface and its painter on first use

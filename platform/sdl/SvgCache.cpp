@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "platform/sdl/SurfaceOps.h"
 
@@ -86,10 +87,7 @@ int SizeBucket(float pixels) {
     return std::min(kMaxPixels, (p + step - 1) / step * step);
 }
 
-std::string SpriteFile(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
-    return engine::SpriteLibrary::ContentDir() + "/" + path;
-}
+std::string SpriteFile(const std::string& path) { return engine::ContentFile(path); }
 
 // A PNG (a tank's thumbnail) is read at its own size and stretched to the one asked for.
 SDL_Surface* LoadPngAt(const std::string& file, int width, int height) {

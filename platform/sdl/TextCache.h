@@ -1,6 +1,6 @@
 #pragma once
-// Text labels on SDL2_ttf: the fonts found on this system, markup runs laid out and wrapped to
-// a width, and the finished labels kept as textures until they go unused for a while.
+// Text labels on SDL2_ttf: laid out by TextLayout and drawn, the finished labels kept as
+// textures until they go unused for a while.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -11,21 +11,9 @@
 
 #include "engine/ui.h"
 #include "platform/sdl/PictureStore.h"
+#include "platform/sdl/TextLayout.h"
 
 namespace platform {
-
-// Font files of one family: the regular face and, when installed, a bold one.
-struct FontFace {
-    std::string regular, bold;
-    bool found() const { return !regular.empty(); }
-};
-
-// Looks through the usual font folders (then all of /usr/share/fonts) for the game's families:
-// Title = Comfortaa; Body = Quicksand, else DejaVu Sans. A missing family borrows the other.
-struct FontFiles {
-    FontFace title, body;
-    static FontFiles Find();
-};
 
 class TextCache {
 public:
@@ -51,7 +39,9 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    bool hasFonts() const { return files_.body.found(); }
+    bool hasFonts() const { return layout_.files().body.found(); }
+    // The layout the labels are drawn with, which also measures them for fitting.
+    TextLayout& layout() { return layout_; }
     // The label's texture, or nullptr for empty text or when no font is installed.
     const Label* Get(const Request& rq);
     // Frees labels unused for a couple of seconds (a counting label makes a new one each change).
@@ -59,21 +49,16 @@ public:
     size_t size() const { return labels_.size(); }
 
 private:
-    struct Piece;
-    struct Line;
-    TTF_Font* Font(engine::Text::Font f, bool bold, int px, int outline);
     SDL_Surface* RenderLabel(const Request& rq);
 
     SDL_Renderer* renderer_;
     PictureStore& store_;
-    FontFiles files_;
+    TextLayout layout_;
     std::string fontsDrawn_;  // the fonts' files and library, part of every kept label's key
-    std::map<std::string, TTF_Font*> fonts_;
     std::unordered_map<std::string, Label> labels_;
     std::string key_;  // reused for every look-up
     uint64_t frame_ = 0;
     size_t bytes_ = 0;
-    bool ttfReady_ = false;
 };
 
 }  // namespace platform

@@ -147,3 +147,16 @@ TEST(CommandLine, HelpIsNotAnError) {
     }
     EXPECT_NE(app::UsageText().find("prefs set KEY int|float|string VALUE"), std::string::npos);
 }
+
+// The help's tables and the parser name the same options: one the help names is not refused as
+// unknown (each with a value where it takes one), and one it does not name is.
+TEST(CommandLine, EveryOptionTheHelpNamesIsParsed) {
+    for (const app::UsageOption& o : app::CommandLine().options) {
+        const std::string name = o.name.substr(o.name.rfind(' ') + 1);  // "-h, --help" -> "--help"
+        std::vector<std::string> words{name};
+        if (!o.value.empty()) words.push_back(o.value == "N" ? "7" : o.value == "WxH" ? "800x450" : "x");
+        auto r = ParseArgs(words);
+        EXPECT_EQ(r.error.find("unknown option"), std::string::npos) << name << ": " << r.error;
+    }
+    EXPECT_NE(ParseArgs({"--fullscreen-please"}).error.find("unknown option"), std::string::npos);
+}

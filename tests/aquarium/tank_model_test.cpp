@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "aquarium/Acces.h"
+#include "aquarium/FishGrowth.h"
 #include "aquarium/Plant.h"
 #include "engine/render.h"
 #include "tests/aquarium/tank_fixture.h"
@@ -134,7 +135,9 @@ TEST_F(TankTest, PlacingAFishDrawsScaleThenPointThenHeadingThenUniqueId) {
     EXPECT_NEAR(f->transform().forward().x, r <= 2 ? 1.0f : -1.0f, 1e-5);
     EXPECT_EQ(f->transform().localScale(), Vec3(0)) << "it pops up from nothing";
     h.Seconds(0.6f);
-    EXPECT_NEAR(f->transform().localScale().x, endScale, 1e-5);
+    // Its drawn size is its size once grown; a newborn shows at the young share of it.
+    EXPECT_FLOAT_EQ(f->GetComponent<FishGrowth>()->FullScale, endScale);
+    EXPECT_NEAR(f->transform().localScale().x, endScale * FishGrowth::kYoungSize, 1e-5);
 }
 
 TEST_F(TankTest, ReloadingKeepsSpeciesAndIdButDrawsSizePlaceAndHeadingAnew) {
@@ -155,7 +158,7 @@ TEST_F(TankTest, ReloadingKeepsSpeciesAndIdButDrawsSizePlaceAndHeadingAnew) {
         auto& f = again.AllFishes[i];
         EXPECT_EQ(FishOf(f).MyId, saved[i].first);
         EXPECT_EQ(FishOf(f).MyUniqueID, saved[i].second);
-        float s = f->transform().localScale().x;
+        float s = f->GetComponent<FishGrowth>()->FullScale;
         EXPECT_TRUE(s >= 0.9f && s <= 1.3f) << s;
         if (glm::length(f->transform().position() - places[i]) > 0.5f) ++moved;
         float across = f->transform().forward().x;

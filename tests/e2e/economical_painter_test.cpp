@@ -131,8 +131,9 @@ protected:
             economical->painter->Draw(h.rt());
             Difference d = Compare(plain->surface, economical->surface);
             if (GetParam().exact || growing) {
-                // Turned and sized copies go in steps: a turning or growing fish may sit a pixel off.
-                ASSERT_LE(d.strayShare, 0.001) << when << ", frame " << i;
+                // Turned and sized copies go in steps: a turning or growing fish may sit a pixel off
+                // (along its whole outline while it grows: two dozen large fish have a long one).
+                ASSERT_LE(d.strayShare, growing ? 0.002 : 0.001) << when << ", frame " << i;
             } else {
                 ASSERT_LE(d.largest, 8) << when << ", frame " << i;
                 ASSERT_LE(d.offShare, 0.001) << when << ", frame " << i;

@@ -342,6 +342,44 @@ TEST_F(UiScrollTest, NormalisedPositionShowsTopToBottom) {
     EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);
 }
 
+// The cue beside a scroll view: a thumb as tall as the view's share of the content, at the top
+// of its track at the top and at the bottom at the end; a fade over each edge with more beyond.
+TEST_F(UiScrollTest, TheScrollCueShowsHowFarThereIsToScrollAndHidesWhenAllFits) {
+    GameObject& card = *scroll->gameObject().transform().parent();
+    auto part = [&](const char* name) -> GameObject& {
+        GameObject& o = rt().CreateObject(name, &card);
+        o.AddComponentWith<UIRect>([](UIRect& r) { r.pivot = {0.5f, 0}; });
+        return o;
+    };
+    GameObject &track = part("Track"), &thumb = part("Thumb"), &top = part("FadeTop"), &bottom = part("FadeBottom");
+    auto& cue = card.AddComponentWith<engine::ScrollCue>([&](engine::ScrollCue& c) {
+        c.scroll = *scroll;
+        c.track = track;
+        c.thumb = thumb;
+        c.trackTop = 10;
+        c.trackHeight = 280;
+        c.fadeTop = top;
+        c.fadeBottom = bottom;
+    });
+    struct Step {
+        float position, thumbY;
+        bool fadeTop, fadeBottom;
+    };
+    // 300 of 1000 pixels in view: the thumb is 84 of the track's 280.
+    for (Step s : {Step{1, 10, false, true}, Step{0.5f, 108, true, true}, Step{0, 206, true, false}}) {
+        scroll->SetVerticalNormalizedPosition(s.position);
+        cue.Update();
+        EXPECT_TRUE(thumb.activeSelf() && track.activeSelf());
+        EXPECT_NEAR(thumb.GetComponent<UIRect>()->size.y, 84, 0.01f);
+        EXPECT_NEAR(thumb.transform().localPosition().y, s.thumbY, 0.01f) << "at " << s.position;
+        EXPECT_EQ(top.activeSelf(), s.fadeTop) << "at " << s.position;
+        EXPECT_EQ(bottom.activeSelf(), s.fadeBottom) << "at " << s.position;
+    }
+    content->GetComponent<UIRect>()->size.y = 300;  // everything fits: nothing says it scrolls
+    cue.Update();
+    EXPECT_FALSE(thumb.activeSelf() || track.activeSelf() || top.activeSelf() || bottom.activeSelf());
+}
+
 TEST_F(UiScrollTest, DragScrollsAndCancelsThePressButATapClicks) {
     h.Tap({640, 250});
     EXPECT_EQ(clicks, 1);

@@ -166,3 +166,27 @@ TEST_F(HomeOffers, StorePanelOpensAndClosesWithAClick) {
     EXPECT_FALSE(run.Shown("StorePanel"));
     EXPECT_EQ(run.Clicks(), clicks + 2);
 }
+
+TEST_F(HomeOffers, TheFoodCardSellsAFullBagForCoinsOnlyWhenTheWalletPays) {
+    prefs().SetFloat(Keys::kFishFood, 0.3f);
+    prefs().SetInt(Keys::kCoins, Hub().FoodPrice - 1);
+    Hub().OpenStore();
+    run.h.Frames(1);
+    engine::GameObject& buy = *run.h.rt().FindObject("BuyFoodForCoins");
+    EXPECT_FALSE(buy.GetComponent<engine::Button>()->interactable) << "greyed while short";
+    Hub().BuyFoodForCoins();  // even called directly, a short wallet buys nothing
+    EXPECT_EQ(prefs().GetInt(Keys::kCoins, -1), Hub().FoodPrice - 1);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(Keys::kFishFood, -1), 0.3f);
+    EXPECT_FALSE(run.Shown("Refilled"));
+
+    prefs().SetInt(Keys::kCoins, Hub().FoodPrice + 5);
+    run.h.Frames(1);
+    EXPECT_TRUE(buy.GetComponent<engine::Button>()->interactable);
+    const uint64_t commits = prefs().DurableCommits();
+    buy.GetComponent<engine::Button>()->Click();
+    EXPECT_EQ(prefs().DurableCommits(), commits + 1);
+    EXPECT_EQ(prefs().GetInt(Keys::kCoins, -1), 5);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(Keys::kFishFood, -1), 1.0f);
+    EXPECT_EQ(run.h.rt().FindObject("StoreCoins")->GetComponent<engine::Text>()->text, "5");
+    EXPECT_TRUE(run.Shown("Refilled"));
+}

@@ -3,7 +3,7 @@
 #include "tests/home/home_fixture.h"
 
 #include "aquarium/Fish.h"
-#include "home/FitLabel.h"
+#include "engine/text_fit.h"
 
 namespace home_test {
 namespace {
@@ -12,6 +12,7 @@ using TankListTest = HomeScreen;
 
 TEST_F(TankListTest, FirstStartShowsOneAddEntryAndTheFirstGuideOnce) {
     OpenHome();
+    h.Seconds(0.5f);  // the guide takes its turn after the daily bonus
     EXPECT_EQ(Entries(), std::vector<std::string>{"AddEntry"});
     EXPECT_TRUE(Shown("TankGuide1"));
     EXPECT_FALSE(Shown("TankGuide2"));
@@ -119,10 +120,15 @@ TEST_F(TankListTest, ALongNameShrinksToFitItsEntry) {
     OpenHome();
     h.Frames(1);
     auto label = [&](int i) { return List().AllTanksObj[static_cast<size_t>(i)]->GetComponent<TankList>()->TankDisplayName; };
+    auto fit = [&](int i) {
+        return engine::FitText(*label(i), label(i)->GetComponent<engine::UIRect>()->size, 1, h.rt().textMeter());
+    };
     const float width = label(0)->GetComponent<engine::UIRect>()->size.x;
-    EXPECT_LT(label(0)->fontSize, 32);
-    EXPECT_LE(FitLabel::EstimatedWidth(label(0)->text) * label(0)->fontSize, width + 0.5f);
-    EXPECT_EQ(label(1)->fontSize, 32) << "a short name keeps the full size";
+    EXPECT_TRUE(fit(0).shrunk);
+    EXPECT_FALSE(fit(0).cut) << "sixteen wide letters fit whole";
+    EXPECT_FALSE(fit(0).wrap);
+    EXPECT_LE(fit(0).size.x, width + 2);
+    EXPECT_FALSE(fit(1).shrunk) << "a short name keeps the full size";
 }
 
 TEST_F(TankListTest, AMissingNameKeyReadsTank) {

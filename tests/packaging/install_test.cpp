@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Usage.h"
 #include "tests/app/run_binary.h"
 #include "tests/e2e/picture_check.h"
 #include "tests/support/harness.h"
@@ -16,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kAppId = "org.tankful.Tankful";
+const std::string kAppId = "org.tankful.tankful";
 
 struct Installed {
     tk_test::TempDir prefix, work;
@@ -51,9 +52,10 @@ TEST(InstalledGame, RunsHeadlessFromItsPrefixWithItsOwnContent) {
     Install(i);
     if (HasFatalFailure()) return;
     for (const std::string& rel :
-         {std::string("bin/tankful"), std::string("share/tankful/fishes.json"), std::string("share/tankful/art/fish/koi.svg"),
+         {std::string("games/tankful"), std::string("share/tankful/fishes.json"), std::string("share/tankful/art/fish/koi.svg"),
           "share/applications/" + kAppId + ".desktop", "share/metainfo/" + kAppId + ".metainfo.xml",
-          "share/icons/hicolor/scalable/apps/" + kAppId + ".svg", std::string("share/man/man6/tankful.6")})
+          "share/icons/hicolor/scalable/apps/" + kAppId + ".svg", std::string("share/man/man6/tankful.6.gz"),
+          std::string("share/doc/tankful/copyright"), std::string("share/doc/tankful/changelog.gz")})
         EXPECT_TRUE(fs::is_regular_file(i.File(rel))) << rel;
     for (int size : {48, 128, 256}) {
         const std::string png = i.File("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
@@ -71,7 +73,7 @@ TEST(InstalledGame, RunsHeadlessFromItsPrefixWithItsOwnContent) {
            "<rect width=\"1280\" height=\"720\" fill=\"#ff00ff\"/></svg>";
     const std::string shot = i.work.File("tank.png"), script = i.work.File("shot.script");
     tk_test::WriteFile(script, "wait 1\nscreenshot " + shot + "\nquit\n");
-    auto r = tk_test::RunProgram(i.File("bin/tankful"),
+    auto r = tk_test::RunProgram(i.File("games/tankful"),
                                  {"--headless", "--start-scene", "Tank", "--prefs", i.work.File("prefs.sqlite"),
                                   "--script", script},
                                  i.work.path());
@@ -89,18 +91,60 @@ TEST(InstalledGame, DesktopEntryMetadataAndManPagePassTheirValidators) {
     EXPECT_EQ(desktop.status, 0) << desktop.out << desktop.err;
     EXPECT_EQ(desktop.out + desktop.err, "");
     auto meta = tk_test::RunProgram("appstreamcli",
-                                    {"validate", "--no-net", i.File("share/metainfo/" + kAppId + ".metainfo.xml")},
+                                    {"validate", "--pedantic", "--no-net", i.File("share/metainfo/" + kAppId + ".metainfo.xml")},
                                     i.work.path());
     EXPECT_EQ(meta.status, 0) << meta.out << meta.err;
+    // Not even a pedantic note: every hint the validator gives is one a store would show.
+    EXPECT_NE(meta.out.find("Validation was successful."), std::string::npos) << meta.out;
+    for (const char* level : {"E: ", "W: ", "I: ", "P: "}) EXPECT_EQ(meta.out.find(level), std::string::npos) << meta.out;
     // The metadata points at the desktop entry and the icon the entry names is installed.
     const std::string entry = tk_test::ReadFileText(i.File("share/applications/" + kAppId + ".desktop"));
     EXPECT_NE(entry.find("Icon=" + kAppId + "\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("Categories=Game;Simulation;\n"), std::string::npos) << entry;
-    auto man = tk_test::RunProgram("man", {"--warnings", "-E", "UTF-8", "-l", i.File("share/man/man6/tankful.6")},
+    EXPECT_NE(entry.find("StartupWMClass=" + kAppId + "\n"), std::string::npos) << entry;
+}
+
+// The installed man page is gzipped as Debian wants it, reads without a warning, and says what
+// `--help` says: every command, every option and every exit status.
+TEST(InstalledGame, ManPageAndHelpAgree) {
+    Installed i;
+    Install(i);
+    if (HasFatalFailure()) return;
+    const std::string page = i.File("share/man/man6/tankful.6.gz");
+    const std::string bytes = tk_test::ReadFileText(page);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x1f);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x8b);
+    auto man = tk_test::RunProgram("env", {"MANWIDTH=400", "man", "--warnings", "-E", "UTF-8", "--nh", "--nj", "-l", page},
                                    i.work.path());
-    EXPECT_EQ(man.status, 0) << man.err;
+    ASSERT_EQ(man.status, 0) << man.err;
     EXPECT_EQ(man.err, "");
-    EXPECT_NE(man.out.find("--start-scene"), std::string::npos) << man.out;
+    auto help = tk_test::RunProgram(i.File("games/tankful"), {"--help"}, i.work.path());
+    ASSERT_EQ(help.status, 0) << help.err;
+    auto collapse = [](std::string s) {  // the help wraps long lines; the page does not here
+        std::string out;
+        for (char c : s)
+            if (c == '\n' || c == ' ') {
+                if (!out.empty() && out.back() != ' ') out += ' ';
+            } else {
+                out += c;
+            }
+        return out;
+    };
+    const std::string manText = collapse(man.out), helpText = collapse(help.out);
+    const app::Usage& u = app::CommandLine();
+    auto both = [&](const std::string& what) {
+        const std::string w = collapse(what);
+        EXPECT_NE(helpText.find(w), std::string::npos) << "--help lacks: " << w;
+        EXPECT_NE(manText.find(w), std::string::npos) << "the man page lacks: " << w << "\n" << man.out;
+    };
+    for (const auto& c : u.commands) both(c.synopsis), both(c.text);
+    for (const auto& o : u.options) both(o.name), both(o.text);
+    for (const auto& e : u.exitStatus) both(e.text);
+    for (const auto& f : u.files) both(f.name);
+    auto version = tk_test::RunProgram(i.File("games/tankful"), {"--version"}, i.work.path());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind(std::string("tankful ") + app::Version() + "\n", 0), 0u) << version.out;
 }
 
 }  // namespace

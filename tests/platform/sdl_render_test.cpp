@@ -567,7 +567,7 @@ TEST_F(OffscreenText, WrapsToTheRectWidthAndCentresVertically) {
         EXPECT_GT(above, 0);
         EXPECT_NEAR(above, below, (above + below) / 3);
     });
-    t.wrap = false;
+    t.GetComponent<engine::UIRect>()->size = {1200, 400};  // room for one line
     EachFrame([&](const Shot& s) { Count(s, box, NotBackground, &singleRows); });
     EXPECT_GT(wrappedRows, 3 * singleRows);
 }

@@ -116,6 +116,36 @@ INSTANTIATE_TEST_SUITE_P(
                     Visit{"ClockSetBackTwentyThreeHours", -23, -1, false}),
     [](const testing::TestParamInfo<Visit>& p) { return std::string(p.param.name); });
 
+// A claim saved under a wrong future date (the clock since put right) never blocks the bonus:
+// the moment is taken as now, the next step comes a day later, and the streak goes on. A
+// moment only a day or two ahead (the clock set back a little) still opens nothing.
+TEST_F(DailyBonusTest, AClaimMadeUnderAWrongFutureDateIsTakenAsNowAndTheStreakGoesOn) {
+    struct Case { const char* name; const char* moment; bool movesToNow; };
+    const Case cases[] = {
+        {"In2030", "1/15/2030 9:00:00 AM", true},
+        {"TheLastDayThereIs", "12/31/9999 11:59:59 PM", true},
+        {"ThirtyHoursAhead", "12/25/2026 5:00:00 AM", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tk_test::Harness hh{Start({2026, 12, 23, 23, 0, 0})};
+        tk_test::RewardsScreen ss{hh};
+        hh.prefs().SetString(Keys::kDayCheckBonus, c.moment);
+        hh.prefs().SetInt(Keys::kLastDayCount, 2);
+        hh.prefs().SetInt(Keys::kDClaimed, 1);
+        ss.Enter();
+        EXPECT_FALSE(ss.BonusOpen());
+        const std::string now = engine::DateText::Format(hh.clock().NowLocal(), hh.clock().regionalFormat);
+        EXPECT_EQ(hh.prefs().GetString(Keys::kDayCheckBonus), c.movesToNow ? now : c.moment);
+        if (!c.movesToNow) continue;
+        ss.VisitAfter(24.5);
+        ASSERT_EQ(ss.OpenStep(), 3) << "the streak goes on a day later";
+        ss.TapStep(3);
+        EXPECT_EQ(ss.Coins(), 200);
+        EXPECT_EQ(hh.prefs().GetInt(Keys::kLastDayCount, -1), 3);
+    }
+}
+
 TEST_F(DailyBonusTest, AnUnclaimedStreakOffersStepZeroAgainWithANewMoment) {
     s.Enter();
     s.VisitAfter(3);  // the same day, still unclaimed: the moment moves to this visit

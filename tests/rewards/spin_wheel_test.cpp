@@ -243,17 +243,16 @@ TEST_F(SpinWheelTest, TheWheelIsReadyAgain24HoursAfterAPayout) {
 
 struct Stored {
     const char* name;
-    const char* text;  // nullptr: absent; "+3d": three days in the future
+    const char* text;  // nullptr: absent
 };
 
 class ReadyAtOnce : public SpinWheelTest, public testing::WithParamInterface<Stored> {};
 
 TEST_P(ReadyAtOnce, WithNoUsableMomentOrAClockSetBack) {
     const char* text = GetParam().text;
-    if (text && std::string(text) == "+3d") PaidAgo(-3 * 86400);
-    else if (text) h.prefs().SetString(Keys::kSpinWheel, text);
+    if (text) h.prefs().SetString(Keys::kSpinWheel, text);
     s.Enter();
-    EXPECT_EQ(s.Wheel().LastTime == 0, !(text && std::string(text) == "+3d"));
+    EXPECT_EQ(s.Wheel().LastTime, 0u);
     EXPECT_TRUE(ButtonUsable());
     EXPECT_FALSE(TimerShown());
 }
@@ -261,8 +260,7 @@ TEST_P(ReadyAtOnce, WithNoUsableMomentOrAClockSetBack) {
 INSTANTIATE_TEST_SUITE_P(
     SavedMoment, ReadyAtOnce,
     testing::Values(Stored{"Absent", nullptr}, Stored{"Empty", ""}, Stored{"Garbage", "garbage"},
-                    Stored{"Negative", "-639000000000000000"}, Stored{"TooLong", "999999999999999999999999"},
-                    Stored{"ClockSetBackThreeDays", "+3d"}),
+                    Stored{"Negative", "-639000000000000000"}, Stored{"TooLong", "999999999999999999999999"}),
     [](const testing::TestParamInfo<Stored>& p) { return std::string(p.param.name); });
 
 // A payout is never saved earlier than the latest moment the game has seen (core/SavedClock.h),
@@ -273,6 +271,52 @@ TEST_F(SpinWheelTest, APayoutAheadOfAClockALittleBehindHasNotAgedYet) {
     s.Enter();
     EXPECT_FALSE(ButtonUsable());
     EXPECT_TRUE(TimerShown());
+}
+
+// Setting the clock back, or forward again, never makes the wheel ready sooner: a payout moment
+// ahead of the clock counts its day from now, and once the clock is right again the day counts
+// from the payout itself. Each row: hours the clock moves (at a new visit), then whether the
+// wheel is ready and the countdown it shows.
+TEST_F(SpinWheelTest, SettingTheClockBackOrForwardNeverGivesASpinSooner) {
+    struct Step { double hours; bool ready; const char* timer; };
+    const Step steps[] = {
+        {-72, false, "24:00:00"},  // set back three days: a whole day from now
+        {72, false, "24:00:00"},   // set right: a day from the payout, which was just now
+        {-25, false, "24:00:00"},
+        {1, false, "23:00:00"},    // still a day before the payout
+        {24, false, "24:00:00"},   // right again
+        {12, false, "12:00:00"},
+        {12.01, true, ""},         // a day after the payout
+    };
+    s.Enter();
+    OpenAndSettle();
+    RestOn(0);
+    const std::string paid = h.prefs().GetString(Keys::kSpinWheel);
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.hours);
+        s.VisitAfter(st.hours);
+        EXPECT_EQ(ButtonUsable(), st.ready);
+        if (!st.ready) EXPECT_EQ(Timer(), st.timer);
+        EXPECT_LE(engine::TickStamp::Parse(h.prefs().GetString(Keys::kSpinWheel)).value_or(0),
+                  static_cast<uint64_t>(h.clock().NowTicks()))
+            << "the saved payout lies ahead of the clock";
+    }
+}
+
+// A payout made while the clock read three years ahead delays the wheel by one day once the
+// clock is put right, never until the wrong date comes round.
+TEST_F(SpinWheelTest, APayoutUnderAWrongFutureDateDelaysTheWheelOneDayAtMost) {
+    const double threeYears = 3 * 365 * 24.0;
+    h.AdvanceClock(threeYears * 3600);
+    s.Enter();
+    OpenAndSettle();
+    RestOn(0);
+    s.VisitAfter(-threeYears);
+    EXPECT_FALSE(ButtonUsable());
+    EXPECT_EQ(Timer(), "24:00:00");
+    EXPECT_EQ(h.prefs().GetString(Keys::kSpinWheel), std::to_string(h.clock().NowTicks()));
+    s.VisitAfter(24 + 1.0 / 3600);
+    EXPECT_TRUE(ButtonUsable());
 }
 
 TEST_F(SpinWheelTest, AnExtraSpinTurnsTheWheelButPaysNothingMore) {

@@ -22,14 +22,17 @@ TEST(SoundBank, ClipsSitAtModerateLevelsAndStartEndAndLoopCleanly) {
     struct Case {
         AudioClipRef clip;
         float minSeconds, maxSeconds;
-        float maxPeak;  // effects about -6 dBFS, repeating ones and the music lower
+        float maxPeak;  // effects about -6 dBFS, repeating ones lower
         bool loop;
     } cases[] = {
         {bank.ButtonClick(), 0.02f, 0.12f, 0.4f, false}, {bank.Bubble(), 0.08f, 0.4f, 0.5f, false},
         {bank.Splash(), 0.3f, 1.2f, 0.5f, false},        {bank.Coin(), 0.3f, 1.2f, 0.5f, false},
         {bank.Chime(), 0.6f, 2.5f, 0.5f, false},         {bank.WheelWhirr(), 0.1f, 1.0f, 0.35f, true},
-        {bank.Thud(), 0.15f, 0.6f, 0.5f, false},         {bank.MusicCalm1(), 20, 30, 0.25f, true},
-        {bank.MusicCalm2(), 20, 30, 0.25f, true},
+        {bank.Thud(), 0.15f, 0.6f, 0.5f, false},         {bank.Arrive(), 0.3f, 1.0f, 0.6f, false},
+        {bank.Purchase(), 0.4f, 1.2f, 0.45f, false},     {bank.Feed(), 0.2f, 0.8f, 0.4f, false},
+        {bank.Eat(), 0.1f, 0.4f, 0.4f, false},           {bank.Squeak(), 0.2f, 1.0f, 0.2f, true},
+        {bank.Claim(), 0.8f, 2.5f, 0.55f, false},        {bank.Milestone(), 1.0f, 3.0f, 0.55f, false},
+        {bank.GrowUp(), 0.5f, 2.0f, 0.45f, false},       {bank.PageTurn(), 0.15f, 0.6f, 0.3f, false},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(c.clip);

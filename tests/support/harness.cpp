@@ -1,5 +1,7 @@
 #include "tests/support/harness.h"
 
+#include "platform/sdl/TextLayout.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -40,6 +42,9 @@ void Harness::MakeRuntime() {
     ro.prefs = prefs_.get();
     ro.strict = true;
     rt_ = std::make_unique<engine::Runtime>(std::move(ro));
+    // Labels are measured with the game's real fonts, as the platform measures them.
+    static platform::TextLayout fonts;
+    rt_->SetTextMeter(&fonts);
 }
 
 void Harness::Frames(int n, float dt) {

@@ -114,5 +114,37 @@ TEST_F(TankStatsPanel, ARefillAfterTheVideoFillsTheStoreForEveryTankAndSaysSo) {
     EXPECT_TRUE(Shown("StatsPanel"));
 }
 
+// The coin button stands beside the video's: greyed and deaf to taps while the wallet is short,
+// and once paid the coins and the full bag are one durable transaction.
+TEST_F(TankStatsPanel, AFullBagForCoinsIsRefusedWhenShortAndPaidInOneTransaction) {
+    h.prefs().SetFloat(Keys::kFishFood, 0.2f);
+    h.prefs().SetInt(Keys::kCoins, 39);
+    Open();
+    const int price = Stats().FoodPrice;
+    EXPECT_EQ(price, 40) << "the price in content/economy.json";
+    M().OpenStatsPanel();
+    h.Frames(1);
+    ASSERT_TRUE(Shown("BuyFoodBtn"));
+    EXPECT_FLOAT_EQ(Obj("BuyFoodBtn").GetComponent<engine::CanvasGroup>()->alpha, 0.45f);
+    TapUI("BuyFoodBtn");
+    EXPECT_EQ(h.prefs().GetInt(Keys::kCoins, -1), price - 1);
+    EXPECT_FLOAT_EQ(Food(), 0.2f);
+    EXPECT_FALSE(Shown("Refilled"));
+
+    // A coin reward elsewhere lifts the grey while the panel stays open.
+    CoinCounter::AddCoins(h.rt(), 1);
+    h.Frames(1);
+    EXPECT_FLOAT_EQ(Obj("BuyFoodBtn").GetComponent<engine::CanvasGroup>()->alpha, 1.0f);
+    const uint64_t commits = h.prefs().DurableCommits();
+    TapUI("BuyFoodBtn");
+    EXPECT_EQ(h.prefs().DurableCommits(), commits + 1) << "coins and food in one transaction";
+    EXPECT_EQ(h.prefs().GetInt(Keys::kCoins, -1), 0);
+    EXPECT_FLOAT_EQ(Food(), 1.0f);
+    EXPECT_EQ(CoinCounter::CoinValue, 0);
+    EXPECT_EQ(Stats().foodstatTxt->text, "Available\n100%");
+    EXPECT_TRUE(Shown("Refilled"));
+    EXPECT_FALSE(Shown("BuyFoodBtn"));
+}
+
 }  // namespace
 }  // namespace tank_test

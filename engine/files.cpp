@@ -1,0 +1,140 @@
+#include "engine/files.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+#include "engine/render.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Reads straight from the file system: the reader until the platform installs its own.
+class PlainFiles : public FileReader {
+public:
+    FileRead Read(const std::string& path, size_t limit) const override {
+        FileRead r;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return r;
+        // Never more than the limit and one byte, whatever the file claims to be; the buffer
+        // grows with what is read, never to the limit at once.
+        char chunk[64 * 1024];
+        while (r.bytes.size() <= limit) {
+            in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, limit + 1 - r.bytes.size())));
+            if (in.gcount() > 0) r.bytes.append(chunk, static_cast<size_t>(in.gcount()));
+            if (!in) break;
+        }
+        if (in.bad()) return FileRead{};
+        r.status = FileRead::Status::Read;
+        if (r.bytes.size() > limit) r.bytes.resize(limit), r.status = FileRead::Status::TooLarge;
+        return r;
+    }
+};
+
+std::shared_ptr<const FileReader>& Installed() {
+    static std::shared_ptr<const FileReader> reader = std::make_shared<PlainFiles>();
+    return reader;
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else `fallback` under home;
+// "" when neither.
+fs::path XdgBase(const char* variable, const char* fallback) {
+    const std::string set = Setting(variable);
+    if (!set.empty() && fs::path(set).is_absolute()) return set;
+    const std::string home = HomeFolder();
+    if (home.empty()) return {};
+    return fs::path(home) / fallback;
+}
+
+// Makes `dir`; "" with `error` set when it cannot be made (`purpose` follows its name there).
+std::string Made(const fs::path& dir, std::string& error, const std::string& purpose = "") {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        error = "cannot create the folder " + dir.string() + purpose + ": " +
+                (ec ? ec.message() : std::string("a file of that name is in the way"));
+        return "";
+    }
+    return dir.string();
+}
+
+}  // namespace
+
+void UseFileReader(std::shared_ptr<const FileReader> reader) {
+    Installed() = reader ? std::move(reader) : std::make_shared<PlainFiles>();
+}
+
+FileRead ReadFile(const std::string& path, size_t limit) { return Installed()->Read(path, limit); }
+
+bool FileExists(const std::string& path) { return Installed()->Exists(path); }
+
+std::string ContentFile(const std::string& name) {
+    if (!name.empty() && name.front() == '/') return name;
+    const std::string& dir = SpriteLibrary::ContentDir();
+    return dir.empty() ? name : dir + "/" + name;
+}
+
+std::string Setting(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string HomeFolder() {
+    std::string home = Setting("HOME");
+    if (home.empty()) {
+        const passwd* pw = getpwuid(getuid());
+        if (pw && pw->pw_dir) home = pw->pw_dir;
+    }
+    return home;
+}
+
+std::string DataFolder(std::string& error) {
+    if (std::string own = Installed()->OwnDataFolder(); !own.empty()) return own;
+    const fs::path base = XdgBase("XDG_DATA_HOME", ".local/share");
+    if (base.empty()) {
+        error = "cannot find the user's data folder: neither XDG_DATA_HOME nor HOME is set";
+        return "";
+    }
+    return Made(base / "Tankful", error, " for the store");
+}
+
+std::string CacheFolder() {
+    const fs::path base = XdgBase("XDG_CACHE_HOME", ".cache");
+    return base.empty() ? "" : (base / "tankful").string();
+}
+
+std::string StateFolder() {
+    const fs::path base = XdgBase("XDG_STATE_HOME", ".local/state");
+    return base.empty() ? "" : (base / "Tankful").string();
+}
+
+std::string PicturesFolder(std::string& error) {
+    const fs::path base = XdgBase("XDG_PICTURES_DIR", "Pictures");
+    if (base.empty()) {
+        error = "cannot find the pictures folder: neither XDG_PICTURES_DIR nor HOME is set";
+        return "";
+    }
+    return Made(base / "Tankful", error);
+}
+
+std::vector<std::string> FontFolders() { return {"/usr/share/fonts", "/usr/local/share/fonts"}; }
+
+std::string SafeFileName(const std::string& name) {
+    std::string out;
+    for (unsigned char c : name) {
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+                          c == '-' || c == '_' || c >= 0x80;
+        out += keep ? static_cast<char>(c) : '_';
+    }
+    if (out.empty()) out.push_back('_');
+    return out;
+}
+
+}  // namespace engine
