@@ -31,6 +31,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/prefs_backup.h"
 #include "engine/store_lock.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
@@ -40,6 +41,7 @@
 #include "scenes/AllScenes.h"
 #include "tank_screen/PhotoMode.h"
 #include "shell/Comfort.h"
+#include "shell/WindowMode.h"
 #include "scenes/AdsSetup.h"
 #include "ads/HouseAdService.h"
 
@@ -217,7 +219,14 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
         return kExitAlreadyRunning;
     }
     if (lock.outcome == engine::StoreLockResult::Outcome::Failed) throw engine::PrefsError("Prefs: " + lock.error);
+    // A restore killed halfway left the store moved aside: it comes back, never an empty store.
+    // Then what killed copies left behind goes.
+    const std::optional<std::string> putBack = engine::PutBackMovedAside(path);
+    for (const std::string& left : engine::RemoveLeftovers(path))
+        engine::Log::Line("Prefs: removed " + left + ", left by a copy that did not finish");
     std::unique_ptr<engine::Prefs> prefs = engine::Prefs::Open(path);
+    if (putBack && prefs->RecoveredHow() == engine::Prefs::Recovery::None)
+        prefs->NoteRecovery(engine::Prefs::Recovery::PutBack, *putBack);
 #ifdef __EMSCRIPTEN__
     if (!script) ReplayPageJournal(*prefs);
 #endif
@@ -256,7 +265,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     const bool offscreen = a.headless;
     auto platform = platform::SdlPlatform::Create(
         offscreen ? platform::SdlPlatform::Mode::Offscreen : platform::SdlPlatform::Mode::Window,
-        a.windowWidth.value_or(0), a.windowHeight.value_or(0));
+        a.windowWidth.value_or(0), a.windowHeight.value_or(0), !offscreen && WindowMode::Stored(rt));
     if (!platform) {
         err << "tankful: cannot start " << (offscreen ? "the offscreen renderer" : "the window")
             << " (the line above says why)\n";
@@ -264,6 +273,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     }
     platform->AttachAudio(rt.audio());
     rt.urlOpener = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
+    ConnectWindow(rt, *platform);
     AudioGuard audioGuard{platform};
 
     rt.saveWorldPicture = [&rt, p = platform.get()](const std::string& png, int w, int h) {
@@ -290,8 +300,15 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
+void ConnectWindow(engine::Runtime& rt, platform::SdlPlatform& p) {
+    if (!p.HasWindow()) return;
+    rt.isFullScreen = [&p] { return p.IsFullScreen(); };
+    rt.setFullScreen = [&p](bool on) { p.SetFullScreen(on); };
+}
+
 bool WindowFrame(engine::Runtime& rt, platform::SdlPlatform& p, double& last) {
     if (!p.PollEvents(rt.input) || rt.input.quitRequested) return false;
+    if (rt.input.fullScreenKey) WindowMode::Toggle(rt);
     double start = p.Now();
     float dt = static_cast<float>(std::clamp(start - last, 0.0, static_cast<double>(kMaxRealDelta)));
     last = start;

@@ -11,10 +11,13 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <fcntl.h>
+#include <random>
 #include <unistd.h>
 
 #include "app/PrefsCommands.h"
 #include "engine/prefs.h"
+#include "engine/crash_point.h"
 #include "engine/prefs_backup.h"
 
 namespace app {
@@ -35,6 +38,32 @@ bool Exists(const std::string& p) {
     return fs::exists(p, ec);
 }
 
+void RemoveQuietly(const std::string& p) {
+    std::error_code ec;
+    for (const char* side : {"", "-journal", "-wal", "-shm"}) fs::remove(p + side, ec);
+}
+
+// Makes a rename in the store's folder survive a power cut.
+void SyncFolderOf(const std::string& path) {
+    const fs::path folder = fs::path(path).parent_path();
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// A free name "<store>.tmp-NNNNNN" beside the store: the next start removes it if it is left.
+std::string IncomingName(const std::string& store) {
+    std::random_device rd;
+    for (;;) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%06u", static_cast<unsigned>(rd() % 1000000));
+        std::string name = store + ".tmp-" + digits;
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(name, ec))) return name;
+    }
+}
+
 // ---- backup and restore ----------------------------------------------------------------------
 }  // namespace
 
@@ -46,6 +75,15 @@ int BackupCommand(const std::string& store, const std::string& file, std::ostrea
     if (Exists(file)) {
         err << "tankful: " << file << " already exists; choose a new file name (nothing was written)\n";
         return 2;
+    }
+    if (const fs::path folder = fs::path(file).parent_path(); !folder.empty()) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec || !fs::is_directory(folder)) {
+            err << "tankful: cannot create the folder " << folder.string() << " for " << file << ": "
+                << (ec ? ec.message() : std::string("a file of that name is in the way")) << " (nothing was written)\n";
+            return 1;
+        }
     }
     if (auto error = engine::CopyStore(store, file)) {
         err << "tankful: " << *error << '\n';
@@ -60,26 +98,41 @@ int RestoreCommand(const std::string& store, const std::string& file, std::ostre
         err << "tankful: " << file << " is the store itself; nothing to restore\n";
         return 2;
     }
-    const std::string problem = engine::StoreProblem(file);
+    const std::string problem = engine::RestorableProblem(file);
     if (!problem.empty()) {
         err << "tankful: " << file << " cannot be restored: " << problem << " (the store was not changed)\n";
         return 2;
     }
+    // The new store is copied and checked beside the old one first; only then do two renames
+    // swap them. A kill before the second leaves the old store moved aside, which the next start
+    // puts back (engine::PutBackMovedAside), and the copy as a leftover it removes.
+    const std::string incoming = IncomingName(store);
+    if (auto error = engine::CopyStore(file, incoming, engine::CopySource::Still)) {
+        err << "tankful: " << *error << "; the store was left as it was\n";
+        return 1;
+    }
+    engine::CrashPoint("restore-copied");
     std::optional<std::string> aside;
     if (Exists(store)) {
         std::string error;
         aside = engine::MoveStoreAside(store, "before-restore", error);
         if (!aside) {
+            RemoveQuietly(incoming);
             err << "tankful: " << error << " (the store was not changed)\n";
             return 1;
         }
     }
-    if (auto error = engine::CopyStore(file, store)) {
+    engine::CrashPoint("restore-moved-aside");
+    std::error_code ec;
+    fs::rename(incoming, store, ec);
+    if (ec) {
         const bool back = !aside || engine::MoveStoreBack(*aside, store);
-        err << "tankful: " << *error << "; "
+        RemoveQuietly(incoming);
+        err << "tankful: cannot put " << file << " in place of " << store << ": " << ec.message() << "; "
             << (back ? "the store was left as it was\n" : "the store as it was is kept at " + *aside + "\n");
         return 1;
     }
+    SyncFolderOf(store);
     // Opening it once puts it in the game's journal mode and proves that the game can read it.
     engine::Prefs::Open(store);
     out << "Restored " << store << " from " << file;

@@ -43,6 +43,8 @@ inline constexpr const char* kReducedMotion = "REDUCEDMOTION";
 inline constexpr const char* kHoldToClean = "HOLDTOCLEAN";
 // 1: every screen at 30 frames a second (the comfort settings); absent or 0: 60.
 inline constexpr const char* kBatterySaver = "BATTERYSAVER";
+// int, default 0: 1 when the player chose full screen (F11, Alt+Enter or Settings)
+inline constexpr const char* kFullScreen = "FULLSCREEN";
 
 // ---- defaults on read
 inline constexpr int kDefaultCoins = 100;

@@ -48,12 +48,14 @@ struct Input {
     bool quitRequested = false;
     std::string textTyped;     // text typed this frame (for focused input fields)
     bool backspace = false, deleteKey = false, leftKey = false, rightKey = false, enterKey = false;
+    bool fullScreenKey = false;  // F11 or Alt+Enter went down this frame
 
     // Called by the runtime when a frame ends: edge flags only last one frame.
     void EndFrame() {
         pointerDown = pointerUp = backDown = false;
         textTyped.clear();
         backspace = deleteKey = leftKey = rightKey = enterKey = false;
+        fullScreenKey = false;
     }
     void Press(Vec2 p) { pointer = p; pointerDown = true; pointerHeld = true; }
     void Move(Vec2 p) { pointer = p; }

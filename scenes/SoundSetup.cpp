@@ -128,6 +128,8 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     Label(rt, "SoundLabel", panel, {-410, top + 280}, {170, 64}, "<b>Sound</b>", 30, engine::Text::Font::Title,
           Palette::kText, engine::Text::Align::Left);
     auto& sfx = VolumeSlider(rt, "sliders1", panel, {-170, top + 280});
+    Label(rt, "FullScreenLabel", panel, {-375, top + 395}, {240, 60}, "<b>Full screen</b>", 27,
+          engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left);
     GameObject& rule = Ui(rt, "ColumnRule", panel, {0, top + 268}, {4, 300});
     Face(rule, Tinted(Color{1, 1, 1, 0.18f}, 2)).raycastTarget = false;
 
@@ -170,6 +172,8 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     auto [holdClick, holdText] = onOff("HoldToClean", top + 310);
     rowLabel("BatterySaverLabel", "Battery saver", top + 395);
     auto [saverClick, saverText] = onOff("BatterySaver", top + 395);
+    auto [fullClick, fullText] = onOff("FullScreen", top + 395);
+    fullClick->gameObject().transform().SetLocalPosition({-100, top + 395, 0});
 
     auto& close = *RoundButton(rt, "CloseSettingPanel", panel, {480, top + 50}, 72, "art/ui/close.svg", "",
                                RedStyle(36), nullptr)
@@ -181,7 +185,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     adsButton.SetActive(consent);
 
     // Named copies: older compilers (the browser build's) cannot capture structured bindings.
-    Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText), saverSwitch(saverText);
+    Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText), saverSwitch(saverText), fullSwitch(fullText);
     auto& settings = root.AddComponentWith<Settings>([&](Settings& s) {
         s.BlockBG = block;
         s.Panel = panel;
@@ -191,6 +195,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
         s.ReducedMotionSwitch = motionSwitch;
         s.HoldToCleanSwitch = holdSwitch;
         s.BatterySaverSwitch = saverSwitch;
+        s.FullScreenSwitch = fullSwitch;
         s.ChosenStyle = chosen;
         s.OtherStyle = other;
     });
@@ -207,6 +212,9 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     });
     saverClick->AddListener([self] {
         if (self) self->ToggleBatterySaver();
+    });
+    fullClick->AddListener([self] {
+        if (self) self->ToggleFullScreen();
     });
     Ref<engine::Slider> musicRef(music), sfxRef(sfx);
     music.AddListener([self, musicRef](float) {

@@ -1,4 +1,5 @@
 #include "shell/Settings.h"
+#include "shell/WindowMode.h"
 
 #include "core/SavedKeys.h"
 #include "engine/prefs.h"
@@ -77,6 +78,7 @@ void Settings::CheckComfort() {
         if (auto* img = face ? face->GetComponent<engine::Image>() : nullptr) img->shape = on ? ChosenStyle : OtherStyle;
     };
     show(ReducedMotionSwitch, c.reducedMotion);
+    show(FullScreenSwitch, WindowMode::Now(runtime()));
     show(HoldToCleanSwitch, c.holdToClean);
     show(BatterySaverSwitch, c.batterySaver);
 }
@@ -94,6 +96,12 @@ void Settings::ToggleReducedMotion() {
     Comfort::Choice c = Comfort::Stored(runtime());
     c.reducedMotion = !c.reducedMotion;
     Comfort::Save(runtime(), c);
+    CheckComfort();
+}
+
+void Settings::ToggleFullScreen() {
+    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    WindowMode::Toggle(runtime());
     CheckComfort();
 }
 

@@ -22,6 +22,7 @@ public:
     // of reduced motion, hold to clean and the battery saver (their labels read "On" or "Off").
     std::array<engine::Ref<engine::Image>, 3> TextSizeButtons;
     engine::Ref<engine::Text> ReducedMotionSwitch, HoldToCleanSwitch, BatterySaverSwitch;
+    engine::Ref<engine::Text> FullScreenSwitch;  // "On" or "Off", as the window is
     engine::ShapeStyle ChosenStyle, OtherStyle;
 
     // Opens the ad-consent panel and says whether there was one. The consent panel sits beside
@@ -46,4 +47,6 @@ public:
     void ToggleReducedMotion();
     void ToggleHoldToClean();
     void ToggleBatterySaver();
+    // Full screen or a window, switched at once and used at the next start.
+    void ToggleFullScreen();
 };

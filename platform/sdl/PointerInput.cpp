@@ -54,7 +54,10 @@ bool PointerInput::Handle(const SDL_Event& e, engine::Input& in) {
         if (sc == SDL_SCANCODE_DELETE) in.deleteKey = true;
         if (sc == SDL_SCANCODE_LEFT) in.leftKey = true;
         if (sc == SDL_SCANCODE_RIGHT) in.rightKey = true;
-        if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && !e.key.repeat) in.enterKey = true;
+        const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+        const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        if (!e.key.repeat && (sc == SDL_SCANCODE_F11 || (enter && alt))) in.fullScreenKey = true;
+        if (enter && !alt && !e.key.repeat) in.enterKey = true;
         break;
     }
     case SDL_TEXTINPUT:
