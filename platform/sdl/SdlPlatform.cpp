@@ -266,11 +266,13 @@ bool SdlPlatform::InitWindow() {
         engine::Log::Line(std::string("Cannot open the window: ") + SDL_GetError());
         return false;
     }
+#ifndef __EMSCRIPTEN__  // a page's canvas has the size the page gives it
     int w, h;
     WindowSize(window_, w, h);
     if (width_ > 0) w = width_, h = height_;
     SDL_SetWindowSize(window_, w, h);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+#endif
     if (fullScreen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window_);
     SetIcon(window_);

@@ -9,9 +9,10 @@
 // installable and plays with the server stopped; a 40 px notch moves the controls clear of it;
 // the back gesture opens the exit panel and Quit goes back to the splash screen; ten purchases
 // each followed by a reload 50 ms later are all kept; a page opened as a file says to serve it;
-// and without WebGL the page at 2.625 device pixels per CSS pixel looks as it does with WebGL.
+// without WebGL the page at 2.625 device pixels per CSS pixel looks as it does with WebGL; and a
+// newer build on the server is played from the next start on, never while a page runs.
 // Exit 0 passed, 1 failed, 77 (skipped) when there is no browser build.
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -275,6 +276,39 @@ try {
   check(gl.w === flat.w && gl.h === flat.h, `both pictures are ${gl.w} x ${gl.h}`);
   const diff = quarterDifferences(gl, flat);
   check(diff.every((d) => d < 8), `without WebGL the page is drawn as with it (mean difference per quarter: ${diff.map((d) => d.toFixed(1)).join(', ')})`);
+
+  // A newer build on the server: the running page keeps its own build, the next start takes the
+  // new one whole.
+  const copy = mkdtempSync(join(tmpdir(), 'tankful-site-'));
+  cpSync(site, copy, { recursive: true });
+  const old = await serve(copy, 0);
+  try {
+    browser = await Browser.launch({});
+    const p = await browser.newPage();
+    pages.push(p);
+    await p.viewport(915, 412, { mobile: true, scale: 2 });
+    await load(p, old.url, 'for the update');
+    await p.until('navigator.serviceWorker.ready.then((r) => r.active && r.active.state === "activated")', 30000,
+      'the service worker to keep the game');
+    const sw = readFileSync(join(copy, 'sw.js'), 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-next'");
+    writeFileSync(join(copy, 'sw.js'), sw);
+    writeFileSync(join(copy, 'index.html'), readFileSync(join(copy, 'index.html'), 'utf8')
+      .replace('<title>', '<meta name="tankful-build" content="next">\n<title>'));
+    const isNext = '!!document.querySelector("meta[name=tankful-build]")';
+    await p.reload();
+    await p.until('window.tankfulFirstFrameMs', 60000, 'the first frame while a newer build installs');
+    check(!(await p.eval(isNext)), 'a visit while a newer build is on the server plays the build it has');
+    await p.until('navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting))', 30000,
+      'the newer build to wait for the next start');
+    await p.reload();
+    await p.until(`${isNext} && window.tankfulFirstFrameMs`, 60000, 'the newer build at the next start');
+    check(true, 'the next start plays the newer build');
+    await browser.close();
+    browser = null;
+  } finally {
+    old.server.close();
+    rmSync(copy, { recursive: true, force: true });
+  }
 } catch (e) {
   failed = true;
   console.error(`FAILED: ${e.message}`);
