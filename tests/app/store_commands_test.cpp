@@ -21,6 +21,7 @@
 
 namespace fs = std::filesystem;
 using engine::Prefs;
+using namespace std::string_literals;
 
 namespace {
 
@@ -255,7 +256,7 @@ TEST_F(StoreTool, ExportThenImportBringsBackEveryTypeToTheBit) {
 
 struct MalformedCase {
     const char* name;
-    const char* text;
+    std::string text;
     int line;
     const char* reason;
 };
@@ -294,6 +295,19 @@ const MalformedCase kMalformed[] = {
     {"DuplicateKey", HEAD "    {\"key\": \"A\", \"type\": \"int\", \"value\": 2}\n  ]\n}\n", 5, "appears twice"},
     {"EntryOnLaterLine", HEAD "    {\"key\": \"B\", \"type\": \"int\", \"value\": 2},\n\n    {\"key\": \"C\",\n \"type\": \"x\", \"value\": 1}\n  ]\n}\n",
      7, "int, float or string"},
+    {"WholeNumberBeyond64Bits", HEAD "    {\"key\": \"B\", \"type\": \"int\", \"value\": 18446744073709551615}\n  ]\n}\n", 5,
+     "outside the range of a 64-bit whole number"},
+    {"NumberBeyondADouble", HEAD "    {\"key\": \"B\", \"type\": \"float\", \"value\": 1e999}\n  ]\n}\n", 5, "is too large"},
+    {"MemberTwiceInAnEntry", HEAD "    {\"key\": \"B\", \"type\": \"int\", \"value\": 2, \"value\": 3}\n  ]\n}\n", 5,
+     "appears twice in one object"},
+    {"SecondKeysList", HEAD "    {\"key\": \"B\", \"type\": \"int\", \"value\": 2}\n  ],\n  \"keys\": []\n}\n", 7,
+     "\"keys\" appears twice"},
+    {"NulAfterTheDocument", HEAD "    {\"key\": \"B\", \"type\": \"int\", \"value\": 2}\n  ]\n}\n\0{\"more\": 1}"s, 8,
+     "after the end of the document"},
+    {"GarbageAfterTheDocument", HEAD "    {\"key\": \"B\", \"type\": \"int\", \"value\": 2}\n  ]\n}\n\nand more", 9,
+     "after the end of the document"},
+    {"NestedTooDeep", HEAD "    {\"key\": \"B\", \"type\": \"int\", \"value\": " + std::string(5000, '[') + "\n", 5,
+     "nested deeper"},
     {"NotAnExport", "{\"keys\": []}\n", 1, "not a Tankful export"},
     {"Empty", "", 1, "not valid JSON"},
 };
