@@ -16,14 +16,15 @@ cd "$(dirname "$0")/.."
 mode=${1:-play}
 shift || true
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libpng-dev libsqlite3-dev
+  libfontconfig-dev
   libglm-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comfortaa fonts-quicksand fonts-dejavu-core xvfb xauth
   desktop-file-utils appstream man-db lintian)
 # The package's library dependencies are read off the binary by dpkg-shlibdeps.
 if [ "$mode" = deb ]; then packages+=(dpkg-dev file); fi
 # The browser build: the compiler, what makes SQLite's single-file source, the browser that
-# tests the page, and apt-get source's unpacking tools.
-web_packages=(emscripten tcl chromium dpkg-dev nodejs)
+# tests the page, apt-get source's unpacking tools, and the compressors of the site's files.
+web_packages=(emscripten tcl chromium dpkg-dev nodejs brotli gzip)
 case "$mode" in
   serve) exec node tools/web/serve.mjs build-web/site "$@" ;;
   web|web-test) packages+=("${web_packages[@]}") ;;

@@ -41,7 +41,9 @@ public:
     // offscreen surface. Any shape is filled: the logical screen is the 1280 x 720 reference
     // grown on one side to the shape (engine::ScreenFit), so there are no bars.
     // `fullScreen`: the window opens full screen on the desktop (F11 and Alt+Enter switch it).
-    static std::unique_ptr<SdlPlatform> Create(Mode mode, int width = 0, int height = 0, bool fullScreen = false);
+    // `why`, when given, is set to the reason on failure (naming the display for a window).
+    static std::unique_ptr<SdlPlatform> Create(Mode mode, int width = 0, int height = 0, bool fullScreen = false,
+                                               std::string* why = nullptr);
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -92,6 +94,8 @@ public:
 
     Mode mode() const { return mode_; }
     const std::string& lastURL() const { return lastURL_; }
+    // The phone's back key as the next frame sees it (the browser's back gesture sends it).
+    void PressBack();
     // Frames the window has drawn and shown (a frame just like the one on the screen is not).
     long long presentedFrames() const { return presented_; }
 
@@ -125,6 +129,7 @@ private:
     bool typing_ = false;                         // SDL text input started
     long long presented_ = 0;
     bool fullScreen_ = false;                     // asked for at start
+    std::string error_;                           // why Init failed
     unsigned long long start_ = 0;
     double frequency_ = 1;
 };
