@@ -27,9 +27,18 @@ inline Vec2 ReferenceOrigin(Vec2 screen) {
             (screen.y > kRefHeight ? screen.y - kRefHeight : 0) * 0.5f};
 }
 
+// How far in from each edge of the screen a control must stay to be clear of a notch, rounded
+// corners or the system's gesture bars, in logical pixels.
+struct Insets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct Input {
     // The whole screen in logical pixels (the platform keeps it current; 16:9 by default).
     Vec2 screen{kRefWidth, kRefHeight};
+    // The screen's safe area (the platform keeps it current where the system tells it; none by
+    // default). Anchored controls stay inside it; full-screen layers still reach every edge.
+    Insets safe;
     // The primary pointer: the first finger, or the mouse.
     Vec2 pointer{0, 0};
     bool pointerHeld = false;
@@ -41,12 +50,24 @@ struct Input {
     bool backspace = false, deleteKey = false, leftKey = false, rightKey = false, enterKey = false;
     bool fullScreenKey = false;  // F11 or Alt+Enter went down this frame
 
+    // A keyboard or a game controller played without a pointer (engine/ui/navigation.cpp).
+    struct Pad {
+        // A step this frame: the arrow keys (with the key's repeat) or the D-pad.
+        bool up = false, down = false, left = false, right = false;
+        bool arrows = false;                  // the step came from the arrow keys
+        bool next = false, previous = false;  // Tab, Shift+Tab
+        bool press = false;                   // Enter, Space or A went down this frame
+        bool held = false;                    // Enter, Space or A is held
+        Vec2 move{0, 0};                      // -1..1 on each axis: the arrow keys held, or the left stick
+    } pad;
+
     // Called by the runtime when a frame ends: edge flags only last one frame.
     void EndFrame() {
         pointerDown = pointerUp = backDown = false;
         textTyped.clear();
         backspace = deleteKey = leftKey = rightKey = enterKey = false;
         fullScreenKey = false;
+        pad.up = pad.down = pad.left = pad.right = pad.arrows = pad.next = pad.previous = pad.press = false;
     }
     void Press(Vec2 p) { pointer = p; pointerDown = true; pointerHeld = true; }
     void Move(Vec2 p) { pointer = p; }

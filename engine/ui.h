@@ -60,15 +60,20 @@ Rect2 VisibleReferenceRect(const GameObject& obj);
 // A stretched axis glues the element's start to the screen's start and its end to the screen's
 // end, so a full-screen backdrop still covers the whole screen; its children go by the anchor.
 // Touch follows the same places: the event system hits what it draws.
+// Where the screen has a safe area (a notch, rounded corners), an anchored element also moves in
+// by the inset of the sides it sticks to (the middle by half the difference), so it stays clear.
 class ScreenAnchor : public Component {
 public:
     Vec2 anchor{0.5f, 0.5f};
     bool stretchX = false, stretchY = false;
 
-    // How far the reference place moves on a screen of that logical size.
-    Vec2 Shift(Vec2 screen) const { return ReferenceOrigin(screen) * 2.0f * anchor; }
+    // How far the reference place moves on a screen of that logical size and safe area.
+    Vec2 Shift(Vec2 screen, const Insets& safe = {}) const {
+        return ReferenceOrigin(screen) * 2.0f * anchor +
+               Vec2(safe.left + (-safe.right - safe.left) * anchor.x, safe.top + (-safe.bottom - safe.top) * anchor.y);
+    }
     // The element's screen rect from its reference rect.
-    Rect2 Place(Rect2 reference, Vec2 screen) const;
+    Rect2 Place(Rect2 reference, Vec2 screen, const Insets& safe = {}) const;
 };
 
 // Group opacity and interaction flags for an object and its children.
@@ -301,6 +306,13 @@ struct UIDrawItem {
 
 // Pointer routing for the UI: the top-most element under the pointer gets it, within the
 // blocks-touches and interactable flags of the CanvasGroups above it.
+// Asks for a pointer on this screen that the arrow keys or a controller's left stick move, and
+// that Enter, Space or A held presses: it scratches, drags and feeds as a finger does.
+class PadPointer : public Component {
+public:
+    float speed = 700;  // logical pixels a second at full tilt
+};
+
 class EventSystem : public Subsystem {
 public:
     explicit EventSystem(Runtime& rt) : rt_(rt) {}
@@ -321,6 +333,15 @@ public:
     bool dragging() const { return dragged_; }
     InputField* focusedField() const { return focused_.get(); }
 
+    // Playing with the keys or a controller (engine/ui/navigation.cpp): the controls a finger
+    // could press now, in reading order; the one the ring is on (while it still could be), and
+    // where the ring and the pad's pointer are drawn when they are shown.
+    std::vector<Component*> Focusables() const;
+    Component* focused() const;
+    void SetFocus(Component* c);  // shows the ring on it (nullptr: none)
+    bool FocusRing(Rect2& rect) const;
+    bool PadPointerAt(Vec2& at) const;
+
     // Registration, from the components.
     void AddCanvas(Canvas& c);
     void RemoveCanvas(const Canvas& c);
@@ -340,6 +361,9 @@ private:
     void OnHeld(Vec2 p);
     void OnRelease(Vec2 p);
     void RouteKeys();
+    bool Reachable(Component& c, Rect2& rect) const;
+    void Navigate();
+    void MovePadPointer(PadPointer& pointer);
 
     Runtime& rt_;
     Ref<Component> pressed_;     // button, slider, scroll view or input field being pressed
@@ -355,6 +379,11 @@ private:
     };
     std::vector<Listener> listeners_;
     std::vector<Listener> listenerScratch_;
+    Ref<Component> focus_;          // the control the ring is on
+    bool ringShown_ = false;        // the last thing the player did was a step of the keys or pad
+    bool pointerShown_ = false;     // the pad's pointer moved or pressed since the last touch
+    bool padPressing_ = false;      // the pad holds the pointer down
+    bool padConsumedPress_ = false; // the press that is held went to the ring's control
 };
 
 }  // namespace engine
