@@ -102,13 +102,15 @@ void Settings::SetTextSize(int percent) {
     CheckComfort();
 }
 
-void Settings::ToggleReducedMotion() {
+void Settings::ToggleComfort(bool Comfort::Choice::*which) {
     if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
     Comfort::Choice c = Comfort::Stored(runtime());
-    c.reducedMotion = !c.reducedMotion;
+    c.*which = !(c.*which);
     Comfort::Save(runtime(), c);
     CheckComfort();
 }
+
+void Settings::ToggleReducedMotion() { ToggleComfort(&Comfort::Choice::reducedMotion); }
 
 void Settings::ToggleFullScreen() {
     if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
@@ -116,21 +118,9 @@ void Settings::ToggleFullScreen() {
     CheckComfort();
 }
 
-void Settings::ToggleHoldToClean() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
-    Comfort::Choice c = Comfort::Stored(runtime());
-    c.holdToClean = !c.holdToClean;
-    Comfort::Save(runtime(), c);
-    CheckComfort();
-}
+void Settings::ToggleHoldToClean() { ToggleComfort(&Comfort::Choice::holdToClean); }
 
-void Settings::ToggleBatterySaver() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
-    Comfort::Choice c = Comfort::Stored(runtime());
-    c.batterySaver = !c.batterySaver;
-    Comfort::Save(runtime(), c);
-    CheckComfort();
-}
+void Settings::ToggleBatterySaver() { ToggleComfort(&Comfort::Choice::batterySaver); }
 
 void Settings::ToggleRelaxedCare() {
     if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
