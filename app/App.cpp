@@ -167,6 +167,41 @@ void RegisterGameScriptCommands() {
         else if (args[0] == "stall") ads->SetOutcome(HouseAdService::Outcome::Stall);
         else throw ScriptError("ad takes fill, fail or stall, not \"" + args[0] + "\"");
     });
+    // `pad up|down|left|right|next|previous|press`: one step or press of the keys or a game
+    // controller, then a frame; `pad hold`, `pad let-go`: Enter or A held down or let go, then a
+    // frame; `pad move DX DY SECONDS`: the stick held so (-1..1 each way) for SECONDS, then let go.
+    RegisterScriptCommand("pad", [](ScriptRunner& r, const std::vector<std::string>& args) {
+        engine::Input::Pad& pad = r.runtime().input.pad;
+        const std::string what = args.empty() ? "" : args[0];
+        if (args.size() == 1) {
+            if (what == "up") pad.up = true;
+            else if (what == "down") pad.down = true;
+            else if (what == "left") pad.left = true;
+            else if (what == "right") pad.right = true;
+            else if (what == "next") pad.next = true;
+            else if (what == "previous") pad.previous = true;
+            else if (what == "press") pad.press = pad.held = true;
+            else if (what == "hold") pad.held = true;
+            else if (what == "let-go") pad.held = false;
+            else throw ScriptError("pad takes up, down, left, right, next, previous, press, hold, let-go or move");
+            r.Frames(1);
+            if (what == "press") {
+                pad.held = false;
+                r.Frames(1);
+            }
+            return;
+        }
+        if (what != "move" || args.size() != 4) throw ScriptError("pad move needs DX DY SECONDS");
+        try {
+            pad.move = {std::stof(args[1]), std::stof(args[2])};
+            const int frames = std::max(1, static_cast<int>(std::lround(std::stof(args[3]) * 60)));
+            r.Frames(frames);
+        } catch (const std::logic_error&) {
+            throw ScriptError("pad move needs DX DY SECONDS as numbers");
+        }
+        pad.move = {0, 0};
+        r.Frames(1);
+    });
     RegisterScriptCommand("tap-fish", [](ScriptRunner& run, const std::vector<std::string>& args) {
         if (args.size() != 1 || args[0].empty() || args[0].find_first_not_of("0123456789") != std::string::npos)
             throw ScriptError("tap-fish takes the fish's place in the tank's list: 0, 1, ...");

@@ -41,12 +41,24 @@ struct Input {
     bool backspace = false, deleteKey = false, leftKey = false, rightKey = false, enterKey = false;
     bool fullScreenKey = false;  // F11 or Alt+Enter went down this frame
 
+    // A keyboard or a game controller played without a pointer (engine/ui/navigation.cpp).
+    struct Pad {
+        // A step this frame: the arrow keys (with the key's repeat) or the D-pad.
+        bool up = false, down = false, left = false, right = false;
+        bool arrows = false;                  // the step came from the arrow keys
+        bool next = false, previous = false;  // Tab, Shift+Tab
+        bool press = false;                   // Enter, Space or A went down this frame
+        bool held = false;                    // Enter, Space or A is held
+        Vec2 move{0, 0};                      // -1..1 on each axis: the arrow keys held, or the left stick
+    } pad;
+
     // Called by the runtime when a frame ends: edge flags only last one frame.
     void EndFrame() {
         pointerDown = pointerUp = backDown = false;
         textTyped.clear();
         backspace = deleteKey = leftKey = rightKey = enterKey = false;
         fullScreenKey = false;
+        pad.up = pad.down = pad.left = pad.right = pad.arrows = pad.next = pad.previous = pad.press = false;
     }
     void Press(Vec2 p) { pointer = p; pointerDown = true; pointerHeld = true; }
     void Move(Vec2 p) { pointer = p; }

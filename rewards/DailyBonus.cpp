@@ -11,6 +11,8 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
+#include "engine/ui.h"
+#include "shell/Celebration.h"
 #include "shell/ExtensionMethods.h"
 #include "shell/GameSound.h"
 #include "shell/PanelTurns.h"
@@ -217,6 +219,7 @@ void DailyBonus::ClickCollectBtn(int BtnId) {
     SetLook(BtnId, DayIcons, false);
     openStep_ = -1;
     auto& prefs = runtime().prefs();
+    const int before = CoinCounter::Balance(runtime());
     {
         // One transaction: a claim is either paid and recorded, or neither.
         engine::Prefs::Batch batch(prefs);
@@ -234,7 +237,13 @@ void DailyBonus::ClickCollectBtn(int BtnId) {
     RefreshAllCoins();
     shownMinutes_ = -1;
     ShowWhen();
+    // The coins fly out of the step's gift; a week in a row (and every day after) is a party.
+    engine::Vec2 from = runtime().input.screen * 0.5f;
+    if (auto* icon = DayIcons[static_cast<size_t>(BtnId)].get())
+        if (auto* r = icon->GetComponent<engine::UIRect>()) from = (r->ScreenRect().min + r->ScreenRect().max) * 0.5f;
     ClosePanel();
+    Celebration::Coins(runtime(), from, before, CoinCount);
+    if (BtnId >= kConfettiStep) Celebration::Confetti(runtime());
 }
 
 // ---- the panel -------------------------------------------------------------------------------

@@ -475,6 +475,7 @@ void BuildHomeScene(engine::Runtime& rt) {
     AddHubPanels(rt, canvas, hub, hubManager);
     AddMainGuide(rt, canvas, hub);
     AddRestoredNotice(rt, canvas, {set.Text("restoredFromBackup"), set.Text("restoredPutBack"), set.Text("restoredFresh")});
+    AddCelebration(rt);
 }
 
 }  // namespace scenes

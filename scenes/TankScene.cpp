@@ -864,6 +864,8 @@ void BuildTankScene(engine::Runtime& rt) {
 
     GameObject& canvas = rt.CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
+    // Without a pointer, the arrow keys or a controller's stick move one over the glass.
+    canvas.AddComponent<engine::PadPointer>();
 
     // The dust on the glass: over the fish, under every control; the finger scratches it off.
     GameObject& fungus = Ui(rt, "Fungus", canvas, {0, 0}, {1280, 720}, {0, 0});
@@ -1040,6 +1042,7 @@ void BuildTankScene(engine::Runtime& rt) {
 
     BuildFishNaming(rt, canvas, set);
     AddPhotoAndCalm(rt, canvas, *m.ButtonSet, fungus);  // last: see PhotoSetup.h
+    AddCelebration(rt);
 
     // The fish keep to the open water between the left column and the right edge, under the bar.
     tank.AddComponentWith<SwimArea>([&](SwimArea& a) {

@@ -7,6 +7,7 @@
 #include "engine/render.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "shell/Celebration.h"
 #include "shell/MiddleMark.h"
 #include "shell/PanelSlide.h"
 #include "tank_screen/SliderLook.h"
@@ -157,6 +158,16 @@ inline GameObject& PillButton(engine::Runtime& rt, const std::string& name, Game
                             "<b>" + text + "</b>", size.y * 0.38f, engine::Text::Font::Title);
     t.outline = true;
     return o;
+}
+
+// Flying coins, sparkles and confetti over everything of the screen, in the palette's colours.
+inline Celebration& AddCelebration(engine::Runtime& rt) {
+    return rt.CreateObject("Celebration").AddComponentWith<Celebration>([](Celebration& c) {
+        c.CoinSpr = engine::SpriteLibrary::Load("art/ui/coin.svg");
+        c.SparkleSpr = engine::SpriteLibrary::Load("art/ui/sparkle.svg");
+        c.ConfettiColors = {Palette::kCoin, Color::Hex(0xFF8A78), Color::Hex(0x66DC97), Color::Hex(0x7FD7F5),
+                            Color::Hex(0xF7A8D8), Color::Hex(0xFFFFFF)};
+    });
 }
 
 // Shows that a scroll view scrolls: fades of the card's colour `fade` over the view's cut edges and

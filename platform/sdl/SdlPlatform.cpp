@@ -205,7 +205,7 @@ bool SdlPlatform::InitWindow() {
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", TANKFUL_APP_ID, 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", TANKFUL_APP_ID, 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Tankful");
-    unsigned flags = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+    unsigned flags = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_GAMECONTROLLER;
     if (SDL_InitSubSystem(flags) != 0) {
         engine::Log::Line(std::string("Cannot start SDL video: ") + SDL_GetError() +
                           " (run with --headless where there is no display)");
@@ -324,6 +324,7 @@ SdlPlatform::~SdlPlatform() {
     shotPainter_.reset();
     if (shotRenderer_) SDL_DestroyRenderer(shotRenderer_);
     if (shotSurface_) SDL_FreeSurface(shotSurface_);
+    pointer_.reset();  // its game controllers close while SDL is still up
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlFlags_) SDL_QuitSubSystem(sdlFlags_);
@@ -380,8 +381,12 @@ void SdlPlatform::Render(engine::Runtime& rt) {
         typing ? SDL_StartTextInput() : SDL_StopTextInput();
         typing_ = typing;
     }
-    painter_->Draw(rt);
-    SDL_RenderPresent(renderer_);
+    // A frame just like the one on the screen is neither drawn nor shown again.
+    if (!painter_->Unchanged(rt)) {
+        painter_->Draw(rt);
+        SDL_RenderPresent(renderer_);
+        ++presented_;
+    }
     painter_->Warm(rt);  // after the frame is shown, so it never delays one
 }
 

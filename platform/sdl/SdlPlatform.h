@@ -92,6 +92,8 @@ public:
 
     Mode mode() const { return mode_; }
     const std::string& lastURL() const { return lastURL_; }
+    // Frames the window has drawn and shown (a frame just like the one on the screen is not).
+    long long presentedFrames() const { return presented_; }
 
 private:
     explicit SdlPlatform(Mode mode);
@@ -121,6 +123,7 @@ private:
     int logicalW_ = 0, logicalH_ = 0;             // the renderer's logical size in force
     int shotW_ = 0, shotH_ = 0;                   // the offscreen surface's pixel size
     bool typing_ = false;                         // SDL text input started
+    long long presented_ = 0;
     bool fullScreen_ = false;                     // asked for at start
     unsigned long long start_ = 0;
     double frequency_ = 1;
