@@ -41,6 +41,7 @@
 #include "scenes/AllScenes.h"
 #include "tank_screen/PhotoMode.h"
 #include "shell/Comfort.h"
+#include "shell/PlayerLanguage.h"
 #include "shell/WindowMode.h"
 #include "scenes/AdsSetup.h"
 #include "ads/HouseAdService.h"
@@ -262,6 +263,9 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     std::unique_ptr<engine::Prefs> prefs = engine::Prefs::Open(path);
     if (putBack && prefs->RecoveredHow() == engine::Prefs::Recovery::None)
         prefs->NoteRecovery(engine::Prefs::Recovery::PutBack, *putBack);
+#ifdef __EMSCRIPTEN__
+    if (!script) ReplayPageJournal(*prefs);
+#endif
     engine::Runtime::Options options;
     options.prefs = prefs.get();
     engine::ManualWallClock* virtualClock = nullptr;
@@ -287,6 +291,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     DailyBackup::Start(rt);  // on the game's clock, at start and a day later in a game left open
     ClockWitness::Start(rt);  // the latest moment seen, kept on every screen
     Comfort::ApplyStored(rt);
+    PlayerLanguage::ApplyStored(rt);
     scenes::RegisterAll(rt);
     const std::string start = a.startScene ? *a.startScene : scenes::DefaultStartScene(rt);
     if (!rt.HasScene(start)) {

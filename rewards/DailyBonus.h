@@ -49,7 +49,7 @@ public:
     // Per step: the tick of a step claimed in this streak, and the mark of the next step.
     std::vector<engine::Ref<engine::GameObject>> DayTicks, DayNextMarks;
     CountdownWords words;
-    std::string nextBonusText = "Next bonus {when}";
+    std::string nextBonusText;  // "{when}" is filled with the countdown line
 
     void OnEnable() override { CheckToday(); }
     void Update() override;

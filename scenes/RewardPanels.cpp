@@ -77,15 +77,15 @@ DailyBonus& BuildBonus(Runtime& rt, GameObject& root, const RewardTables& tables
                        const CountdownWords& words) {
     GameObject* card = nullptr;
     GameObject& panel = ModalCard(rt, root, "DailyBonusPanel", {1040, 640}, card);
-    Title(rt, "DailyBonusTitle", *card, {0, -262}, {600, 64}, tables.Text("bonusTitle", "Daily Bonus"), 46);
+    Title(rt, "DailyBonusTitle", *card, {0, -262}, {600, 64}, tables.Text("bonusTitle"), 46);
     engine::Text& hint = Label(rt, "DailyBonusHint", *card, {0, -212}, {800, 40},
-                               tables.Text("bonusHint", "Come back every day: each day in a row pays more!"), 24,
+                               tables.Text("bonusHint"), 24,
                                engine::Text::Font::Body, Palette::kSoftText);
     // In the hint's place while nothing is due.
     engine::Text& next = Label(rt, "DailyBonusNext", *card, {0, -212}, {800, 40}, "", 28, engine::Text::Font::Title,
                                Palette::kCoin);
     next.gameObject().SetActive(false);
-    const std::string nextWord = tables.Text("nextStep", "Next");
+    const std::string nextWord = tables.Text("nextStep");
     CoinPill(rt, "DailyBonusCoins", *card, {-400, -262});
     GameObject& close =
         RoundButton(rt, "CloseBonusPanel", *card, {470, -270}, 72, "art/ui/close.svg", "", RedStyle(36), nullptr);
@@ -96,12 +96,12 @@ DailyBonus& BuildBonus(Runtime& rt, GameObject& root, const RewardTables& tables
         b.NextText = next;
         b.ButtonWhen = buttonWhen;
         b.words = words;
-        b.nextBonusText = tables.Text("nextBonus", "Next bonus {when}");
+        b.nextBonusText = tables.Text("nextBonus");
         b.ClaimSpr = {engine::SpriteLibrary::Load("art/ui/bonus_closed.svg"),
                       engine::SpriteLibrary::Load("art/ui/bonus_open.svg")};
         for (size_t i = 0; i < b.CollectRewardValue.size(); ++i)
             if (i < tables.dailyBonus.size() && tables.dailyBonus[i] > 0) b.CollectRewardValue[i] = tables.dailyBonus[i];
-        const std::string dayWord = tables.Text("dayLabel", "Day ");
+        const std::string dayWord = tables.Text("dayLabel");
         for (int n = 0; n < 8; ++n) {
             const std::string id = std::to_string(n);
             Vec2 at{-345.0f + 230.0f * static_cast<float>(n % 4), n < 4 ? -62.0f : 176.0f};
@@ -200,15 +200,15 @@ SpinWheel& BuildWheel(Runtime& rt, GameObject& root, const RewardTables& tables,
     trigger.size = {6, 24};
 
     const float right = 270;
-    Title(rt, "WheelTitle", *card, {right, -250}, {420, 64}, tables.Text("wheelTitle", "Lucky Wheel"), 46);
-    Label(rt, "WheelHint", *card, {right, -198}, {420, 40}, tables.Text("wheelHint", "One free spin every day"), 24,
+    Title(rt, "WheelTitle", *card, {right, -250}, {420, 64}, tables.Text("wheelTitle"), 46);
+    Label(rt, "WheelHint", *card, {right, -198}, {420, 40}, tables.Text("wheelHint"), 24,
           engine::Text::Font::Body, Palette::kSoftText);
     CoinPill(rt, "WheelCoins", *card, {right, -120});
     engine::Text& score = Label(rt, "scoretext", *card, {right, 0}, {420, 80},
-                                tables.Text("wheelPrompt", "Spin to win!"), 48, engine::Text::Font::Title,
+                                tables.Text("wheelPrompt"), 48, engine::Text::Font::Title,
                                 Palette::kCoin);
     score.outline = true;
-    GameObject& spinBtn = PillButton(rt, "SpinBtn", *card, {right, 140}, {280, 100}, "", tables.Text("spinButton", "SPIN"),
+    GameObject& spinBtn = PillButton(rt, "SpinBtn", *card, {right, 140}, {280, 100}, "", tables.Text("spinButton"),
                                      GreenStyle(50), nullptr);
     GameObject& close =
         RoundButton(rt, "CloseWheelPanel", *card, {470, -280}, 72, "art/ui/close.svg", "", RedStyle(36), nullptr);
@@ -252,8 +252,8 @@ SpinWheel& BuildWheel(Runtime& rt, GameObject& root, const RewardTables& tables,
 RewardPanels AddRewardPanels(Runtime& rt, GameObject& canvas, const RewardButtonPlaces& at) {
     Runtime::BuildBatch batch(rt);
     const RewardTables tables = RewardTables::LoadContent();
-    const std::string bonusCaption = tables.Text("bonusButton", "Daily Bonus");
-    const std::string wheelCaption = tables.Text("wheelButton", "Lucky Wheel");
+    const std::string bonusCaption = tables.Text("bonusButton");
+    const std::string wheelCaption = tables.Text("wheelButton");
 
     GameObject& bonusBtn = RoundButton(rt, "OpenBonusPanel", canvas, at.bonus, at.size, "art/ui/gift.svg",
                                        bonusCaption, OrangeStyle(at.size / 2), nullptr);
@@ -266,10 +266,10 @@ RewardPanels AddRewardPanels(Runtime& rt, GameObject& canvas, const RewardButton
     // Under each button's caption, when its next reward comes: "Ready!" or "in 5 h 12 min". The
     // wheel's countdown is its timer box; its ready line takes the box's place.
     CountdownWords words;
-    words.ready = tables.Text("ready", words.ready);
-    words.hoursMinutes = tables.Text("inHoursMinutes", words.hoursMinutes);
-    words.hours = tables.Text("inHours", words.hours);
-    words.minutes = tables.Text("inMinutes", words.minutes);
+    words.ready = tables.Text("ready");
+    words.hoursMinutes = tables.Text("inHoursMinutes");
+    words.hours = tables.Text("inHours");
+    words.minutes = tables.Text("inMinutes");
     auto whenBox = [&](const std::string& name, const std::string& textName, Vec2 button) -> engine::Text& {
         GameObject& box = Ui(rt, name, canvas, {button.x, button.y + at.size / 2 + 44}, {138, 30});
         Anchor(box, at.edge);
