@@ -197,6 +197,8 @@ try {
   await phone.reload();
   await phone.until('window.tankfulFirstFrameMs', 60000, 'the first frame with the server stopped');
   check(JSON.stringify(await savedFish(phone)) === JSON.stringify(bought), 'with the server stopped the page loads, with the fish');
+  await phone.until('Module.FS.analyzePath("/content/art/sand/sand7.svg").exists', 10000, 'the sands fetched after the first frame');
+  check(true, 'the sands, fetched after the first frame, are kept for offline play too');
   await toTank(phone);
   await sleep(1000);
   expectRealPicture(await phone.screenshot(), 'phone_05_offline_tank.png');
