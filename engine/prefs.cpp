@@ -473,14 +473,14 @@ std::unique_ptr<Prefs> Prefs::Open(const std::string& path) {
         im.unreadable.clear();
         const std::string aside = MoveAside(path, bad.reason);
         if (auto backup = RestoreNewestBackup(path)) {
-            Log::Line("Prefs: " + path + " is not a readable store (" + bad.reason + "); moved it to " +
+            Log::Warning("Prefs: " + path + " is not a readable store (" + bad.reason + "); moved it to " +
                       aside + " and restored the backup of " + LocalDayAndTime(backup->taken) + " (" +
                       backup->path + ")");
             im.restoredFrom = backup->path;
             im.recovered = Recovery::FromBackup;
             im.recoveredFile = backup->path;
         } else {
-            Log::Line("Prefs: " + path + " is not a readable store (" + bad.reason + "); moved it to " +
+            Log::Warning("Prefs: " + path + " is not a readable store (" + bad.reason + "); moved it to " +
                       aside + " and started with an empty store");
             im.recovered = Recovery::StartedFresh;
             im.recoveredFile = aside;
@@ -536,6 +536,10 @@ std::string Prefs::DefaultPath() {
 }
 
 const std::string& Prefs::Path() const { return impl_->path; }
+
+void Prefs::Flush() {
+    if (impl_->db) sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
 const std::string& Prefs::RestoredFrom() const { return impl_->restoredFrom; }
 void Prefs::ForgetRestoredFrom() {
     impl_->restoredFrom.clear();

@@ -10,6 +10,7 @@
 //     platform->AttachAudio(rt.audio());       // before the first frame
 //     while (platform->PollEvents(rt.input)) { rt.Step(dt); platform->Render(rt); }
 //     platform->DetachAudio();                 // before the runtime goes
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,7 +42,9 @@ public:
     // offscreen surface. Any shape is filled: the logical screen is the 1280 x 720 reference
     // grown on one side to the shape (engine::ScreenFit), so there are no bars.
     // `fullScreen`: the window opens full screen on the desktop (F11 and Alt+Enter switch it).
-    static std::unique_ptr<SdlPlatform> Create(Mode mode, int width = 0, int height = 0, bool fullScreen = false);
+    // `why`, when given, is set to the reason on failure (naming the display for a window).
+    static std::unique_ptr<SdlPlatform> Create(Mode mode, int width = 0, int height = 0, bool fullScreen = false,
+                                               std::string* why = nullptr);
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -49,7 +52,11 @@ public:
     // Window: turns pending events into input; false once the player closed the window (or the
     // system asked to quit). Offscreen: always true, the input left as the caller filled it.
     // Both: input.screen is the screen's logical size (it follows a resized window).
+    // A phone's word that the app goes to the background calls `onEnterBackground` from here,
+    // before the app may be stopped; a word that memory is short drops the drawn pictures,
+    // which are made again as they are drawn.
     bool PollEvents(engine::Input& input) override;
+    std::function<void()> onEnterBackground;
     // Window: draws the frame and shows it (paced by vsync when the driver offers it).
     // Offscreen: nothing, so long scripted waits stay fast; see DrawOffscreen.
     void Render(engine::Runtime& rt) override;
@@ -127,6 +134,7 @@ private:
     bool typing_ = false;                         // SDL text input started
     long long presented_ = 0;
     bool fullScreen_ = false;                     // asked for at start
+    std::string error_;                           // why Init failed
     unsigned long long start_ = 0;
     double frequency_ = 1;
 };
