@@ -436,7 +436,50 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
         if (from > to) continue;
         int64_t fx = run.fx, fy = run.fy;
         uint32_t* d = Row(dst, oy);
-        for (int bx = from; bx <= to; ++bx, fx += stepX, fy += stepY) {
+        int bx = from;
+#ifdef TANKFUL_SSE2
+        // Four samples at a time, the same arithmetic as one at a time below (so the same
+        // pixels): two samples a register from the rows above and below, down then across,
+        // then blended over four target pixels at once.
+        const __m128i amod = _mm_set1_epi16(static_cast<short>(am)), full = _mm_set1_epi16(255);
+        auto blend = [&](__m128i v, __m128i under) {
+            if (am != 255) v = Div255Lanes(_mm_mullo_epi16(v, amod));
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+            return _mm_add_epi16(v, Div255Lanes(_mm_mullo_epi16(under, _mm_sub_epi16(full, a))));
+        };
+        for (; bx + 3 <= to; bx += 4) {
+            __m128i top[4], bottom[4];
+            uint32_t tx[4], ty[4];
+            for (int k = 0; k < 4; ++k, fx += stepX, fy += stepY) {
+                const int px = static_cast<int>(fx >> 16) - 1 - drawn.x, py = static_cast<int>(fy >> 16) - 1 - drawn.y;
+                const uint32_t* r0 = Row(src, py) + px;
+                top[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
+                bottom[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row(src, py + 1) + px));
+                tx[k] = static_cast<uint32_t>(fx >> 8) & 255, ty[k] = static_cast<uint32_t>(fy >> 8) & 255;
+            }
+            const __m128i t01 = _mm_unpacklo_epi64(top[0], top[1]), t23 = _mm_unpacklo_epi64(top[2], top[3]);
+            const __m128i b01 = _mm_unpacklo_epi64(bottom[0], bottom[1]), b23 = _mm_unpacklo_epi64(bottom[2], bottom[3]);
+            const __m128i any = _mm_or_si128(_mm_or_si128(t01, t23), _mm_or_si128(b01, b23));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) continue;  // all clear
+            auto sample = [&](__m128i t, __m128i b, int k) {  // one sample's neighbours in 16-bit lanes
+                __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, wt.up[ty[k]]), _mm_mullo_epi16(b, wt.down[ty[k]]));
+                v = _mm_srli_epi16(_mm_add_epi16(v, half), 8);
+                return _mm_mullo_epi16(v, wt.across[tx[k]]);
+            };
+            auto pair = [&](__m128i t, __m128i b, int k) {  // samples k and k + 1 in lanes 0-3 and 4-7
+                const __m128i first = sample(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero), k);
+                const __m128i second = sample(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero), k + 1);
+                const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
+                return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
+            };
+            uint32_t* at = d + x + bx;
+            const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i lo = blend(pair(t01, b01, 0), _mm_unpacklo_epi8(under, zero));
+            const __m128i hi = blend(pair(t23, b23, 2), _mm_unpackhi_epi8(under, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; bx <= to; ++bx, fx += stepX, fy += stepY) {
             const int px = static_cast<int>(fx >> 16) - 1 - drawn.x, py = static_cast<int>(fy >> 16) - 1 - drawn.y;
             const uint32_t* r0 = Row(src, py) + px;
             const uint32_t* r1 = Row(src, py + 1) + px;
