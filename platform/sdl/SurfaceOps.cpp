@@ -8,7 +8,7 @@
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #define TANKFUL_SSE2 1
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace platform {
@@ -545,10 +545,51 @@ void FindRowSpans(const SDL_Surface* s, std::vector<RowSpan>& rows) {
 }
 
 namespace {
-// `n` premultiplied pixels over as many, weighed by `am`; four at a time where it can.
+#ifdef TANKFUL_SSE2
+// The processors that have it: eight pixels at a time.
+const bool kAvx2 = [] {
+    __builtin_cpu_init();  // this may run before the runtime's own checks are set up
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+// Div255 in every 16-bit lane of a wide register.
+__attribute__((target("avx2"))) inline __m256i Div255Wide(__m256i t) {
+    t = _mm256_add_epi16(t, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+// Four pixels in 16-bit lanes, weighed by `am`, over four others.
+__attribute__((target("avx2"))) inline __m256i OverWide(__m256i src, __m256i dst, uint32_t am) {
+    if (am != 255) src = Div255Wide(_mm256_mullo_epi16(src, _mm256_set1_epi16(static_cast<short>(am))));
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xFF), 0xFF);
+    return _mm256_add_epi16(src, Div255Wide(_mm256_mullo_epi16(dst, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+// OverRun eight at a time, the same arithmetic in wider registers; returns how many it did.
+__attribute__((target("avx2"))) int OverRunWide(const uint32_t* s, uint32_t* d, int n, uint32_t am) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        if (_mm256_testz_si256(src, src)) continue;  // all clear
+        if (am == 255 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, opaque), opaque)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), src);  // all opaque: as they are
+            continue;
+        }
+        __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        // Unpacking and packing go by 128-bit halves alike, so the pixels come back in order.
+        __m256i lo = OverWide(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero), am);
+        __m256i hi = OverWide(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero), am);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
+// `n` premultiplied pixels over as many, weighed by `am`; four or eight at a time where it can.
 void OverRun(const uint32_t* s, uint32_t* d, int n, uint32_t am) {
     int i = 0;
 #ifdef TANKFUL_SSE2
+    if (n >= 8 && kAvx2) i = OverRunWide(s, d, n, am);
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
     const __m128i amod = _mm_set1_epi16(static_cast<short>(am));
     // Two pixels in 16-bit lanes over two others.
@@ -557,9 +598,14 @@ void OverRun(const uint32_t* s, uint32_t* d, int n, uint32_t am) {
         __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);  // each pixel's alpha in its lanes
         return _mm_add_epi16(src, Div255Lanes(_mm_mullo_epi16(dst, _mm_sub_epi16(full, a))));
     };
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; i + 4 <= n; i += 4) {
         __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF) continue;  // all clear
+        if (am == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, opaque), opaque)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);  // all opaque: as they are
+            continue;
+        }
         __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         __m128i lo = two(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
         __m128i hi = two(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));

@@ -246,7 +246,7 @@ TEST(TurnedOntoATarget, ANarrowedTurnTakesItsSamplesFromTheWholeWidthAsItsCopyDo
 }
 
 TEST(TurnedOntoATarget, DrawnWholeOrInNarrowStripsTheTargetGetsTheSamePixels) {
-    // Runs of a few pixels are turned one pixel at a time, longer ones several at once.
+    // Runs of a few pixels are turned and blended one pixel at a time, longer ones several at once.
     auto fish = Fishlike();
     platform::TurnPicture turnable = platform::MakeTurnPicture(fish.get());
     for (const Angle& t : kTurns)
@@ -261,6 +261,18 @@ TEST(TurnedOntoATarget, DrawnWholeOrInNarrowStripsTheTargetGetsTheSamePixels) {
                 platform::TurnOnto(turnable, t.degrees, pivot, box, strips.get(), 3, 2, {x, 0, 3, 60}, t.alpha, squeeze);
             for (int y = 0; y < 60; ++y)
                 for (int x = 0; x < 70; ++x) ASSERT_EQ(At(whole.get(), x, y), At(strips.get(), x, y)) << "at " << x << "," << y;
+            // A kept copy of it too, copied whole and in strips.
+            auto kept = Make(box.w, box.h, 0);
+            platform::TurnOnto(turnable, t.degrees, pivot, box, kept.get(), 0, 0, {0, 0, box.w, box.h}, 255, squeeze);
+            std::vector<platform::RowSpan> rows;
+            platform::FindRowSpans(kept.get(), rows);
+            auto copied = Ground(70, 60), copiedInStrips = Ground(70, 60);
+            platform::CopyOnto(kept.get(), rows.data(), copied.get(), 3, 2, {0, 0, 70, 60}, t.alpha);
+            for (int x = 0; x < 70; x += 3)
+                platform::CopyOnto(kept.get(), rows.data(), copiedInStrips.get(), 3, 2, {x, 0, 3, 60}, t.alpha);
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 70; ++x)
+                    ASSERT_EQ(At(copied.get(), x, y), At(copiedInStrips.get(), x, y)) << "copied, at " << x << "," << y;
         }
     SDL_FreeSurface(turnable.pixels);
 }
