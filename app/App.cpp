@@ -165,6 +165,18 @@ void RegisterGameScriptCommands() {
         else if (args[0] == "stall") ads->SetOutcome(HouseAdService::Outcome::Stall);
         else throw ScriptError("ad takes fill, fail or stall, not \"" + args[0] + "\"");
     });
+    RegisterScriptCommand("wheel", [](ScriptRunner& run, const std::vector<std::string>& args) {
+        float v[3];
+        try {
+            if (args.size() != 3) throw std::invalid_argument("count");
+            for (int i = 0; i < 3; ++i) v[i] = std::stof(args[static_cast<size_t>(i)]);
+        } catch (const std::exception&) {
+            throw ScriptError("wheel takes X Y PIXELS: the pointer's place and how far to scroll (down > 0)");
+        }
+        run.runtime().input.Move({v[0], v[1]});
+        run.runtime().input.wheel = v[2];
+        run.Frames(1);
+    });
     RegisterScriptCommand("tap-fish", [](ScriptRunner& run, const std::vector<std::string>& args) {
         if (args.size() != 1 || args[0].empty() || args[0].find_first_not_of("0123456789") != std::string::npos)
             throw ScriptError("tap-fish takes the fish's place in the tank's list: 0, 1, ...");

@@ -39,12 +39,16 @@ struct Input {
     bool quitRequested = false;
     std::string textTyped;     // text typed this frame (for focused input fields)
     bool backspace = false, deleteKey = false, leftKey = false, rightKey = false, enterKey = false;
+    // Mouse-wheel turns this frame, in logical pixels to scroll: positive shows what lies below
+    // (the wheel turned towards the player), over the scroll view under the pointer.
+    float wheel = 0;
 
     // Called by the runtime when a frame ends: edge flags only last one frame.
     void EndFrame() {
         pointerDown = pointerUp = backDown = false;
         textTyped.clear();
         backspace = deleteKey = leftKey = rightKey = enterKey = false;
+        wheel = 0;
     }
     void Press(Vec2 p) { pointer = p; pointerDown = true; pointerHeld = true; }
     void Move(Vec2 p) { pointer = p; }

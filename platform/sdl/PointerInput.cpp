@@ -2,6 +2,7 @@
 
 namespace platform {
 namespace {
+constexpr float kWheelPixels = 60;
 // Fingers come in 0..1 of the whole window, which the logical screen fills exactly.
 engine::Vec2 FingerPos(const SDL_TouchFingerEvent& f, engine::Vec2 screen) { return {f.x * screen.x, f.y * screen.y}; }
 }  // namespace
@@ -31,6 +32,13 @@ bool PointerInput::Handle(const SDL_Event& e, engine::Input& in) {
         in.Release();
         break;
 
+    case SDL_MOUSEWHEEL: {
+        // One notch scrolls about a row of a list; "flipped" wheels report the other sign.
+        float notches = e.wheel.preciseY;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        in.wheel -= notches * kWheelPixels;
+        break;
+    }
     case SDL_FINGERDOWN:
         if (fingerDown_ || mouseDown_) break;  // later fingers are not the primary pointer
         fingerDown_ = true;
