@@ -4,13 +4,10 @@
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
-#include "shell/ExtensionMethods.h"
 #include "shell/GameSound.h"
 
 namespace {
-constexpr float kSlideSeconds = 0.5f;
 constexpr float kCloseDelay = 0.5f;
-constexpr float kCloseBgDelay = 0.3f;
 
 void SetLook(engine::GameObject* button, const engine::SpriteRef& look) {
     if (!button || !look) return;
@@ -20,7 +17,6 @@ void SetLook(engine::GameObject* button, const engine::SpriteRef& look) {
 
 AdPolicy::AdPolicy() {
     RegisterOperation("ClosePanel", [this] { ClosePanel(); });
-    RegisterOperation("closeBG", [this] { closeBG(); });
 }
 
 void AdPolicy::Awake() {
@@ -33,11 +29,7 @@ void AdPolicy::Start() {
 }
 
 void AdPolicy::OpenPanel() {
-    if (PanelIn) return;
-    PanelIn = true;
-    closing_ = false;
-    if (auto* bg = BlockBG.get()) bg->SetActive(true);
-    if (Panel && Pos[0] && Pos[1]) ExtensionMethods::MoveToSpring(*Panel, *Pos[0], *Pos[1], kSlideSeconds);
+    if (SlideIn()) closing_ = false;
 }
 
 void AdPolicy::AcceptPolicy() { Choose("PA"); }
@@ -57,14 +49,7 @@ void AdPolicy::Choose(const char* value) {
 void AdPolicy::ClosePanel() {
     GameSound::Click();
     closing_ = true;
-    if (Panel && Pos[0] && Pos[1]) ExtensionMethods::MoveToSpring(*Panel, *Pos[1], *Pos[0], kSlideSeconds);
-    Invoke("closeBG", kCloseBgDelay);
-}
-
-void AdPolicy::closeBG() {
-    PanelIn = false;
-    closing_ = false;
-    if (auto* bg = BlockBG.get()) bg->SetActive(false);
+    SlideOut();
 }
 
 void AdPolicy::OpenPrivacyPolicy() { runtime().OpenURL(PolicyLink); }

@@ -12,18 +12,15 @@
 
 #include "engine/object.h"
 #include "engine/render.h"
+#include "shell/PanelSlide.h"
 
-class AdPolicy : public engine::Component {
+class AdPolicy : public PanelSlide {
 public:
     static inline engine::Ref<AdPolicy> instance;
 
     std::string PolicyLink;  // the privacy policy's address (a setting)
     engine::Ref<engine::GameObject> AcceptBtn, CancelBtn;
     std::array<engine::SpriteRef, 2> AcceptSpr, CancelSpr;  // 0 not chosen, 1 the choice in force
-    engine::Ref<engine::GameObject> Panel;
-    engine::Ref<engine::GameObject> BlockBG;
-    std::array<engine::Ref<engine::GameObject>, 2> Pos;  // 0 hidden place, 1 shown place
-    bool PanelIn = false;
 
     AdPolicy();
     void Awake() override;
@@ -35,7 +32,6 @@ public:
     void CancelPolicy();  // "NPA"
     // Click, slide out; the background goes 0.3 s later ("closeBG").
     void ClosePanel();
-    void closeBG();
     // Opens the privacy policy in another app; the panel and the choice stay as they are.
     void OpenPrivacyPolicy();
     // Marks the stored choice on the two buttons.
@@ -43,5 +39,6 @@ public:
 
 private:
     void Choose(const char* value);
+    void OnSlidOut() override { closing_ = false; }
     bool closing_ = false;  // from the start of a slide-out until its background goes
 };

@@ -156,4 +156,10 @@ void Unsubscribe(engine::Component& target) {
     broker->onVideoRewardFailed.Remove(key, kFailureOp);
 }
 
+bool Request(engine::Component& target, std::function<void()> success, std::function<void()> failure) {
+    if (!Subscribe(target, std::move(success), std::move(failure))) return false;
+    AdmobHandler::instance->ShowRewardVideoAd();
+    return true;
+}
+
 }  // namespace RewardedVideo

@@ -72,4 +72,7 @@ namespace RewardedVideo {
 // Subscribes target's two handlers unless they already are; true when the broker exists.
 bool Subscribe(engine::Component& target, std::function<void()> success, std::function<void()> failure);
 void Unsubscribe(engine::Component& target);
+// Subscribes target's handlers and asks the broker to show a video; false, doing nothing, when
+// there is no broker.
+bool Request(engine::Component& target, std::function<void()> success, std::function<void()> failure);
 }  // namespace RewardedVideo

@@ -31,6 +31,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/prefs_backup.h"
 #include "engine/store_lock.h"
 #include "engine/render.h"
 #include "engine/runtime.h"
@@ -40,6 +41,7 @@
 #include "scenes/AllScenes.h"
 #include "tank_screen/PhotoMode.h"
 #include "shell/Comfort.h"
+#include "shell/WindowMode.h"
 #include "scenes/AdsSetup.h"
 #include "ads/HouseAdService.h"
 
@@ -177,6 +179,41 @@ void RegisterGameScriptCommands() {
         run.runtime().input.wheel = v[2];
         run.Frames(1);
     });
+    // `pad up|down|left|right|next|previous|press`: one step or press of the keys or a game
+    // controller, then a frame; `pad hold`, `pad let-go`: Enter or A held down or let go, then a
+    // frame; `pad move DX DY SECONDS`: the stick held so (-1..1 each way) for SECONDS, then let go.
+    RegisterScriptCommand("pad", [](ScriptRunner& r, const std::vector<std::string>& args) {
+        engine::Input::Pad& pad = r.runtime().input.pad;
+        const std::string what = args.empty() ? "" : args[0];
+        if (args.size() == 1) {
+            if (what == "up") pad.up = true;
+            else if (what == "down") pad.down = true;
+            else if (what == "left") pad.left = true;
+            else if (what == "right") pad.right = true;
+            else if (what == "next") pad.next = true;
+            else if (what == "previous") pad.previous = true;
+            else if (what == "press") pad.press = pad.held = true;
+            else if (what == "hold") pad.held = true;
+            else if (what == "let-go") pad.held = false;
+            else throw ScriptError("pad takes up, down, left, right, next, previous, press, hold, let-go or move");
+            r.Frames(1);
+            if (what == "press") {
+                pad.held = false;
+                r.Frames(1);
+            }
+            return;
+        }
+        if (what != "move" || args.size() != 4) throw ScriptError("pad move needs DX DY SECONDS");
+        try {
+            pad.move = {std::stof(args[1]), std::stof(args[2])};
+            const int frames = std::max(1, static_cast<int>(std::lround(std::stof(args[3]) * 60)));
+            r.Frames(frames);
+        } catch (const std::logic_error&) {
+            throw ScriptError("pad move needs DX DY SECONDS as numbers");
+        }
+        pad.move = {0, 0};
+        r.Frames(1);
+    });
     RegisterScriptCommand("tap-fish", [](ScriptRunner& run, const std::vector<std::string>& args) {
         if (args.size() != 1 || args[0].empty() || args[0].find_first_not_of("0123456789") != std::string::npos)
             throw ScriptError("tap-fish takes the fish's place in the tank's list: 0, 1, ...");
@@ -229,7 +266,14 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
         return kExitAlreadyRunning;
     }
     if (lock.outcome == engine::StoreLockResult::Outcome::Failed) throw engine::PrefsError("Prefs: " + lock.error);
+    // A restore killed halfway left the store moved aside: it comes back, never an empty store.
+    // Then what killed copies left behind goes.
+    const std::optional<std::string> putBack = engine::PutBackMovedAside(path);
+    for (const std::string& left : engine::RemoveLeftovers(path))
+        engine::Log::Line("Prefs: removed " + left + ", left by a copy that did not finish");
     std::unique_ptr<engine::Prefs> prefs = engine::Prefs::Open(path);
+    if (putBack && prefs->RecoveredHow() == engine::Prefs::Recovery::None)
+        prefs->NoteRecovery(engine::Prefs::Recovery::PutBack, *putBack);
     engine::Runtime::Options options;
     options.prefs = prefs.get();
     engine::ManualWallClock* virtualClock = nullptr;
@@ -265,7 +309,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     const bool offscreen = a.headless;
     auto platform = platform::SdlPlatform::Create(
         offscreen ? platform::SdlPlatform::Mode::Offscreen : platform::SdlPlatform::Mode::Window,
-        a.windowWidth.value_or(0), a.windowHeight.value_or(0));
+        a.windowWidth.value_or(0), a.windowHeight.value_or(0), !offscreen && WindowMode::Stored(rt));
     if (!platform) {
         err << "tankful: cannot start " << (offscreen ? "the offscreen renderer" : "the window")
             << " (the line above says why)\n";
@@ -273,6 +317,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     }
     platform->AttachAudio(rt.audio());
     rt.urlOpener = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
+    ConnectWindow(rt, *platform);
     AudioGuard audioGuard{platform};
 
     rt.saveWorldPicture = [&rt, p = platform.get()](const std::string& png, int w, int h) {
@@ -299,8 +344,15 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
+void ConnectWindow(engine::Runtime& rt, platform::SdlPlatform& p) {
+    if (!p.HasWindow()) return;
+    rt.isFullScreen = [&p] { return p.IsFullScreen(); };
+    rt.setFullScreen = [&p](bool on) { p.SetFullScreen(on); };
+}
+
 bool WindowFrame(engine::Runtime& rt, platform::SdlPlatform& p, double& last) {
     if (!p.PollEvents(rt.input) || rt.input.quitRequested) return false;
+    if (rt.input.fullScreenKey) WindowMode::Toggle(rt);
     double start = p.Now();
     float dt = static_cast<float>(std::clamp(start - last, 0.0, static_cast<double>(kMaxRealDelta)));
     last = start;

@@ -28,6 +28,9 @@ int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
 // One frame of a player's game (events, step, draw) with real frame times since `last`; false once
 // the window closed or the game quit.
 bool WindowFrame(engine::Runtime& rt, platform::SdlPlatform& p, double& last);
+// Hands the window's full-screen switch to the game (Runtime::setFullScreen); F11 and Alt+Enter
+// reach it through WindowFrame. Nothing for a platform without a window.
+void ConnectWindow(engine::Runtime& rt, platform::SdlPlatform& p);
 
 #ifdef __EMSCRIPTEN__
 // The browser calls the frames (see WebLoop.cpp): the game's objects move to the heap, since main

@@ -1,7 +1,10 @@
 // Sections: helpers · backup and restore · the JSON form of the store · export and import
 #include "app/StoreCommands.h"
 
+#include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,10 +14,13 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <fcntl.h>
+#include <random>
 #include <unistd.h>
 
 #include "app/PrefsCommands.h"
 #include "engine/prefs.h"
+#include "engine/crash_point.h"
 #include "engine/prefs_backup.h"
 
 namespace app {
@@ -35,6 +41,32 @@ bool Exists(const std::string& p) {
     return fs::exists(p, ec);
 }
 
+void RemoveQuietly(const std::string& p) {
+    std::error_code ec;
+    for (const char* side : {"", "-journal", "-wal", "-shm"}) fs::remove(p + side, ec);
+}
+
+// Makes a rename in the store's folder survive a power cut.
+void SyncFolderOf(const std::string& path) {
+    const fs::path folder = fs::path(path).parent_path();
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// A free name "<store>.tmp-NNNNNN" beside the store: the next start removes it if it is left.
+std::string IncomingName(const std::string& store) {
+    std::random_device rd;
+    for (;;) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%06u", static_cast<unsigned>(rd() % 1000000));
+        std::string name = store + ".tmp-" + digits;
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(name, ec))) return name;
+    }
+}
+
 // ---- backup and restore ----------------------------------------------------------------------
 }  // namespace
 
@@ -46,6 +78,15 @@ int BackupCommand(const std::string& store, const std::string& file, std::ostrea
     if (Exists(file)) {
         err << "tankful: " << file << " already exists; choose a new file name (nothing was written)\n";
         return 2;
+    }
+    if (const fs::path folder = fs::path(file).parent_path(); !folder.empty()) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec || !fs::is_directory(folder)) {
+            err << "tankful: cannot create the folder " << folder.string() << " for " << file << ": "
+                << (ec ? ec.message() : std::string("a file of that name is in the way")) << " (nothing was written)\n";
+            return 1;
+        }
     }
     if (auto error = engine::CopyStore(store, file)) {
         err << "tankful: " << *error << '\n';
@@ -60,26 +101,41 @@ int RestoreCommand(const std::string& store, const std::string& file, std::ostre
         err << "tankful: " << file << " is the store itself; nothing to restore\n";
         return 2;
     }
-    const std::string problem = engine::StoreProblem(file);
+    const std::string problem = engine::RestorableProblem(file);
     if (!problem.empty()) {
         err << "tankful: " << file << " cannot be restored: " << problem << " (the store was not changed)\n";
         return 2;
     }
+    // The new store is copied and checked beside the old one first; only then do two renames
+    // swap them. A kill before the second leaves the old store moved aside, which the next start
+    // puts back (engine::PutBackMovedAside), and the copy as a leftover it removes.
+    const std::string incoming = IncomingName(store);
+    if (auto error = engine::CopyStore(file, incoming, engine::CopySource::Still)) {
+        err << "tankful: " << *error << "; the store was left as it was\n";
+        return 1;
+    }
+    engine::CrashPoint("restore-copied");
     std::optional<std::string> aside;
     if (Exists(store)) {
         std::string error;
         aside = engine::MoveStoreAside(store, "before-restore", error);
         if (!aside) {
+            RemoveQuietly(incoming);
             err << "tankful: " << error << " (the store was not changed)\n";
             return 1;
         }
     }
-    if (auto error = engine::CopyStore(file, store)) {
+    engine::CrashPoint("restore-moved-aside");
+    std::error_code ec;
+    fs::rename(incoming, store, ec);
+    if (ec) {
         const bool back = !aside || engine::MoveStoreBack(*aside, store);
-        err << "tankful: " << *error << "; "
+        RemoveQuietly(incoming);
+        err << "tankful: cannot put " << file << " in place of " << store << ": " << ec.message() << "; "
             << (back ? "the store was left as it was\n" : "the store as it was is kept at " + *aside + "\n");
         return 1;
     }
+    SyncFolderOf(store);
     // Opening it once puts it in the game's journal mode and proves that the game can read it.
     engine::Prefs::Open(store);
     out << "Restored " << store << " from " << file;
@@ -228,9 +284,14 @@ Entry ParseEntry(const Json& e, int line) {
     const Json* v = e.contains("value") ? &e["value"] : nullptr;
     if (type == "int") {
         out.value.type = engine::Prefs::Type::Int;
-        if (!v || !v->is_number_integer() || *v < INT32_MIN || *v > INT32_MAX)
+        const bool inRange =
+            v && ((v->is_number_unsigned() && v->get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)) ||
+                  (v->is_number_integer() && !v->is_number_unsigned() && v->get<int64_t>() >= INT32_MIN &&
+                   v->get<int64_t>() <= INT32_MAX));
+        if (!inRange)
             throw Malformed{line, "the value of \"" + out.key + "\" must be a whole number from -2147483648 to 2147483647"};
-        out.value.i = v->get<int32_t>();
+        out.value.i = static_cast<int32_t>(v->is_number_unsigned() ? static_cast<int64_t>(v->get<uint64_t>())
+                                                                    : v->get<int64_t>());
     } else if (type == "float") {
         out.value.type = engine::Prefs::Type::Float;
         if (v && v->is_number()) {
@@ -254,7 +315,159 @@ Entry ParseEntry(const Json& e, int line) {
     return out;
 }
 
+// What the JSON reader would take silently or stop on without a line: a member name twice in
+// one object (the reader keeps the last, so a second "keys" would empty the store), a whole
+// number beyond 64 bits (2^64 - 1 would come back as -1), a number beyond a double, nesting no
+// export has, and anything after the document (the reader stops at a NUL byte). A scan of the
+// text before the reader, with lines. Text that is not JSON at all is left to the reader.
+class ShapeCheck {
+public:
+    explicit ShapeCheck(const std::string& text) : t_(text) {}
+
+    void Run() {
+        try {
+            Space();
+            Value(0);
+            Space();
+        } catch (const NotJson&) {
+            return;  // the reader names the fault
+        }
+        if (i_ < t_.size()) throw Malformed{line_, "unexpected content after the end of the document"};
+    }
+
+private:
+    struct NotJson {};
+    static constexpr int kDeepest = 32;  // an export nests three deep
+
+    void Space() {
+        while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\n' || t_[i_] == '\r')) {
+            if (t_[i_] == '\n') ++line_;
+            ++i_;
+        }
+    }
+    char Peek() const {
+        if (i_ >= t_.size()) throw NotJson{};
+        return t_[i_];
+    }
+    void Value(int depth) {
+        if (depth > kDeepest) throw Malformed{line_, "nested deeper than an export ever is"};
+        const char c = Peek();
+        if (c == '{') return Object(depth);
+        if (c == '[') return Array(depth);
+        if (c == '"') return (void)String();
+        if (c == '-' || (c >= '0' && c <= '9')) return Number();
+        for (const char* word : {"true", "false", "null"}) {
+            const size_t n = std::strlen(word);
+            if (t_.compare(i_, n, word) == 0) {
+                i_ += n;
+                return;
+            }
+        }
+        throw NotJson{};
+    }
+    void Object(int depth) {
+        ++i_;
+        std::set<std::string> names;
+        Space();
+        if (Peek() == '}') return (void)++i_;
+        for (;;) {
+            Space();
+            const int at = line_;
+            if (Peek() != '"') throw NotJson{};
+            const std::string name = String();
+            if (!names.insert(name).second) {
+                auto shown = Json(name).dump(-1, ' ', false, Json::error_handler_t::replace);
+                throw Malformed{at, "the member " + shown + " appears twice in one object"};
+            }
+            Space();
+            if (Peek() != ':') throw NotJson{};
+            ++i_;
+            Space();
+            Value(depth + 1);
+            Space();
+            if (Peek() == ',') {
+                ++i_;
+                continue;
+            }
+            if (Peek() == '}') return (void)++i_;
+            throw NotJson{};
+        }
+    }
+    void Array(int depth) {
+        ++i_;
+        Space();
+        if (Peek() == ']') return (void)++i_;
+        for (;;) {
+            Space();
+            Value(depth + 1);
+            Space();
+            if (Peek() == ',') {
+                ++i_;
+                continue;
+            }
+            if (Peek() == ']') return (void)++i_;
+            throw NotJson{};
+        }
+    }
+    // The string's text, with its escapes read as the reader reads them.
+    std::string String() {
+        const size_t start = i_++;
+        while (i_ < t_.size() && t_[i_] != '"') {
+            if (t_[i_] == '\n') throw NotJson{};
+            i_ += t_[i_] == '\\' ? 2 : 1;
+        }
+        if (i_ >= t_.size()) throw NotJson{};
+        ++i_;
+        try {
+            return Json::parse(t_.begin() + static_cast<long>(start), t_.begin() + static_cast<long>(i_)).get<std::string>();
+        } catch (const Json::exception&) {
+            throw NotJson{};
+        }
+    }
+    void Number() {
+        const size_t start = i_;
+        bool whole = true;
+        if (t_[i_] == '-') ++i_;
+        auto digits = [&] {
+            const size_t from = i_;
+            while (i_ < t_.size() && t_[i_] >= '0' && t_[i_] <= '9') ++i_;
+            if (i_ == from) throw NotJson{};
+        };
+        digits();
+        if (i_ < t_.size() && t_[i_] == '.') {
+            whole = false;
+            ++i_;
+            digits();
+        }
+        if (i_ < t_.size() && (t_[i_] == 'e' || t_[i_] == 'E')) {
+            whole = false;
+            ++i_;
+            if (i_ < t_.size() && (t_[i_] == '+' || t_[i_] == '-')) ++i_;
+            digits();
+        }
+        const std::string token = t_.substr(start, i_ - start);
+        if (whole) {
+            int64_t v = 0;
+            auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
+            if (ec != std::errc() || end != token.data() + token.size())
+                throw Malformed{line_, "the number " + Shorten(token) + " is outside the range of a 64-bit whole number"};
+        } else {
+            errno = 0;
+            const double d = std::strtod(token.c_str(), nullptr);
+            if (std::isinf(d)) throw Malformed{line_, "the number " + Shorten(token) + " is too large"};
+        }
+    }
+    static std::string Shorten(const std::string& token) {
+        return token.size() <= 40 ? token : token.substr(0, 37) + "...";
+    }
+
+    const std::string& t_;
+    size_t i_ = 0;
+    int line_ = 1;
+};
+
 std::vector<Entry> ParseExport(const std::string& text) {
+    ShapeCheck(text).Run();
     Json doc;
     try {
         doc = Json::parse(text);
@@ -264,6 +477,9 @@ std::vector<Entry> ParseExport(const std::string& text) {
         const size_t colon = what.find(": ");
         if (colon != std::string::npos) what = what.substr(colon + 2);
         throw Malformed{LineOf(text, e.byte > 0 ? e.byte - 1 : 0), "not valid JSON (" + what + ")"};
+    } catch (const Json::exception& e) {
+        // The shape check leaves nothing else the reader refuses; should it, it is still a refusal.
+        throw Malformed{1, std::string("not valid JSON (") + e.what() + ")"};
     }
     if (!doc.is_object() || !doc.contains("tankful-prefs"))
         throw Malformed{1, "not a Tankful export (no \"tankful-prefs\" field)"};

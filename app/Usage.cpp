@@ -14,7 +14,10 @@ const Usage& CommandLine() {
         {"Keep a few named fish tanks, buy fish, plants and decorations with coins, feed your fish before "
          "they get hungry (5 hours after a meal; they die after 18, on the wall clock, also while the game "
          "is closed), scratch the dust off the glass, change the sand and arrange the decorations.",
-         "Tap with a finger or click with the mouse; Escape is the back key."},
+         "Tap with a finger or click with the mouse; Escape is the back key. A keyboard or a game controller "
+         "plays too: the arrow keys, Tab or the D-pad move a ring between the buttons, Enter or A presses, "
+         "Escape or B goes back; in a tank the arrow keys or the left stick move a pointer that Enter, Space or "
+         "A held presses. F11 or Alt+Enter switches full screen."},
         {
             {"tankful [--prefs FILE] [--seed N] [--start-scene NAME] [--window WxH] [--calm] [--headless] "
              "[--script FILE]",

@@ -191,6 +191,28 @@ void LoadFishFile(const std::string& path, Catalogue& cat) {
     }
 }
 
+// A plant or an accessory: the same fields under their own names.
+struct Decoration {
+    std::string name;
+    SpriteRef picture;
+    engine::PrefabRef prefab;
+    int price = 0;
+    bool ok = true;
+};
+
+Decoration ReadDecoration(Report& report, const char* what, const char* label, size_t i, const json& entry,
+                          float defaultHeight, bool plant) {
+    EntryReader r(report, what, i, entry);
+    Decoration d;
+    d.name = r.Name(std::string(label) + " " + std::to_string(i));
+    d.price = r.Price();
+    d.picture = r.Picture("picture", {0.5f, 1.0f});
+    const float height = r.Positive("height", defaultHeight);
+    d.prefab = Catalogue::DecorTemplate(d.name, d.picture, height, plant);
+    d.ok = r.ok();
+    return d;
+}
+
 void LoadDecorFile(const std::string& path, Catalogue& cat) {
     Report report{path, cat.problems};
     auto doc = ReadJson(path, report);
@@ -213,27 +235,13 @@ void LoadDecorFile(const std::string& path, Catalogue& cat) {
     };
     if (const json* plants = list("plants"))
         for (size_t i = 0; i < plants->size(); ++i) {
-            EntryReader r(report, "plant", i, (*plants)[i]);
-            Plants rec;
-            rec.Plantname = r.Name("Plant " + std::to_string(i));
-            rec.Price = r.Price();
-            rec.PlantSpr = r.Picture("picture", {0.5f, 1.0f});
-            float height = r.Positive("height", 2.0f);
-            rec.Plant = Catalogue::DecorTemplate(rec.Plantname, rec.PlantSpr, height, true);
-            rec.Available = r.ok();
-            cat.plants.push_back(std::move(rec));
+            Decoration d = ReadDecoration(report, "plant", "Plant", i, (*plants)[i], 2.0f, true);
+            cat.plants.push_back(Plants{d.name, d.picture, d.prefab, d.price, d.ok});
         }
     if (const json* access = list("access"))
         for (size_t i = 0; i < access->size(); ++i) {
-            EntryReader r(report, "accessory", i, (*access)[i]);
-            ::Access rec;
-            rec.AccessoriesName = r.Name("Accessory " + std::to_string(i));
-            rec.Price = r.Price();
-            rec.AccessSpr = r.Picture("picture", {0.5f, 1.0f});
-            float height = r.Positive("height", 1.5f);
-            rec.Accessory = Catalogue::DecorTemplate(rec.AccessoriesName, rec.AccessSpr, height, false);
-            rec.Available = r.ok();
-            cat.access.push_back(std::move(rec));
+            Decoration d = ReadDecoration(report, "accessory", "Accessory", i, (*access)[i], 1.5f, false);
+            cat.access.push_back(::Access{d.name, d.picture, d.prefab, d.price, d.ok});
         }
     if (const json* sands = list("sands"))
         for (size_t i = 0; i < sands->size(); ++i) {

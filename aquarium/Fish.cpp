@@ -37,7 +37,7 @@ void Fish::Update() {
             Speed = rt.random.Range(minSpeed, maxSpeed);
         }
     }
-    t.SetPosition(pos + t.forward() * (Speed * dt));
+    t.SetPosition(pos + t.forward() * (Speed * pace * dt));
 }
 
 void Fish::GoForFood() {

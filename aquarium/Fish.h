@@ -18,6 +18,7 @@ public:
     float maxSpeed = 2;
     float Speed = 0;
     float rotationSpeed = 2;
+    float pace = 1;  // cruising goes at Speed times this (a very hungry fish swims slower)
     int MyId = 0;
     std::string MyUniqueID;
     bool OnEatMode = false;

@@ -63,18 +63,39 @@ bool FishBehaviour::IsHungry() const {
     return RemainingSeconds(msToWait, LastTime, runtime().wallClock().NowTicks()) < 0;
 }
 
-bool FishBehaviour::IsDead() const {
-    if (!timersStarted_) return false;
-    return RemainingSeconds(msToWait2, LastTime2, runtime().wallClock().NowTicks()) < 0;
+const RelaxedCare::Rule& FishBehaviour::Care() const {
+    const engine::Runtime& rt = runtime();
+    if (careFrame_ == rt.time.frameCount || !rt.HasPrefs()) return care_;
+    // The off moment changes only when relaxed care is turned off, so only the switch is read
+    // every frame (no text to parse).
+    const bool on = rt.prefs().GetInt(Keys::kRelaxedCare, 0) != 0;
+    if (careFrame_ < 0 || on != care_.on) care_ = RelaxedCare::Read(rt.prefs());
+    careFrame_ = rt.time.frameCount;
+    return care_;
 }
 
-float FishBehaviour::SecondsToDeath() const {
+float FishBehaviour::OwnSecondsToDeath() const {
     if (!timersStarted_) return msToWait2 / 1000.0f;
     return RemainingSeconds(msToWait2, LastTime2, runtime().wallClock().NowTicks());
 }
 
+bool FishBehaviour::IsDead() const { return timersStarted_ && SecondsToDeath() < 0; }
+
+bool FishBehaviour::IsVeryHungry() const {
+    if (!timersStarted_) return false;
+    return Care().Spares(OwnSecondsToDeath(), runtime().wallClock().NowTicks());
+}
+
+float FishBehaviour::SecondsToDeath() const {
+    const float own = OwnSecondsToDeath();
+    if (!timersStarted_) return own;
+    return Care().SecondsToDeath(own, runtime().wallClock().NowTicks());
+}
+
 void FishBehaviour::Update() {
     if (WaitingForDeath) return;
+    const bool very = IsVeryHungry();
+    if (very != veryHungryShown_) ShowVeryHungry(very);
     if (IsDead()) {
         engine::Log::Line("Dead");
         GiveHimDeath();
@@ -124,6 +145,23 @@ void FishBehaviour::FinishedEating() {
     p.SetString(FoodID, engine::TickStamp::ToText(now));
     p.SetString(FoodDeathID, engine::TickStamp::ToText(now));
     batch.Commit();
+}
+
+void FishBehaviour::ShowVeryHungry(bool very) {
+    veryHungryShown_ = very;
+    if (Fish* f = fish.get()) f->pace = very ? 0.5f : 1.0f;
+    auto* look = gameObject().GetComponent<FishAnimation>();
+    engine::SpriteRenderer* body = look ? look->Body.get() : nullptr;
+    engine::SpriteRenderer* tail = look ? look->Tail.get() : nullptr;
+    // Pale: the colours washed towards the water, a little see-through.
+    auto paled = [](engine::Color c) { return engine::Color{c.r * 0.82f, c.g * 0.88f, c.b * 0.9f, c.a * 0.62f}; };
+    if (very) {
+        if (body) bodyColor_ = body->color, body->color = paled(bodyColor_);
+        if (tail) tailColor_ = tail->color, tail->color = paled(tailColor_);
+    } else {
+        if (body) body->color = bodyColor_;
+        if (tail) tail->color = tailColor_;
+    }
 }
 
 void FishBehaviour::GiveHimDeath() {

@@ -3,13 +3,19 @@
 // it swims to food within 5 units), dead 18 hours after the meal. Both moments are saved under
 // the fish's "FOODTIME" keys, so the clock runs on while the game is closed.
 //
+// With relaxed care on (core/RelaxedCare.h) a fish past its death moment does not die: it is
+// very hungry, swims at half its pace and looks pale until it is fed; after relaxed care is
+// turned off it gets 13 more hours.
+//
 // A local clock that reads earlier than a saved moment counts as no time passed, until the clock
 // is past that moment again; the saved moment stays. A saved moment that is not a decimal number
 // counts as missing (the fish starts fed).
 #include <cstdint>
 #include <string>
 
+#include "core/RelaxedCare.h"
 #include "engine/object.h"
+#include "engine/render.h"
 
 class Fish;
 
@@ -30,10 +36,17 @@ public:
     void Update() override;
 
     bool IsHungry() const;
+    // Dead by the death timer and the care rule.
     bool IsDead() const;
-    // Seconds left before the death timer runs out (the full delay until the timers start);
-    // below 0 once it has.
+    // The death timer has run out but relaxed care keeps the fish alive.
+    bool IsVeryHungry() const;
+    // Seconds left before the fish dies (the full delay until the timers start); below 0 once it
+    // has; +infinity while relaxed care is on.
     float SecondsToDeath() const;
+    // Seconds left of the fish's own death timer, whatever the care rule.
+    float OwnSecondsToDeath() const;
+    // The care rule as the store holds it, read at most once a frame.
+    const RelaxedCare::Rule& Care() const;
     void SearchForFood();
     // The fish has eaten: icon hidden, both moments := now, saved together.
     void FinishedEating();
@@ -45,5 +58,11 @@ public:
     static float RemainingSeconds(float delayMs, uint64_t saved, int64_t nowTicks);
 
 private:
+    void ShowVeryHungry(bool very);
+
     bool timersStarted_ = false;  // false until the first frame read or started the timers
+    bool veryHungryShown_ = false;
+    engine::Color bodyColor_, tailColor_;  // the fish's own colours while it looks pale
+    mutable RelaxedCare::Rule care_;
+    mutable int64_t careFrame_ = -1;
 };

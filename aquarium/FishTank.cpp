@@ -81,13 +81,13 @@ using IdKey = std::string (*)(std::string_view tank, int i);
 
 // The positions of a tank's saved entries of one kind that exist: below the count, with a
 // catalogue id saved as an int. A count that is negative or not an int (a damaged store) stands
-// for the entries present one after another from position 0. Whatever the count says, the work
-// is bounded by the number of keys in the store.
+// for the entries present one after another from position 0; so does a count stored as a NULL or
+// a blob. Whatever the count says, the work is bounded by the number of keys in the store.
 std::vector<int> SavedPositions(const Prefs& p, const std::string& countKey, IdKey idKey, const std::string& tank) {
     std::vector<int> out;
     auto hasId = [&](int i) { return p.TypeOf(idKey(tank, i)) == Prefs::Type::Int; };
     const auto countType = p.TypeOf(countKey);
-    if (!countType) return out;
+    if (!countType && !p.HoldsUnreadable(countKey)) return out;
     const int count = countType == Prefs::Type::Int ? p.GetInt(countKey, 0) : -1;
     if (count < 0) {
         for (int i = 0; i < std::numeric_limits<int>::max() && hasId(i); ++i) out.push_back(i);

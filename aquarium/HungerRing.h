@@ -2,7 +2,8 @@
 // The ring around a hungry fish's hunger icon: it empties over the 13 hours between hunger and
 // death, one segment per hour, so the player sees at a glance how long a fish has left. It is a
 // child of the icon and shows and hides with it; each frame it picks the pre-drawn picture for
-// the time left (no drawing or allocation of its own).
+// the time left (no drawing or allocation of its own). A very hungry fish (relaxed care) shows
+// one red segment.
 #include <memory>
 #include <vector>
 

@@ -9,7 +9,7 @@
 std::vector<int> SavedFishPositions(const engine::Prefs& p, const std::string& tank) {
     std::vector<int> out;
     const std::string countKey = Keys::FishCount(tank);
-    if (!p.Has(countKey)) return out;
+    if (!p.Has(countKey) && !p.HoldsUnreadable(countKey)) return out;
     constexpr int32_t kUnreadable = std::numeric_limits<int32_t>::min();
     int count = p.GetInt(countKey, kUnreadable);
     auto has = [&](int i) { return p.Has(Keys::FishId(tank, i)); };

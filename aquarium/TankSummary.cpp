@@ -5,6 +5,7 @@
 
 #include "aquarium/FishBehaviour.h"
 #include "aquarium/SavedEntries.h"
+#include "core/RelaxedCare.h"
 #include "core/SavedKeys.h"
 #include "engine/clock.h"
 #include "engine/prefs.h"
@@ -44,6 +45,8 @@ TankSummary TankSummary::Read(const engine::Prefs& p, std::string_view tankView,
     TankSummary s;
     const std::string tank(tankView);
     const uint64_t nowMoment = static_cast<uint64_t>(std::max<int64_t>(0, now));
+    const RelaxedCare::Rule care = RelaxedCare::Read(p);
+    s.relaxed = care.on;
     for (int i : SavedFishPositions(p, tank)) {
         int id = p.GetInt(Keys::FishId(tank, i), 0);
         if (id < 0 || id >= rules.knownFish) continue;  // the tank does not show it
@@ -56,13 +59,18 @@ TankSummary TankSummary::Read(const engine::Prefs& p, std::string_view tankView,
         const uint64_t meal = saved.value_or(nowMoment);
         const uint64_t deathFrom = saved ? Moment(p, Keys::FoodTimeDeath(tank, uid)).value_or(meal) : nowMoment;
         float toHungry = FishBehaviour::RemainingSeconds(rules.hungryMs, meal, now);
-        float toDeath = FishBehaviour::RemainingSeconds(rules.deathMs, deathFrom, now);
+        const float ownToDeath = FishBehaviour::RemainingSeconds(rules.deathMs, deathFrom, now);
+        const float toDeath = care.SecondsToDeath(ownToDeath, now);
         if (toDeath < 0) {
             ++s.dead;
             continue;
         }
-        const uint64_t deathAt = deathFrom + static_cast<uint64_t>(rules.deathMs) * kTicksPerMs;
-        KeepEarliest(s.nextDeath, s.secondsToNextDeath, deathAt, toDeath);
+        if (ownToDeath < 0) ++s.veryHungry;
+        if (!std::isinf(toDeath)) {
+            const uint64_t deathAt = toDeath > ownToDeath ? *care.offAt + static_cast<uint64_t>(RelaxedCare::kGraceMs) * kTicksPerMs
+                                                    : deathFrom + static_cast<uint64_t>(rules.deathMs) * kTicksPerMs;
+            KeepEarliest(s.nextDeath, s.secondsToNextDeath, deathAt, toDeath);
+        }
         if (toHungry < 0) {
             ++s.hungry;
         } else {

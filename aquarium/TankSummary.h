@@ -7,7 +7,8 @@
 // passed since the last meal, dead after 18; a clock that reads earlier than a saved moment
 // counts as no time passed; a missing or unreadable moment counts as just fed (or just
 // cleaned), as the tank treats it when it opens; a fish whose catalogue id the catalogue does not
-// know is not shown by the tank, so it is not counted. The home list shows this for every tank.
+// know is not shown by the tank, so it is not counted. Relaxed care (core/RelaxedCare.h) is
+// followed as the fish follow it. The home list shows this for every tank.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,9 +30,12 @@ struct TankSummary {
     int fish = 0;    // fish the tank shows
     int fed = 0;
     int hungry = 0;  // hungry and still alive
+    int veryHungry = 0;  // of those, past their death moment and kept alive by relaxed care
     int dead = 0;
+    bool relaxed = false;  // relaxed care is on: no fish dies
     // Wall-clock moments (ticks) of the next fish to become hungry (of the fed ones) and of the
-    // next death (of the living ones); empty when there is none.
+    // next death (of the living ones); empty when there is none (no fish dies while relaxed care is
+    // on).
     std::optional<uint64_t> nextHungry;
     std::optional<uint64_t> nextDeath;
     // Seconds left until those moments, as the fish's own timers count them now.

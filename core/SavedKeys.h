@@ -36,13 +36,22 @@ inline constexpr const char* kRemoveInfo = "RemoveInfo";
 inline constexpr const char* kCleanInfo = "CleanInfo";
 // 1 once the first fish is bought into a first tank that had none (its pointing hand goes)
 inline constexpr const char* kFirstFishHint = "FIRSTFISHHINT";
+// 1 once the dead-fish panel has offered relaxed care
+inline constexpr const char* kRelaxedCareOffer = "RELAXEDCAREOFFER";
 // comfort settings (int): text size in percent (100, 125 or 150); reduced motion and hold to
 // clean, 0 off or 1 on
 inline constexpr const char* kTextSize = "TEXTSIZE";
 inline constexpr const char* kReducedMotion = "REDUCEDMOTION";
 inline constexpr const char* kHoldToClean = "HOLDTOCLEAN";
+// relaxed care (int, 0 off or 1 on): fish past their death moment stay very hungry instead of
+// dying; string TickStamp: the moment it was last turned off, from which fish past their death
+// moment get 13 more hours (core/RelaxedCare.h)
+inline constexpr const char* kRelaxedCare = "RELAXEDCARE";
+inline constexpr const char* kRelaxedCareOff = "RELAXEDCAREOFF";
 // 1: every screen at 30 frames a second (the comfort settings); absent or 0: 60.
 inline constexpr const char* kBatterySaver = "BATTERYSAVER";
+// int, default 0: 1 when the player chose full screen (F11, Alt+Enter or Settings)
+inline constexpr const char* kFullScreen = "FULLSCREEN";
 
 // int: 1 once the album has read what an older store's tanks hold (core/Discoveries.h)
 inline constexpr const char* kAlbumRead = "ALBUMREAD";

@@ -1,5 +1,6 @@
 #include "core/Thumbnails.h"
 
+#include <cctype>
 #include <cstdio>
 #include <algorithm>
 #include <filesystem>
@@ -26,6 +27,26 @@ std::optional<uint64_t> TicksOf(const std::string& file, const std::string& stem
     return v;
 }
 
+bool IsThumbnailName(const std::string& file) {
+    if (file.size() < 16 + 1 + 1 + 4) return false;
+    for (size_t i = 0; i < 16; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(file[i]))) return false;
+    return TicksOf(file, file.substr(0, 16)).has_value();
+}
+
+// Earlier builds kept every store's pictures in "thumbnails" itself. Its pictures are the
+// default store's: they move into that store's own folder, once, when the folder is first needed.
+void AdoptSharedFolder(const fs::path& shared, const fs::path& own) {
+    std::error_code ec;
+    if (fs::exists(own, ec) || !fs::is_directory(shared, ec)) return;
+    fs::create_directories(own, ec);
+    if (ec) return;
+    std::vector<fs::path> pictures;
+    for (fs::directory_iterator it(shared, ec), end; !ec && it != end; it.increment(ec))
+        if (IsThumbnailName(it->path().filename().string()) && it->is_regular_file(ec)) pictures.push_back(it->path());
+    for (const fs::path& p : pictures) fs::rename(p, own / p.filename(), ec);
+}
+
 }  // namespace
 
 std::string Folder(const std::string& storePath) {
@@ -33,8 +54,13 @@ std::string Folder(const std::string& storePath) {
     // paths that the sprite loader does not take for content paths.
     std::error_code ec;
     fs::path whole = fs::absolute(fs::path(storePath), ec);
-    fs::path dir = (ec ? fs::path(storePath) : whole).parent_path();
-    return (dir.empty() ? fs::path("thumbnails") : dir / "thumbnails").string();
+    const fs::path store = ec ? fs::path(storePath) : whole;
+    const fs::path dir = store.parent_path();
+    const fs::path shared = dir.empty() ? fs::path("thumbnails") : dir / "thumbnails";
+    // Each store its own folder: two stores in one folder may both have a tank named Coral.
+    const fs::path own = shared / store.filename();
+    if (store.filename() == kDefaultStoreFile) AdoptSharedFolder(shared, own);
+    return own.string();
 }
 
 std::string Stem(std::string_view tank) {

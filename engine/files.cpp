@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,48 @@ std::string PicturesFolder(std::string& error) {
 }
 
 std::vector<std::string> FontFolders() { return {"/usr/share/fonts", "/usr/local/share/fonts"}; }
+
+namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Every font file under the font folders, walked once and only when a usual place came up empty.
+const std::vector<fs::path>& AllFontFiles() {
+    static const std::vector<fs::path> files = [] {
+        std::vector<fs::path> out;
+        for (const std::string& root : FontFolders()) {
+            std::error_code ec;
+            fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+            for (; !ec && it != end; it.increment(ec)) {
+                std::string ext = Lower(it->path().extension().string());
+                if (ext == ".ttf" || ext == ".otf") out.push_back(it->path());
+            }
+        }
+        return out;
+    }();
+    return files;
+}
+
+}  // namespace
+
+std::string FindFont(const std::string& family, const std::vector<std::string>& fileNames) {
+    const std::string dirs[] = {"truetype/" + family, "opentype/" + family, "TTF", family};
+    const std::vector<std::string> roots = FontFolders();
+    std::error_code ec;
+    for (const auto& n : fileNames)
+        for (const auto& d : dirs)
+            for (const auto& root : roots) {
+                fs::path p = fs::path(root) / d / n;
+                if (fs::is_regular_file(p, ec)) return p.string();
+            }
+    for (const auto& n : fileNames)
+        for (const auto& p : AllFontFiles())
+            if (Lower(p.filename().string()) == Lower(n)) return p.string();
+    return {};
+}
 
 std::string SafeFileName(const std::string& name) {
     std::string out;

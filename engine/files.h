@@ -79,6 +79,12 @@ std::string PicturesFolder(std::string& error);
 // The folders fonts are looked for in, most likely first.
 std::vector<std::string> FontFolders();
 
+// A font file of `family` ("comfortaa"): the first of `fileNames` (most wanted first) in the
+// family's usual folder under the font folders (truetype/comfortaa, opentype/comfortaa, TTF,
+// comfortaa), else anywhere under them; "" when none is found. A desktop's own font finder
+// (fontconfig) belongs here.
+std::string FindFont(const std::string& family, const std::vector<std::string>& fileNames);
+
 // A name that is safe as one file name on any system: letters, digits, spaces, '-', '_' and any
 // non-ASCII letter are kept; everything else (slashes, dots at the start, control characters)
 // becomes '_'. Never empty.

@@ -42,6 +42,18 @@ struct Input {
     // Mouse-wheel turns this frame, in logical pixels to scroll: positive shows what lies below
     // (the wheel turned towards the player), over the scroll view under the pointer.
     float wheel = 0;
+    bool fullScreenKey = false;  // F11 or Alt+Enter went down this frame
+
+    // A keyboard or a game controller played without a pointer (engine/ui/navigation.cpp).
+    struct Pad {
+        // A step this frame: the arrow keys (with the key's repeat) or the D-pad.
+        bool up = false, down = false, left = false, right = false;
+        bool arrows = false;                  // the step came from the arrow keys
+        bool next = false, previous = false;  // Tab, Shift+Tab
+        bool press = false;                   // Enter, Space or A went down this frame
+        bool held = false;                    // Enter, Space or A is held
+        Vec2 move{0, 0};                      // -1..1 on each axis: the arrow keys held, or the left stick
+    } pad;
 
     // Called by the runtime when a frame ends: edge flags only last one frame.
     void EndFrame() {
@@ -49,6 +61,8 @@ struct Input {
         textTyped.clear();
         backspace = deleteKey = leftKey = rightKey = enterKey = false;
         wheel = 0;
+        fullScreenKey = false;
+        pad.up = pad.down = pad.left = pad.right = pad.arrows = pad.next = pad.previous = pad.press = false;
     }
     void Press(Vec2 p) { pointer = p; pointerDown = true; pointerHeld = true; }
     void Move(Vec2 p) { pointer = p; }

@@ -14,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/log.h"
 #include "engine/prefs_backup.h"
@@ -160,12 +161,17 @@ struct Prefs::Impl {
     sqlite3* db = nullptr;
     Stmt upsert, del, begin, commit, rollback, savepoint, release, rollbackTo;
     std::unordered_map<std::string, Value> mem;
+    // Keys present in the file whose value does not match their type (NULL, a blob): they read
+    // as absent, but a loader can tell them from a key never written.
+    std::unordered_set<std::string> unreadable;
     // One entry per live Batch, outermost first: for each key written while that level was the
     // innermost, its value before the first such write (nullopt: it was absent).
     std::vector<std::unordered_map<std::string, std::optional<Value>>> undo;
     // A write inside the current batch failed; the transaction was rolled back as a whole.
     bool failed = false;
     std::string restoredFrom;  // the backup that replaced a damaged file at Open
+    Recovery recovered = Recovery::None;
+    std::string recoveredFile;
     uint64_t commits = 0;
     bool readOnly = false;  // opened by OpenReadOnly: no statement that writes is prepared
     bool opening = false;  // inside TryOpen: failures get a diagnosis of the file's permissions
@@ -383,10 +389,12 @@ struct Prefs::Impl {
                     v.s.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(s, 2)));
                 ok = true;
             }
-            if (ok)
+            if (ok) {
                 mem[std::move(key)] = std::move(v);
-            else
-                Log::Line("Prefs: ignoring key \"" + key + "\" in " + path +
+                continue;
+            }
+            unreadable.insert(key);
+            Log::Line("Prefs: ignoring key \"" + key + "\" in " + path +
                           ": its stored value does not match its type");
         }
         if (rc != SQLITE_DONE) {
@@ -462,15 +470,20 @@ std::unique_ptr<Prefs> Prefs::Open(const std::string& path) {
     } catch (const NotAStore& bad) {
         im.Close();
         im.mem.clear();
+        im.unreadable.clear();
         const std::string aside = MoveAside(path, bad.reason);
         if (auto backup = RestoreNewestBackup(path)) {
             Log::Line("Prefs: " + path + " is not a readable store (" + bad.reason + "); moved it to " +
                       aside + " and restored the backup of " + LocalDayAndTime(backup->taken) + " (" +
                       backup->path + ")");
             im.restoredFrom = backup->path;
+            im.recovered = Recovery::FromBackup;
+            im.recoveredFile = backup->path;
         } else {
             Log::Line("Prefs: " + path + " is not a readable store (" + bad.reason + "); moved it to " +
                       aside + " and started with an empty store");
+            im.recovered = Recovery::StartedFresh;
+            im.recoveredFile = aside;
         }
         try {
             im.TryOpen();
@@ -480,8 +493,11 @@ std::unique_ptr<Prefs> Prefs::Open(const std::string& path) {
             // The copy passed its check but will not open as a store: start empty after all.
             im.Close();
             im.mem.clear();
+            im.unreadable.clear();
             im.restoredFrom.clear();
             const std::string second = MoveAside(path, again.reason);
+            im.recovered = Recovery::StartedFresh;
+            im.recoveredFile = aside;
             Log::Line("Prefs: the restored backup at " + path + " is not a readable store either (" +
                       again.reason + "); moved it to " + second + " and started with an empty store");
             try {
@@ -521,7 +537,18 @@ std::string Prefs::DefaultPath() {
 
 const std::string& Prefs::Path() const { return impl_->path; }
 const std::string& Prefs::RestoredFrom() const { return impl_->restoredFrom; }
-void Prefs::ForgetRestoredFrom() { impl_->restoredFrom.clear(); }
+void Prefs::ForgetRestoredFrom() {
+    impl_->restoredFrom.clear();
+    impl_->recovered = Recovery::None;
+    impl_->recoveredFile.clear();
+}
+Prefs::Recovery Prefs::RecoveredHow() const { return impl_->recovered; }
+const std::string& Prefs::RecoveredFile() const { return impl_->recoveredFile; }
+void Prefs::NoteRecovery(Recovery how, const std::string& file) {
+    impl_->recovered = how;
+    impl_->recoveredFile = file;
+    if (how != Recovery::FromBackup) impl_->restoredFrom.clear();
+}
 
 int32_t Prefs::GetInt(const std::string& key, int32_t def) const {
     auto it = impl_->mem.find(key);
@@ -539,6 +566,8 @@ std::string Prefs::GetString(const std::string& key, const std::string& def) con
 }
 
 bool Prefs::Has(const std::string& key) const { return impl_->mem.count(key) != 0; }
+
+bool Prefs::HoldsUnreadable(const std::string& key) const { return impl_->unreadable.count(key) != 0; }
 
 std::optional<Prefs::Type> Prefs::TypeOf(const std::string& key) const {
     auto it = impl_->mem.find(key);
@@ -625,6 +654,7 @@ void Prefs::Write(const std::string& key, const Value* v) {
     }
 
     if (!inBatch) ++im.commits;
+    im.unreadable.erase(key);
     auto it = im.mem.find(key);
     if (inBatch) {
         auto& level = im.undo.back();

@@ -54,7 +54,15 @@ public:
     const std::string& Path() const;
     // The backup that replaced a damaged store when it was opened; empty when none did.
     const std::string& RestoredFrom() const;
-    void ForgetRestoredFrom();  // once the player has been told
+    // What happened to the store before the player saw it, for the home screen to tell once:
+    // restored from a backup (the backup's path), put back after a restore that did not finish
+    // (the moved-aside file it came from), or started fresh because neither the store nor any
+    // backup could be read (the damaged file as moved aside).
+    enum class Recovery { None, FromBackup, PutBack, StartedFresh };
+    Recovery RecoveredHow() const;
+    const std::string& RecoveredFile() const;
+    void NoteRecovery(Recovery how, const std::string& file);
+    void ForgetRestoredFrom();  // once the player has been told (forgets every recovery)
 
     int32_t GetInt(const std::string& key, int32_t def = 0) const;
     float GetFloat(const std::string& key, float def = 0) const;
@@ -68,6 +76,9 @@ public:
     // For loaders that must tell a saved value from a damaged one: the type a key holds, or
     // nullopt when it is absent; how many keys there are; every key that starts with prefix.
     std::optional<Type> TypeOf(const std::string& key) const;
+    // Whether the file holds the key with a value that does not match its type (a NULL or a
+    // blob, never written by the game): such a key reads as absent.
+    bool HoldsUnreadable(const std::string& key) const;
     size_t KeyCount() const;
     std::vector<std::string> KeysStartingWith(const std::string& prefix) const;
     // Durable transactions made so far (a write outside a batch, an outermost commit): each

@@ -84,7 +84,28 @@ void SyncFolder(const fs::path& folder) {
 
 std::string TempName(const fs::path& beside) {
     std::random_device rd;
-    return beside.string() + ".tmp-" + std::to_string(rd() % 1000000);
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%06u", static_cast<unsigned>(rd() % 1000000));
+    return beside.string() + ".tmp-" + digits;
+}
+
+// A path as an SQLite URI path: the characters a URI gives a meaning of its own are escaped.
+std::string UriPath(const std::string& p) {
+    std::string out;
+    for (char c : p) {
+        if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
 }
 
 void RemoveQuietly(const std::string& p) {
@@ -133,40 +154,61 @@ std::vector<BackupFile> ListBackups(const std::string& storePath) {
     return out;
 }
 
-std::optional<std::string> CopyStore(const std::string& from, const std::string& to) {
+std::optional<std::string> CopyStore(const std::string& from, const std::string& to, CopySource source) {
     std::error_code ec;
     if (!fs::is_regular_file(from, ec)) return "there is no store at " + from;
-    if (fs::exists(to, ec)) return to + " already exists; it was left as it is";
+    if (fs::exists(fs::symlink_status(to, ec))) return to + " already exists; it was left as it is";
     const fs::path target(to);
+    if (source == CopySource::Still) {
+        if (std::string hot = HotJournal(from); !hot.empty()) return "cannot copy " + from + ": " + hot;
+    }
     const std::string temp = TempName(target);
 
-    Db src, dst;
-    // Read-write without create: SQLite needs the store's shared-memory file to read a WAL store.
-    if (sqlite3_open_v2(from.c_str(), &src.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(src.db);
-        src.db = nullptr;
-        if (sqlite3_open_v2(from.c_str(), &src.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            return "cannot open the store " + from + ": " + src.Error();
-    }
-    sqlite3_busy_timeout(src.db, 2000);
-    if (sqlite3_open_v2(temp.c_str(), &dst.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        std::string why = dst.Error();
-        RemoveQuietly(temp);
-        return "cannot create a file in " + target.parent_path().string() + ": " + why;
-    }
-    // One step copies every page inside one read transaction: a consistent snapshot.
-    sqlite3_backup* b = sqlite3_backup_init(dst.db, "main", src.db, "main");
+    // A live store is opened read-write: SQLite needs the store's shared-memory file to read a
+    // WAL store that a game may be writing. Where that cannot be (a read-only folder, a read-only
+    // file) no game can be writing either, and the file is read as it stands. A still file (one
+    // to be restored) is only ever read: nothing is created beside it.
+    std::vector<std::string> modes;
+    if (source == CopySource::Live) modes = {"rw", "ro", "ro&immutable=1"};
+    else modes = {"ro&immutable=1"};
     std::string error;
-    if (!b) {
-        error = dst.Error();
-    } else {
-        int rc = sqlite3_backup_step(b, -1);
-        sqlite3_backup_finish(b);
-        if (rc != SQLITE_DONE) error = sqlite3_errstr(rc);
-        else error = Exec(dst.db, "PRAGMA journal_mode=DELETE");  // the copy is one file
+    for (size_t m = 0; m < modes.size(); ++m) {
+        error.clear();
+        Db src, dst;
+        const std::string uri = "file:" + UriPath(from) + "?mode=" + modes[m];
+        if (sqlite3_open_v2(uri.c_str(), &src.db, (modes[m] == "rw" ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
+                                                      SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+            error = "cannot open the store " + from + ": " + src.Error();
+            continue;
+        }
+        sqlite3_busy_timeout(src.db, 2000);
+        if (sqlite3_open_v2(temp.c_str(), &dst.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            std::string why = dst.Error();
+            RemoveQuietly(temp);
+            return "cannot create a file in " + target.parent_path().string() + ": " + why;
+        }
+        // One step copies every page inside one read transaction: a consistent snapshot.
+        sqlite3_backup* b = sqlite3_backup_init(dst.db, "main", src.db, "main");
+        bool sourceFault = false;
+        if (!b) {
+            error = dst.Error();
+        } else {
+            int rc = sqlite3_backup_step(b, -1);
+            sqlite3_backup_finish(b);
+            if (rc != SQLITE_DONE) {
+                error = sqlite3_errstr(rc);
+                const int primary = rc & 0xff;
+                sourceFault = primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM ||
+                              primary == SQLITE_BUSY || primary == SQLITE_IOERR;
+            } else {
+                error = Exec(dst.db, "PRAGMA journal_mode=DELETE");  // the copy is one file
+            }
+        }
+        sqlite3_close_v2(dst.db);
+        dst.db = nullptr;
+        if (error.empty() || !sourceFault) break;
+        RemoveQuietly(temp);  // read it another way
     }
-    sqlite3_close_v2(dst.db);
-    dst.db = nullptr;
     if (error.empty()) {
         std::string problem = StoreProblem(temp);
         if (!problem.empty()) error = "the copy did not pass the check (" + problem + ")";
@@ -194,6 +236,15 @@ std::optional<std::string> CopyStore(const std::string& from, const std::string&
     return std::nullopt;
 }
 
+std::string HotJournal(const std::string& path) {
+    std::error_code ec;
+    for (const char* side : {"-wal", "-journal"}) {
+        const auto size = fs::file_size(path + side, ec);
+        if (!ec && size > 0) return "it has a hot journal; open it once with the game that wrote it";
+    }
+    return "";
+}
+
 std::string StoreProblem(const std::string& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return "there is no file " + path;
@@ -206,15 +257,18 @@ std::string StoreProblem(const std::string& path) {
         if (got < sizeof head || std::memcmp(head, "SQLite format 3", 16) != 0)
             return "not an SQLite database file";
     }
+    // Read as the file stands, creating nothing beside it; a journal that would change what it
+    // holds has to be played back by the game that wrote it first.
+    if (std::string hot = HotJournal(path); !hot.empty()) return hot;
     Db d;
-    if (sqlite3_open_v2(path.c_str(), &d.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    const std::string uri = "file:" + UriPath(path) + "?mode=ro&immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &d.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
         return "cannot open it: " + d.Error();
-    sqlite3_busy_timeout(d.db, 2000);
     std::string result;
-    auto each = [](void* out, int, char** cols, char**) {
+    auto each = [](void* out, int n, char** cols, char**) {
         auto& s = *static_cast<std::string*>(out);
         if (!s.empty()) s += ", ";
-        s += cols[0] ? cols[0] : "NULL";
+        for (int i = 0; i < n; ++i) s += (i ? " " : "") + std::string(cols[i] ? cols[i] : "NULL");
         return 0;
     };
     char* err = nullptr;
@@ -225,13 +279,31 @@ std::string StoreProblem(const std::string& path) {
     }
     if (result != "ok") return "integrity check failed: " + result;
     std::string cols;
-    if (sqlite3_exec(d.db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", each, &cols, &err) !=
-        SQLITE_OK) {
+    if (sqlite3_exec(d.db, "SELECT name, upper(type), pk FROM pragma_table_info('prefs') ORDER BY cid", each, &cols,
+                     &err) != SQLITE_OK) {
         std::string why = err ? err : d.Error();
         sqlite3_free(err);
         return why;
     }
-    if (cols != "key, type, value") return "not a Tankful store (it has no prefs table)";
+    if (cols.empty()) return "";  // an empty database: an empty store
+    // The table the game makes: the key its primary key, so that a write replaces a key.
+    if (cols != "key TEXT 1, type INTEGER 0, value  0") return "not a Tankful store (its prefs table is not the game's)";
+    return "";
+}
+
+std::string RestorableProblem(const std::string& path) {
+    if (std::string p = StoreProblem(path); !p.empty()) return p;
+    Db d;
+    const std::string uri = "file:" + UriPath(path) + "?mode=ro&immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &d.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+        return "cannot open it: " + d.Error();
+    sqlite3_stmt* s = nullptr;
+    bool hasTable = false;
+    if (sqlite3_prepare_v2(d.db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1, &s,
+                           nullptr) == SQLITE_OK)
+        hasTable = sqlite3_step(s) == SQLITE_ROW;
+    sqlite3_finalize(s);
+    if (!hasTable) return "not a Tankful store (it has no prefs table)";
     return "";
 }
 
@@ -252,8 +324,14 @@ std::optional<std::string> TakeBackup(const std::string& storePath, SysTime now,
         error = *e;
         return std::nullopt;
     }
-    const std::vector<BackupFile> all = ListBackups(storePath);
-    for (size_t i = 0; i + kBackupsKept < all.size(); ++i) fs::remove(all[i].path, ec);
+    // A copy named more than two days after the clock was made under a wrong date: it is kept,
+    // but it is not one of the newest seven (else every copy made once the clock is right would
+    // be the oldest by its name, and go). The copy just made is never removed.
+    std::vector<BackupFile> counted;
+    for (BackupFile& b : ListBackups(storePath))
+        if (b.taken - now <= kTrustedAhead) counted.push_back(std::move(b));
+    for (size_t i = 0; i + kBackupsKept < counted.size(); ++i)
+        if (!SameName(counted[i].path, target)) fs::remove(counted[i].path, ec);
     SyncFolder(folder);
     return target;
 }
@@ -323,8 +401,11 @@ bool MoveStoreBack(const std::string& aside, const std::string& storePath) {
     return ok;
 }
 
-std::optional<BackupFile> RestoreNewestBackup(const std::string& storePath) {
-    const std::vector<BackupFile> all = ListBackups(storePath);
+std::optional<BackupFile> RestoreNewestBackup(const std::string& storePath, SysTime now) {
+    // Newest first, those named under a wrong future date after every other: they were made
+    // before the clock was put right, so each rightly named copy is newer than they are.
+    std::vector<BackupFile> all = ListBackups(storePath);
+    std::stable_partition(all.begin(), all.end(), [&](const BackupFile& b) { return b.taken - now > kTrustedAhead; });
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         const std::string problem = StoreProblem(it->path);
         if (!problem.empty()) {
@@ -338,6 +419,104 @@ std::optional<BackupFile> RestoreNewestBackup(const std::string& storePath) {
         return *it;
     }
     return std::nullopt;
+}
+
+namespace {
+
+// "<name>.tmp-123456", with more such endings or a journal's after it: a copy that was killed
+// before it got its name.
+bool IsLeftoverOf(const std::string& file, const std::string& name) {
+    if (file.size() <= name.size() || file.compare(0, name.size(), name) != 0) return false;
+    std::string rest = file.substr(name.size());
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+        const std::string sv(side);
+        if (rest.size() > sv.size() && rest.compare(rest.size() - sv.size(), sv.size(), sv) == 0) {
+            rest.resize(rest.size() - sv.size());
+            break;
+        }
+    }
+    bool any = false;
+    size_t at = 0;
+    while (at < rest.size()) {
+        if (rest.compare(at, 5, ".tmp-") != 0) return false;
+        at += 5;
+        const size_t digits = at;
+        while (at < rest.size() && rest[at] >= '0' && rest[at] <= '9') ++at;
+        if (at == digits) return false;
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace
+
+std::vector<std::string> RemoveLeftovers(const std::string& storePath) {
+    std::vector<std::string> removed;
+    const fs::path store(storePath);
+    const std::string name = store.filename().string();
+    const std::string stem = store.stem().string() + "-";
+    auto sweep = [&](const fs::path& folder, auto matches) {
+        std::error_code ec;
+        fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            const std::string file = it->path().filename().string();
+            std::error_code kind;
+            if (!matches(file) || !fs::is_regular_file(fs::symlink_status(it->path(), kind))) continue;
+            std::error_code gone;
+            if (fs::remove(it->path(), gone)) removed.push_back(it->path().string());
+        }
+    };
+    sweep(store.parent_path(), [&](const std::string& f) { return IsLeftoverOf(f, name); });
+    sweep(BackupFolder(storePath), [&](const std::string& f) {
+        // prefs-20261224T071300Z.sqlite.tmp-123456 (and -2 copies)
+        if (f.rfind(stem, 0) != 0) return false;
+        const size_t tmp = f.find(".tmp-");
+        return tmp != std::string::npos && IsLeftoverOf(f, f.substr(0, tmp));
+    });
+    if (!removed.empty()) {
+        SyncFolder(store.parent_path());
+        SyncFolder(BackupFolder(storePath));
+    }
+    return removed;
+}
+
+std::optional<std::string> PutBackMovedAside(const std::string& storePath) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(storePath, ec))) return std::nullopt;
+    const fs::path store(storePath);
+    const std::string prefix = store.filename().string() + ".before-restore-";
+    // The newest by its stamp (local time, sortable as text), then by the number after a clash.
+    std::string best;
+    std::pair<std::string, long> bestKey;
+    fs::directory_iterator it(store.parent_path().empty() ? fs::path(".") : store.parent_path(), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file.rfind(prefix, 0) != 0) continue;
+        std::string rest = file.substr(prefix.size());
+        if (rest.size() < 17) continue;  // 2026-12-24T071300
+        const std::string stamp = rest.substr(0, 17);
+        rest = rest.substr(17);
+        long n = 0;
+        if (!rest.empty()) {
+            if (rest[0] != '-' || rest.size() < 2 || rest.size() > 9 ||
+                !std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                continue;  // a journal of one, or another file
+            n = std::stol(rest.substr(1));
+        }
+        std::error_code kind;
+        if (!fs::is_regular_file(fs::symlink_status(it->path(), kind))) continue;
+        const std::pair<std::string, long> key{stamp, n};
+        if (best.empty() || key > bestKey) {
+            best = it->path().string();
+            bestKey = key;
+        }
+    }
+    if (best.empty()) return std::nullopt;
+    if (!MoveStoreBack(best, storePath)) {
+        if (!fs::exists(fs::symlink_status(storePath, ec))) return std::nullopt;
+    }
+    Log::Line("Prefs: " + storePath + " was missing after a restore that did not finish; put back " + best);
+    return best;
 }
 
 std::string LocalDayAndTime(SysTime t) {

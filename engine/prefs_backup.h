@@ -33,16 +33,40 @@ std::string BackupFolder(const std::string& storePath);
 // The daily backups of the store, oldest first.
 std::vector<BackupFile> ListBackups(const std::string& storePath);
 
+// How a copy reads its source. Live: a store a game may be writing (read-write where it can be,
+// for the WAL's shared memory; read-only in a read-only folder). Still: a file to be restored,
+// only read as it stands; one with a hot journal is refused.
+enum class CopySource { Live, Still };
+
 // Copies the store at `from` to a new file `to` (which must not exist). Returns an error
 // message, or nullopt on success.
-std::optional<std::string> CopyStore(const std::string& from, const std::string& to);
+std::optional<std::string> CopyStore(const std::string& from, const std::string& to,
+                                     CopySource source = CopySource::Live);
 
-// Why the file at path is not a healthy store ("" when it is): it must be an SQLite file that
-// passes the integrity check and holds the prefs table (or no table at all). Opens it read-only.
+// "" unless a journal beside the file (a non-empty -wal or -journal) holds writes that the file
+// itself does not: then the message that says so.
+std::string HotJournal(const std::string& path);
+
+// Why the file at path is not a healthy store ("" when it is): it must be an SQLite file with no
+// hot journal that passes the integrity check and holds the game's prefs table (or no table at
+// all). Opens it read-only as it stands: nothing is created beside it.
 std::string StoreProblem(const std::string& path);
+// StoreProblem, and the prefs table must be there: what a restore accepts.
+std::string RestorableProblem(const std::string& path);
+
+// Removes what killed copies left: "<store>.tmp-NNNNNN" files beside the store (a restore's
+// incoming copy, with their journals) and in its backups folder. Returns the files removed.
+std::vector<std::string> RemoveLeftovers(const std::string& storePath);
+
+// With no store at storePath and a store moved aside by a restore beside it
+// ("<store>.before-restore-<stamp>"), moves the newest such back: a restore killed between
+// moving the store aside and putting the new one in its place. Returns the file put back.
+std::optional<std::string> PutBackMovedAside(const std::string& storePath);
 
 // Copies the store into its backups folder now, then removes all but the newest kBackupsKept.
-// Returns the new backup's path, or an error message in `error`.
+// A backup named more than two days after `now` was made under a wrong date: it is kept and not
+// counted among the newest. The new copy itself is never removed. Returns the new backup's path,
+// or an error message in `error`.
 std::optional<std::string> TakeBackup(const std::string& storePath, SysTime now, std::string& error);
 
 // When the next daily copy is due: 24 h after the newest backup, or now when there is none. A
@@ -56,8 +80,10 @@ SysTime NextBackupDue(const std::string& storePath, SysTime now);
 std::optional<std::string> BackUpIfDue(const std::string& storePath, SysTime now);
 
 // Copies the newest healthy backup to storePath (which must be free: the damaged store was moved
-// aside). Returns the backup used, or nullopt when none is healthy or the copy failed.
-std::optional<BackupFile> RestoreNewestBackup(const std::string& storePath);
+// aside); backups named more than two days after `now` come after all the others. Returns the
+// backup used, or nullopt when none is healthy or the copy failed.
+std::optional<BackupFile> RestoreNewestBackup(const std::string& storePath,
+                                              SysTime now = std::chrono::system_clock::now());
 
 // Moves the store and its journal files to a free name "<store>.<tag>-<local stamp>" beside
 // it, never replacing a file. Returns the new name, or nullopt with `error` set.

@@ -34,8 +34,7 @@ void SpriteLibrary::SetContentDir(std::string dir) { ChosenContentDir() = std::m
 const std::string& SpriteLibrary::ContentDir() {
     if (!ChosenContentDir().empty()) return ChosenContentDir();
     static std::string dir;
-    const char* env = std::getenv("TANKFUL_CONTENT");
-    if (env && *env) {
+    if (std::string env = Setting("TANKFUL_CONTENT"); !env.empty()) {
         dir = env;
     } else {
 #ifdef TANKFUL_CONTENT_DIR

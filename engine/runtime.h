@@ -159,6 +159,10 @@ public:
     // tank thumbnails and photos (0 x 0: the screen's own pixel size). Set by the program from its platform; empty when nothing can
     // draw. False (with a log line) when the picture could not be written.
     std::function<bool(const std::string& pngPath, int width, int height)> saveWorldPicture;
+    // The window's full-screen state, handed in by the program that opened a window (app/);
+    // empty where there is none (headless runs, tests).
+    std::function<bool()> isFullScreen;
+    std::function<void(bool on)> setFullScreen;
     // Runs once when the running scene is about to go (a scene load, or the program ending),
     // while everything in it still exists; a scene's set-up or a component sets it. Cleared
     // after it runs.

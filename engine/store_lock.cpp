@@ -24,9 +24,18 @@ private:
 StoreLockResult LockFile(const std::string& storePath, double waitSeconds) {
     StoreLockResult r;
     const std::string path = storePath + ".lock";
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a symbolic link: a dangling one would make the game create its target
+    // wherever it points.
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
+        // A lock file that cannot be written (read-only, immutable) still takes a lock when
+        // opened for reading: flock needs no write access.
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
     if (fd < 0) {
-        r.error = "cannot open the lock file " + path + ": " + std::strerror(errno);
+        const int why = errno;
+        r.error = why == ELOOP ? "the lock file " + path + " is a symbolic link; remove it and start again"
+                               : "cannot open the lock file " + path + ": " + std::strerror(why);
         return r;
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);

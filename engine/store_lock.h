@@ -5,6 +5,8 @@
 //
 // - Desktop: an exclusive advisory lock (flock) on a file beside the store, "<store>.lock". The
 //   lock goes with the process, however it ends; the file itself stays (removing it would race).
+//   It is never opened through a symbolic link (that fails with a message); one that cannot be
+//   opened for writing (read-only, immutable) is locked through a read-only descriptor.
 // - Another backend (the browser, a phone) installs its own kind with SetStoreLockProvider.
 //
 // Only the thread that starts the game takes and drops the lock.

@@ -301,6 +301,13 @@ struct UIDrawItem {
 
 // Pointer routing for the UI: the top-most element under the pointer gets it, within the
 // blocks-touches and interactable flags of the CanvasGroups above it.
+// Asks for a pointer on this screen that the arrow keys or a controller's left stick move, and
+// that Enter, Space or A held presses: it scratches, drags and feeds as a finger does.
+class PadPointer : public Component {
+public:
+    float speed = 700;  // logical pixels a second at full tilt
+};
+
 class EventSystem : public Subsystem {
 public:
     explicit EventSystem(Runtime& rt) : rt_(rt) {}
@@ -321,6 +328,15 @@ public:
     bool dragging() const { return dragged_; }
     InputField* focusedField() const { return focused_.get(); }
 
+    // Playing with the keys or a controller (engine/ui/navigation.cpp): the controls a finger
+    // could press now, in reading order; the one the ring is on (while it still could be), and
+    // where the ring and the pad's pointer are drawn when they are shown.
+    std::vector<Component*> Focusables() const;
+    Component* focused() const;
+    void SetFocus(Component* c);  // shows the ring on it (nullptr: none)
+    bool FocusRing(Rect2& rect) const;
+    bool PadPointerAt(Vec2& at) const;
+
     // Registration, from the components.
     void AddCanvas(Canvas& c);
     void RemoveCanvas(const Canvas& c);
@@ -340,6 +356,9 @@ private:
     void OnHeld(Vec2 p);
     void OnRelease(Vec2 p);
     void RouteKeys();
+    bool Reachable(Component& c, Rect2& rect) const;
+    void Navigate();
+    void MovePadPointer(PadPointer& pointer);
 
     Runtime& rt_;
     Ref<Component> pressed_;     // button, slider, scroll view or input field being pressed
@@ -355,6 +374,11 @@ private:
     };
     std::vector<Listener> listeners_;
     std::vector<Listener> listenerScratch_;
+    Ref<Component> focus_;          // the control the ring is on
+    bool ringShown_ = false;        // the last thing the player did was a step of the keys or pad
+    bool pointerShown_ = false;     // the pad's pointer moved or pressed since the last touch
+    bool padPressing_ = false;      // the pad holds the pointer down
+    bool padConsumedPress_ = false; // the press that is held went to the ring's control
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "home/FunFacts.h"
+#include "shell/Celebration.h"
 #include "shell/GameSound.h"
 #include "shell/SwitchScene.h"
 
@@ -132,9 +133,18 @@ void Album::CloseDetail() {
 
 bool Album::ClaimMilestone(int row) {
     if (row < 0 || row >= static_cast<int>(Rows.size())) return false;
-    if (!Milestones::Claim(runtime(), Rows[static_cast<size_t>(row)].goal)) return false;
+    Row& r = Rows[static_cast<size_t>(row)];
+    const int before = CoinCounter::Balance(runtime());
+    if (!Milestones::Claim(runtime(), r.goal)) return false;
     if (GameSound* s = GameSound::instance.get()) s->PlayCue(GameSound::Cue::Milestone);
     CoinCounter::RefreshAll(runtime());
+    engine::Vec2 from{640, 360};
+    if (engine::GameObject* b = r.ClaimBtn.get())
+        if (auto* rect = b->GetComponent<engine::UIRect>()) {
+            const engine::Rect2 box = rect->ScreenRect();
+            from = (box.min + box.max) * 0.5f;
+        }
+    Celebration::Coins(runtime(), from, before, CoinCounter::Balance(runtime()));
     Refresh();
     return true;
 }

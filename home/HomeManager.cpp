@@ -9,6 +9,8 @@
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "engine/ui.h"
+#include "shell/Celebration.h"
 #include "shell/ExtensionMethods.h"
 #include "shell/GameSound.h"
 #include "shell/PanelTurns.h"
@@ -81,11 +83,9 @@ void HomeManager::WatchVideoForRefillFood() { StartOffer(kFood); }
 
 void HomeManager::StartOffer(int reward) {
     GameSound::Click();
-    AdmobHandler* broker = AdmobHandler::instance.get();
-    if (!broker) return;
+    if (!AdmobHandler::instance) return;
     RewardID = reward;
-    RewardedVideo::Subscribe(*this, [this] { VideoCompletedSuccessfully(); }, [this] { VideoFailed(); });
-    broker->ShowRewardVideoAd();
+    RewardedVideo::Request(*this, [this] { VideoCompletedSuccessfully(); }, [this] { VideoFailed(); });
 }
 
 void HomeManager::VideoCompletedSuccessfully() {
@@ -101,9 +101,15 @@ void HomeManager::VideoCompletedSuccessfully() {
 void HomeManager::VideoFailed() { RewardedVideo::Unsubscribe(*this); }
 
 void HomeManager::EarnCoins() {
-    CoinCounter::AddCoins(runtime(), kVideoCoins);
+    const int before = CoinCounter::Balance(runtime());
+    const int after = CoinCounter::AddCoins(runtime(), kVideoCoins);
     CoinCounter::RefreshAll(runtime());
     ShowMessage(EarnedCoins);
+    // Out of the offer that paid, or the middle of the screen.
+    engine::Vec2 from = runtime().input.screen * 0.5f;
+    if (engine::GameObject* o = CoinsFrom.get(); o && o->activeInHierarchy())
+        if (auto* r = o->GetComponent<engine::UIRect>()) from = (r->ScreenRect().min + r->ScreenRect().max) * 0.5f;
+    Celebration::Coins(runtime(), from, before, after);
 }
 
 void HomeManager::TankUnlock() {

@@ -20,6 +20,7 @@ public:
     engine::Ref<engine::GameObject> Refilled;
     engine::Ref<engine::GameObject> UnlockedTank;
     engine::Ref<engine::GameObject> EarnedCoins;
+    engine::Ref<engine::GameObject> CoinsFrom;  // where the video's coins fly out of (the offer)
     int RewardID = 0;  // 0 coins, 1 a slot, 2 food; set by the offer buttons, never reset
     engine::Ref<engine::GameObject> BuyFoodBtn;
     int FoodPrice = 40;

@@ -7,15 +7,30 @@
 #include "engine/runtime.h"
 #include "home/TankList.h"
 
-std::string TankCare::CareLine(const TankSummary& s) {
+namespace {
+std::string Fill(std::string text, const std::string& field, int value) {
+    if (auto at = text.find(field); at != std::string::npos) text.replace(at, field.size(), std::to_string(value));
+    return text;
+}
+}  // namespace
+
+std::string TankCare::CareLine(const TankSummary& s, const Words& words) {
     if (s.fish == 0) return "No fish yet";
     if (s.dead > 0) return std::to_string(s.dead) + " fish died";
+    if (s.hungry > 0 && s.relaxed) {
+        // Relaxed care: no fish dies, so there is no time to tell.
+        if (s.veryHungry == 0) return Fill(words.hungryRelaxed, "{n}", s.hungry);
+        if (s.veryHungry == s.hungry) return Fill(words.allVeryHungry, "{v}", s.veryHungry);
+        return Fill(Fill(words.veryHungry, "{n}", s.hungry), "{v}", s.veryHungry);
+    }
     if (s.hungry > 0) {
         std::string left = TankSummary::TimeLeft(s.secondsToNextDeath);
         return std::to_string(s.hungry) + " hungry — " + (left.empty() ? "feed now" : "feed within " + left);
     }
     return "All fed";
 }
+
+std::string TankCare::CareLine(const TankSummary& s) { return CareLine(s, Words{}); }
 
 void TankCare::Start() { Refresh(); }
 
@@ -46,7 +61,7 @@ void TankCare::ShowCare() {
     engine::Runtime& rt = runtime();
     const TankSummary s = TankSummary::Read(rt.prefs(), entry->TankName, rt.wallClock().NowTicks(), rules);
 
-    if (engine::Text* t = CareText.get()) t->text = CareLine(s);
+    if (engine::Text* t = CareText.get()) t->text = CareLine(s, words);
     if (engine::Image* icon = CareIcon.get()) {
         icon->sprite = s.fish == 0 ? nullptr : s.dead > 0 ? DeadIcon : s.hungry > 0 ? HungryIcon : FedIcon;
         icon->gameObject().SetActive(icon->sprite != nullptr);

@@ -15,7 +15,14 @@
 
 class TankCare : public engine::Component {
 public:
+    // The lines for relaxed care ({n} the hungry fish, {v} the very hungry ones among them).
+    struct Words {
+        std::string hungryRelaxed = "{n} hungry";
+        std::string veryHungry = "{n} hungry \xE2\x80\x94 {v} very hungry";
+        std::string allVeryHungry = "{v} very hungry";
+    };
     TankSummary::Rules rules;
+    Words words;
     engine::Ref<engine::Text> CareText;
     engine::Ref<engine::Image> CareIcon;
     engine::Ref<engine::Text> FishCountText;
@@ -31,7 +38,9 @@ public:
     void Refresh();
 
     // The care line in plain words: "All fed", "2 hungry — feed within 3 h", "1 fish died",
-    // "No fish yet".
+    // "No fish yet"; with relaxed care on, "2 hungry", "2 hungry — 1 very hungry" or "2 very
+    // hungry".
+    static std::string CareLine(const TankSummary& s, const Words& words);
     static std::string CareLine(const TankSummary& s);
 
 private:

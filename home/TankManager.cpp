@@ -285,10 +285,7 @@ void TankManager::CloseDeletePanel() {
 
 void TankManager::ClickUnlockSlotBtn() {
     GameSound::Click();
-    AdmobHandler* broker = AdmobHandler::instance.get();
-    if (!broker) return;
-    RewardedVideo::Subscribe(*this, [this] { VideoCompletedSuccessfully(); }, [this] { VideoFailed(); });
-    broker->ShowRewardVideoAd();
+    RewardedVideo::Request(*this, [this] { VideoCompletedSuccessfully(); }, [this] { VideoFailed(); });
 }
 
 void TankManager::VideoCompletedSuccessfully() {

@@ -11,7 +11,7 @@
 # sits beside bin/ and share/, as Debian's /usr/games does.
 include(GNUInstallDirs)
 
-set(TANKFUL_APP_ID "org.tankful.tankful")  # lower case, as AppStream asks
+# TANKFUL_APP_ID (lower case, as AppStream asks) is set beside the window code that uses it.
 set(TANKFUL_GAMES_DIR games)
 set(TANKFUL_HOMEPAGE "https://tankful.invalid" CACHE STRING
     "The game's web page; the AppStream screenshot is <homepage>/screenshots/tank.png")

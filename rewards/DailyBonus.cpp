@@ -10,6 +10,8 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
+#include "engine/ui.h"
+#include "shell/Celebration.h"
 #include "shell/ExtensionMethods.h"
 #include "shell/GameSound.h"
 #include "shell/PanelTurns.h"
@@ -125,6 +127,7 @@ void DailyBonus::ClickCollectBtn(int BtnId) {
     }
     SetLook(BtnId, DayIcons, false);
     auto& prefs = runtime().prefs();
+    const int before = CoinCounter::Balance(runtime());
     {
         // One transaction: a claim is either paid and recorded, or neither.
         engine::Prefs::Batch batch(prefs);
@@ -140,7 +143,13 @@ void DailyBonus::ClickCollectBtn(int BtnId) {
         s->PlayCue(GameSound::Cue::Claim);
     }
     RefreshAllCoins();
+    // The coins fly out of the step's gift; a week in a row (and every day after) is a party.
+    engine::Vec2 from = runtime().input.screen * 0.5f;
+    if (auto* icon = DayIcons[static_cast<size_t>(BtnId)].get())
+        if (auto* r = icon->GetComponent<engine::UIRect>()) from = (r->ScreenRect().min + r->ScreenRect().max) * 0.5f;
     ClosePanel();
+    Celebration::Coins(runtime(), from, before, CoinCount);
+    if (BtnId >= kConfettiStep) Celebration::Confetti(runtime());
 }
 
 // ---- the panel -------------------------------------------------------------------------------

@@ -30,6 +30,7 @@ public:
     // The step images reset to the closed look when the check starts (at least as many as DayIcons).
     std::vector<engine::Ref<engine::GameObject>> ClaimBtn;
     std::vector<int> CollectRewardValue{25, 50, 75, 100, 125, 150, 200, 250};
+    static constexpr int kConfettiStep = 6;  // the seventh day in a row and every one after it
     // 0: the closed look (claimed or not yet due); 1: the open look (claimable now).
     std::vector<engine::SpriteRef> ClaimSpr;
     int ShowCount = 0;  // the step that the next claim records in "LastDayCount"

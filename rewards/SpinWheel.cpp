@@ -13,6 +13,7 @@
 #include "engine/crash_point.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
+#include "shell/Celebration.h"
 #include "shell/GameSound.h"
 
 namespace {
@@ -131,19 +132,26 @@ std::optional<int> SpinWheel::SegmentValue(const std::string& name) {
 }
 
 void SpinWheel::rewardCoins(int Coins) {
+    const int before = CoinCounter::Balance(runtime());
+    int after = before;
     {
         // One transaction: a spin is either paid and recorded, or neither, however it ends.
         engine::Prefs::Batch batch(runtime().prefs());
-        CoinCounter::AddCoins(runtime(), Coins);
+        after = CoinCounter::AddCoins(runtime(), Coins);
         engine::CrashPoint("wheel-paid");
         FinishedSpin();
         batch.Commit();
     }
     CoinCounter::RefreshAll(runtime());
+    engine::Vec2 from = runtime().input.screen * 0.5f;
     if (auto* burst = CoinBurst.get()) {
         burst->gameObject().SetActive(true);
         burst->Emit(runtime().random.Range(20, 40));
+        if (auto* r = burst->gameObject().GetComponent<engine::UIRect>())
+            from = (r->ScreenRect().min + r->ScreenRect().max) * 0.5f;
     }
+    Celebration::Coins(runtime(), from, before, after);
+    Celebration::Confetti(runtime());
 }
 
 void SpinWheel::FinishedSpin() {

@@ -265,6 +265,7 @@ void BuildAlbumScene(engine::Runtime& rt) {
                                    });
     Anchor(back, Edge::kTopLeft);
     DetailCard(rt, canvas, album, ref);
+    AddCelebration(rt);  // the coins of a claim fly to the balance
 }
 
 }  // namespace scenes

@@ -10,11 +10,43 @@
 #include "tank_screen/FeedSoon.h"
 #include "tank_screen/FishNameBubble.h"
 #include "scenes/AquariumScene.h"
+#include "scenes/SettingsFile.h"
 #include "scenes/UiKit.h"
 
 namespace scenes {
 
 using namespace kit;
+
+namespace {
+
+const TextList& DefaultCareTexts() {
+    static const TextList t{
+        {"relaxedCare", "Relaxed care"},
+        {"relaxedCareOffer", "Turn on relaxed care so fish never die?"},
+        {"relaxedCareTurnOn", "Turn on"},
+        {"relaxedCareIsOn", "Relaxed care is on: hungry fish wait for you."},
+        {"hungry", "Hungry"},
+        {"veryHungry", "Very hungry"},
+        {"hungryRelaxed", "{n} hungry"},
+        {"veryHungryLine", "{n} hungry \xE2\x80\x94 {v} very hungry"},
+        {"allVeryHungryLine", "{v} very hungry"},
+        {"hungryCount", "{n} of {total} fish are hungry"},
+        {"hungryCountOne", "1 of {total} fish is hungry"},
+        {"allFed", "All fish are fed"},
+    };
+    return t;
+}
+
+}  // namespace
+
+TextList CareTexts() {
+    TextList out;
+    const std::string path = engine::SpriteLibrary::ContentDir() + "/care.json";
+    if (auto doc = ReadSettingsObject(path, "the care texts are the English defaults")) ReadTexts(path, *doc, out);
+    return out;
+}
+
+std::string CareText(const TextList& texts, const std::string& key) { return FindText(texts, DefaultCareTexts(), key); }
 
 TankSummary::Rules CareRules() {
     TankSummary::Rules r;
@@ -48,6 +80,10 @@ void AddTankCare(engine::GameObject& root, const TankSummary::Rules& rules) {
 
     root.AddComponentWith<TankCare>([&](TankCare& c) {
         c.rules = rules;
+        const TextList texts = CareTexts();
+        c.words.hungryRelaxed = CareText(texts, "hungryRelaxed");
+        c.words.veryHungry = CareText(texts, "veryHungryLine");
+        c.words.allVeryHungry = CareText(texts, "allVeryHungryLine");
         c.CareText = &line;
         c.CareIcon = &icon;
         c.FishCountText = &countText;
@@ -116,6 +152,9 @@ void AddTankWarnings(engine::GameObject& canvas, const FishBubbleTexts& texts) {
         b.YoungText = texts.young;
         b.DaysOldText = texts.daysOld;
         b.GrownText = texts.grownUp;
+        const TextList care = CareTexts();
+        b.words.hungry = CareText(care, "hungry");
+        b.words.veryHungry = CareText(care, "veryHungry");
     });
     engine::Ref<FishNameBubble> namerRef(namer);
     nameBtn.GetComponent<engine::Button>()->AddListener([namerRef] {

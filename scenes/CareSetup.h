@@ -6,7 +6,16 @@
 #include "aquarium/TankSummary.h"
 #include "engine/object.h"
 
+#include <string>
+
+#include "scenes/SettingsFile.h"
+
 namespace scenes {
+
+// The texts of content/care.json (relaxed care, the very hungry words, the feeding line), and
+// one of them: the file's, else its English default.
+TextList CareTexts();
+std::string CareText(const TextList& texts, const std::string& key);
 
 // The catalogue's fish count and the dust delay of content/, with the fish delays of the game.
 TankSummary::Rules CareRules();

@@ -10,7 +10,6 @@
 #include "engine/ui.h"
 #include "scenes/SettingsFile.h"
 #include "scenes/UiKit.h"
-#include "shell/MiddleMark.h"
 #include "shell/Settings.h"
 
 using engine::GameObject;
@@ -77,20 +76,8 @@ AdPolicy& AddConsentPanel(engine::Runtime& rt, const std::string& settingsFile) 
 
     GameObject& root = rt.CreateObject("AdPolicy");
     root.AddComponent<engine::Canvas>().sortingOrder = kConsentCanvasOrder;
-    GameObject& pos0 = rt.CreateObject("Pos0", &root);
-    pos0.transform().SetPosition(Vec3(640, -380, 0));  // above the screen
-    GameObject& pos1 = rt.CreateObject("Pos1", &root);
-    pos1.transform().SetPosition(Vec3(640, 360, 0));
-
-    GameObject& block = Backdrop(rt, "BlockBG", root, 0.55f);
-    block.transform().SetPosition(Vec3(640, 360, 0));
-    block.SetActive(false);
-
-    GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {920, 640});
-    Anchor(panel, Edge::kTop);  // it slides in from above the real screen, on any screen shape
-    pos1.AddComponent<MiddleMark>().Panel = panel;  // and is shown in the middle of it
-    panel.transform().SetPosition(pos0.transform().position());
-    Face(panel, PanelStyle(36));
+    const SlidingParts parts = SlidingPanel(rt, root, Edge::kTop, Vec3(640, -380, 0), {920, 640}, 0.55f, 36);
+    GameObject& panel = parts.panel;
     Title(rt, "AdPolicyTitle", panel, {0, -262}, {700, 64}, set.title, 42);
     Label(rt, "AdPolicyText", panel, {0, -60}, {820, 300}, set.text, 25, engine::Text::Font::Body,
           Palette::kText, engine::Text::Align::Left);
@@ -111,9 +98,7 @@ AdPolicy& AddConsentPanel(engine::Runtime& rt, const std::string& settingsFile) 
         p.CancelBtn = cancel;
         p.AcceptSpr = {off, on};
         p.CancelSpr = {off, on};
-        p.Panel = panel;
-        p.BlockBG = block;
-        p.Pos = {Ref<GameObject>(pos0), Ref<GameObject>(pos1)};
+        parts.Wire(p);
     });
     Ref<AdPolicy> self(policy);
     accept.GetComponent<engine::Button>()->AddListener([self] {

@@ -229,6 +229,7 @@ void AddHubPanels(engine::Runtime& rt, GameObject& canvas, const HomeHubSettings
     engine::Runtime::BuildBatch batch(rt);
     Ref<HomeManager> m(manager);
     manager.StorePanel = BuildStorePanel(rt, canvas, set, m);
+    if (GameObject* offer = rt.FindObject("WatchVideoFor50Card", true)) manager.CoinsFrom = *offer;
     manager.EarnedCoins = Message(rt, canvas, "EarnedCoins", "art/ui/coin.svg", set.Text("earnedCoins"), "", set, m);
     manager.UnlockedTank = Message(rt, canvas, "UnlockedTank", "art/ui/home.svg", set.Text("unlockedTank"),
                                    set.Text("unlockedTankNote"), set, m);

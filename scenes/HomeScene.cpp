@@ -77,6 +77,9 @@ const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
         {"moreGames", "More games"},
         {"rateUs", "Rate us"},
         {"restoredFromBackup", "Your aquarium was restored from the backup of {when}."},
+        {"restoredPutBack", "A restore did not finish, so your aquarium was put back as it was before it."},
+        {"restoredFresh",
+         "Your aquarium and its backups could not be read, so a fresh one was started. The damaged files are in {where}."},
     };
     return t;
 }
@@ -471,7 +474,8 @@ void BuildHomeScene(engine::Runtime& rt) {
     // restored-from-backup banner.
     AddHubPanels(rt, canvas, hub, hubManager);
     AddMainGuide(rt, canvas, hub);
-    AddRestoredNotice(rt, canvas, set.Text("restoredFromBackup"));
+    AddRestoredNotice(rt, canvas, {set.Text("restoredFromBackup"), set.Text("restoredPutBack"), set.Text("restoredFresh")});
+    AddCelebration(rt);
 }
 
 }  // namespace scenes

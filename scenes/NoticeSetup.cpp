@@ -7,7 +7,7 @@ namespace scenes {
 
 using namespace kit;
 
-void AddRestoredNotice(engine::Runtime& rt, engine::GameObject& canvas, const std::string& text) {
+void AddRestoredNotice(engine::Runtime& rt, engine::GameObject& canvas, const RestoredTexts& texts) {
     // Above every panel (a daily bonus or the consent choice may open at once; the exit panel is
     // at 900), under a video (1000): the player reads this first.
     GameObject& root = rt.CreateObject("RestoredNoticeCanvas");
@@ -21,7 +21,9 @@ void AddRestoredNotice(engine::Runtime& rt, engine::GameObject& canvas, const st
     auto& notice = panel.AddComponent<RestoredNotice>();
     notice.Panel = panel;
     notice.Message = msg;
-    if (!text.empty()) notice.Template = text;
+    if (!texts.fromBackup.empty()) notice.Template = texts.fromBackup;
+    if (!texts.putBack.empty()) notice.PutBackTemplate = texts.putBack;
+    if (!texts.fresh.empty()) notice.FreshTemplate = texts.fresh;
     // A tap on the banner puts it away.
     engine::Ref<RestoredNotice> ref(notice);
     Clickable(panel, [ref] {

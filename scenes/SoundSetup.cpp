@@ -7,6 +7,7 @@
 #include "engine/files.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "scenes/CareSetup.h"
 #include "shell/Comfort.h"
 #include "shell/GameSound.h"
 #include "shell/MiddleMark.h"
@@ -115,7 +116,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     // Two columns: the volumes on the left, the comfort settings on the right. The consent entry
     // is only offered where a consent panel exists to open.
     const bool consent = static_cast<bool>(Settings::openConsentPanel);
-    const float h = consent ? 565 : 485, top = -h / 2;
+    const float h = consent ? 590 : 510, top = -h / 2;
     GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {1080, h});
     Anchor(panel, Edge::kTop);  // it slides in from above the real screen, on any screen shape
     pos1.AddComponent<MiddleMark>().Panel = panel;  // and is shown in the middle of it
@@ -128,12 +129,14 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     Label(rt, "SoundLabel", panel, {-410, top + 280}, {170, 64}, "<b>Sound</b>", 30, engine::Text::Font::Title,
           Palette::kText, engine::Text::Align::Left);
     auto& sfx = VolumeSlider(rt, "sliders1", panel, {-170, top + 280});
-    GameObject& rule = Ui(rt, "ColumnRule", panel, {0, top + 268}, {4, 300});
+    Label(rt, "FullScreenLabel", panel, {-375, top + 395}, {240, 60}, "<b>Full screen</b>", 27,
+          engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left);
+    GameObject& rule = Ui(rt, "ColumnRule", panel, {0, top + 290}, {4, 340});
     Face(rule, Tinted(Color{1, 1, 1, 0.18f}, 2)).raycastTarget = false;
 
     const ShapeStyle chosen = OrangeStyle(26), other = RoundStyle(52);
     // A row's label runs from the column's edge to its buttons.
-    auto rowLabel = [&](const char* name, const char* text, float y, float width = 300) {
+    auto rowLabel = [&](const char* name, const std::string& text, float y, float width = 300) {
         Label(rt, name, panel, {25 + width / 2, y}, {width, 60}, std::string("<b>") + text + "</b>", 27,
               engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left);
     };
@@ -164,12 +167,16 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
         }
         return {b.GetComponent<engine::Button>(), t};
     };
-    rowLabel("ReducedMotionLabel", "Reduced motion", top + 225);
-    auto [motionClick, motionText] = onOff("ReducedMotion", top + 225);
-    rowLabel("HoldToCleanLabel", "Hold to clean", top + 310);
-    auto [holdClick, holdText] = onOff("HoldToClean", top + 310);
-    rowLabel("BatterySaverLabel", "Battery saver", top + 395);
-    auto [saverClick, saverText] = onOff("BatterySaver", top + 395);
+    rowLabel("ReducedMotionLabel", "Reduced motion", top + 215);
+    auto [motionClick, motionText] = onOff("ReducedMotion", top + 215);
+    rowLabel("HoldToCleanLabel", "Hold to clean", top + 290);
+    auto [holdClick, holdText] = onOff("HoldToClean", top + 290);
+    rowLabel("BatterySaverLabel", "Battery saver", top + 365);
+    auto [saverClick, saverText] = onOff("BatterySaver", top + 365);
+    rowLabel("RelaxedCareLabel", CareText(CareTexts(), "relaxedCare"), top + 440);
+    auto [relaxedClick, relaxedText] = onOff("RelaxedCare", top + 440);
+    auto [fullClick, fullText] = onOff("FullScreen", top + 395);
+    fullClick->gameObject().transform().SetLocalPosition({-100, top + 395, 0});
 
     auto& close = *RoundButton(rt, "CloseSettingPanel", panel, {480, top + 50}, 72, "art/ui/close.svg", "",
                                RedStyle(36), nullptr)
@@ -181,7 +188,8 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     adsButton.SetActive(consent);
 
     // Named copies: older compilers (the browser build's) cannot capture structured bindings.
-    Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText), saverSwitch(saverText);
+    Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText), saverSwitch(saverText), fullSwitch(fullText),
+        relaxedSwitch(relaxedText);
     auto& settings = root.AddComponentWith<Settings>([&](Settings& s) {
         s.BlockBG = block;
         s.Panel = panel;
@@ -191,6 +199,8 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
         s.ReducedMotionSwitch = motionSwitch;
         s.HoldToCleanSwitch = holdSwitch;
         s.BatterySaverSwitch = saverSwitch;
+        s.RelaxedCareSwitch = relaxedSwitch;
+        s.FullScreenSwitch = fullSwitch;
         s.ChosenStyle = chosen;
         s.OtherStyle = other;
     });
@@ -207,6 +217,12 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     });
     saverClick->AddListener([self] {
         if (self) self->ToggleBatterySaver();
+    });
+    relaxedClick->AddListener([self] {
+        if (self) self->ToggleRelaxedCare();
+    });
+    fullClick->AddListener([self] {
+        if (self) self->ToggleFullScreen();
     });
     Ref<engine::Slider> musicRef(music), sfxRef(sfx);
     music.AddListener([self, musicRef](float) {

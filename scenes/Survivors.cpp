@@ -10,7 +10,6 @@
 #include "scenes/UiKit.h"
 #include "shell/ExitPanel.h"
 #include "shell/GameSound.h"
-#include "shell/MiddleMark.h"
 
 namespace scenes {
 
@@ -31,29 +30,14 @@ void AddExitPanel(engine::Runtime& rt) {
     GameObject& root = rt.CreateObject("ExitPanel");
     root.AddComponent<engine::Canvas>().sortingOrder = 900;  // over every screen, under a video
 
-    GameObject& pos0 = rt.CreateObject("Pos0", &root);
-    pos0.transform().SetPosition(Vec3(640, 1000, 0));  // below the screen
-    GameObject& pos1 = rt.CreateObject("Pos1", &root);
-    pos1.transform().SetPosition(Vec3(640, 360, 0));
-
-    GameObject& block = Backdrop(rt, "BlockBG", root, 0.55f);
-    block.SetActive(false);
-
-    GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {620, 320});
-    Anchor(panel, Edge::kBottom);  // it slides in from below the real screen, on any screen shape
-    panel.transform().SetPosition(pos0.transform().position());
-    Face(panel, PanelStyle(34));
+    const SlidingParts parts = SlidingPanel(rt, root, Edge::kBottom, Vec3(640, 1000, 0), {620, 320}, 0.55f, 34);
+    GameObject& panel = parts.panel;
     Title(rt, "ExitTitle", panel, {0, -96}, {560, 60}, set.Text("exitTitle"), 40);
     Label(rt, "ExitText", panel, {0, -20}, {540, 70}, set.Text("exitText"), 28, engine::Text::Font::Body,
           Palette::kSoftText);
 
     panel.SetActive(false);  // nothing to draw until the first opening
-    auto& exit = root.AddComponentWith<ExitPanel>([&](ExitPanel& e) {
-        e.Panel = panel;
-        e.BlockBG = block;
-        e.Pos = {Ref<GameObject>(pos0), Ref<GameObject>(pos1)};
-    });
-    pos1.AddComponent<MiddleMark>().Panel = panel;  // shown in the middle of a taller screen too
+    auto& exit = root.AddComponentWith<ExitPanel>([&](ExitPanel& e) { parts.Wire(e); });
     Ref<ExitPanel> self(exit);
     PillButton(rt, "ClosePanel", panel, {-140, 90}, {240, 80}, "", set.Text("exitStay"), GreenStyle(40), [self] {
         if (self) self->ClosePanel();

@@ -51,6 +51,7 @@
 #include "tank_screen/FishList.h"
 #include "tank_screen/FishNaming.h"
 #include "tank_screen/FishTankManager.h"
+#include "tank_screen/RelaxedCareOffer.h"
 #include "tank_screen/GridLayout.h"
 #include "tank_screen/GuideHand.h"
 #include "tank_screen/PlantList.h"
@@ -764,6 +765,27 @@ GameObject& BuildDeadPanel(engine::Runtime& rt, GameObject& canvas, engine::Text
     GameObject& remove =
         PillButton(rt, "RemoveDeadFishes", card, {0, 100}, {280, 80}, "art/ui/trash.svg", "Remove", OrangeStyle(40), {});
     removeOut = remove.GetComponent<engine::Button>();
+
+    // The offer of relaxed care, under the card; the card moves up while it shows.
+    const TextList care = CareTexts();
+    GameObject& offer = Ui(rt, "RelaxedCareOffer", panel, {0, 215}, {560, 150});
+    Face(offer, PanelStyle(30));
+    engine::Text& message = Label(rt, "RelaxedCareOfferText", offer, {0, -32}, {520, 70},
+                                  CareText(care, "relaxedCareOffer"), 26);
+    GameObject& turnOn = PillButton(rt, "RelaxedCareTurnOn", offer, {0, 36}, {240, 64}, "",
+                                    CareText(care, "relaxedCareTurnOn"), OrangeStyle(32), {});
+    auto& offerLogic = rt.CreateObject("RelaxedCareOfferCheck").AddComponentWith<RelaxedCareOffer>([&](RelaxedCareOffer& o) {
+        o.Panel = panel;
+        o.Card = card;
+        o.Offer = offer;
+        o.Message = message;
+        o.TurnOnButton = turnOn;
+        o.turnedOnText = CareText(care, "relaxedCareIsOn");
+    });
+    engine::Ref<RelaxedCareOffer> offerRef(offerLogic);
+    turnOn.GetComponent<engine::Button>()->AddListener([offerRef] {
+        if (RelaxedCareOffer* o = offerRef.get()) o->TurnOn();
+    });
     panel.SetActive(false);
     return panel;
 }
@@ -842,6 +864,8 @@ void BuildTankScene(engine::Runtime& rt) {
 
     GameObject& canvas = rt.CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
+    // Without a pointer, the arrow keys or a controller's stick move one over the glass.
+    canvas.AddComponent<engine::PadPointer>();
 
     // The dust on the glass: over the fish, under every control; the finger scratches it off.
     GameObject& fungus = Ui(rt, "Fungus", canvas, {0, 0}, {1280, 720}, {0, 0});
@@ -1018,6 +1042,7 @@ void BuildTankScene(engine::Runtime& rt) {
 
     BuildFishNaming(rt, canvas, set);
     AddPhotoAndCalm(rt, canvas, *m.ButtonSet, fungus);  // last: see PhotoSetup.h
+    AddCelebration(rt);
 
     // The fish keep to the open water between the left column and the right edge, under the bar.
     tank.AddComponentWith<SwimArea>([&](SwimArea& a) {

@@ -7,6 +7,9 @@
 #include "engine/render.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "shell/Celebration.h"
+#include "shell/MiddleMark.h"
+#include "shell/PanelSlide.h"
 #include "tank_screen/SliderLook.h"
 
 namespace scenes::kit {
@@ -157,6 +160,16 @@ inline GameObject& PillButton(engine::Runtime& rt, const std::string& name, Game
     return o;
 }
 
+// Flying coins, sparkles and confetti over everything of the screen, in the palette's colours.
+inline Celebration& AddCelebration(engine::Runtime& rt) {
+    return rt.CreateObject("Celebration").AddComponentWith<Celebration>([](Celebration& c) {
+        c.CoinSpr = engine::SpriteLibrary::Load("art/ui/coin.svg");
+        c.SparkleSpr = engine::SpriteLibrary::Load("art/ui/sparkle.svg");
+        c.ConfettiColors = {Palette::kCoin, Color::Hex(0xFF8A78), Color::Hex(0x66DC97), Color::Hex(0x7FD7F5),
+                            Color::Hex(0xF7A8D8), Color::Hex(0xFFFFFF)};
+    });
+}
+
 // Shows that a scroll view scrolls: fades of the card's colour `fade` over the view's cut edges and
 // a thumb on a track along its right side, all drawn on `card` (the view's parent) over the view
 // whose centre there is `centre`.
@@ -197,6 +210,38 @@ inline GameObject& Backdrop(engine::Runtime& rt, const std::string& name, GameOb
     Face(o, Tinted(Color{0.01f, 0.08f, 0.12f, alpha}, 0));
     FullScreen(o);
     return o;
+}
+
+// A panel that slides in over a blocking backdrop (PanelSlide): its hidden mark "Pos0" at
+// `hidden` (off the edge it comes from), its shown mark "Pos1" in the middle of the real screen,
+// the backdrop "BlockBG" (hidden until the panel opens) and the panel "Panel", anchored to that
+// edge and waiting at the hidden mark. Wire hands the parts to the panel's component.
+struct SlidingParts {
+    GameObject& hidden;
+    GameObject& shown;
+    GameObject& block;
+    GameObject& panel;
+
+    void Wire(PanelSlide& p) const {
+        p.Panel = panel;
+        p.BlockBG = block;
+        p.Pos = {engine::Ref<GameObject>(hidden), engine::Ref<GameObject>(shown)};
+    }
+};
+inline SlidingParts SlidingPanel(engine::Runtime& rt, GameObject& root, Vec2 edge, Vec3 hidden, Vec2 size,
+                                 float dim, float radius) {
+    GameObject& pos0 = rt.CreateObject("Pos0", &root);
+    pos0.transform().SetPosition(hidden);
+    GameObject& pos1 = rt.CreateObject("Pos1", &root);
+    pos1.transform().SetPosition(Vec3(640, 360, 0));
+    GameObject& block = Backdrop(rt, "BlockBG", root, dim);
+    block.SetActive(false);
+    GameObject& panel = Ui(rt, "Panel", root, {0, 0}, size);
+    Anchor(panel, edge);  // it slides in from beyond the real screen's edge, on any screen shape
+    pos1.AddComponent<MiddleMark>().Panel = panel;  // and is shown in the middle of it
+    panel.transform().SetPosition(pos0.transform().position());
+    Face(panel, PanelStyle(radius));
+    return {pos0, pos1, block, panel};
 }
 
 struct Bar {

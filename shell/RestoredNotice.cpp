@@ -1,5 +1,7 @@
 #include "shell/RestoredNotice.h"
 
+#include <filesystem>
+
 #include "engine/prefs.h"
 #include "engine/prefs_backup.h"
 #include "engine/runtime.h"
@@ -8,8 +10,9 @@ void RestoredNotice::Start() {
     if (engine::GameObject* p = Panel.get()) p->SetActive(false);
     if (!runtime().HasPrefs()) return;
     engine::Prefs& prefs = runtime().prefs();
-    if (prefs.RestoredFrom().empty()) return;
-    if (engine::Text* t = Message.get()) t->text = TextFor(prefs.RestoredFrom());
+    const std::string text = TextFor(prefs.RecoveredHow(), prefs.RecoveredFile());
+    if (text.empty()) return;
+    if (engine::Text* t = Message.get()) t->text = text;
     prefs.ForgetRestoredFrom();
     left_ = seconds;
     if (engine::GameObject* p = Panel.get()) p->SetActive(true);
@@ -24,6 +27,24 @@ void RestoredNotice::Update() {
 void RestoredNotice::Dismiss() {
     left_ = 0;
     if (engine::GameObject* p = Panel.get()) p->SetActive(false);
+}
+
+std::string RestoredNotice::TextFor(engine::Prefs::Recovery how, const std::string& file) const {
+    using R = engine::Prefs::Recovery;
+    switch (how) {
+        case R::None: return "";
+        case R::FromBackup: return TextFor(file);
+        case R::PutBack: return PutBackTemplate;
+        case R::StartedFresh: {
+            std::string folder = std::filesystem::path(file).parent_path().string();
+            if (folder.empty()) folder = ".";
+            std::string out = FreshTemplate;
+            const size_t at = out.find("{where}");
+            if (at != std::string::npos) out.replace(at, 7, folder);
+            return out;
+        }
+    }
+    return "";
 }
 
 std::string RestoredNotice::TextFor(const std::string& backupPath) const {

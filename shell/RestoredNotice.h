@@ -1,11 +1,14 @@
 #pragma once
-// The banner that tells the player, once per run, that a damaged store was replaced by a backup:
-// "Your aquarium was restored from the backup of 2 December 2026, 12:00." It reads the store's
-// own record of the restore (Prefs::RestoredFrom) when its screen starts, stays up for `seconds`
-// or until tapped, and marks the restore as told so that later screens stay quiet.
+// The banner that tells the player, once per run, what start-up did to a store it could not use
+// as it was: replaced a damaged store by a backup ("Your aquarium was restored from the backup
+// of 2 December 2026, 12:00."), put the store back after a restore that did not finish, or
+// started a fresh aquarium because neither the store nor any backup could be read (saying where
+// the damaged files are). It reads the store's own record (Prefs::RecoveredHow) when its screen
+// starts, stays up for `seconds` or until tapped, and marks it as told so later screens stay quiet.
 #include <string>
 
 #include "engine/object.h"
+#include "engine/prefs.h"
 #include "engine/ui.h"
 
 class RestoredNotice : public engine::Component {
@@ -13,6 +16,9 @@ public:
     engine::Ref<engine::GameObject> Panel;  // hidden until there is something to tell
     engine::Ref<engine::Text> Message;
     std::string Template = "Your aquarium was restored from the backup of {when}.";
+    std::string PutBackTemplate = "A restore did not finish, so your aquarium was put back as it was before it.";
+    std::string FreshTemplate =
+        "Your aquarium and its backups could not be read, so a fresh one was started. The damaged files are in {where}.";
     float seconds = 10;
 
     void Start() override;
@@ -20,6 +26,8 @@ public:
     void Dismiss();
     // The text for a backup file, by the moment in its name.
     std::string TextFor(const std::string& backupPath) const;
+    // The text for what start-up did (Prefs::Recovery), "" for nothing to tell.
+    std::string TextFor(engine::Prefs::Recovery how, const std::string& file) const;
 
 private:
     float left_ = 0;

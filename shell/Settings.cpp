@@ -1,5 +1,7 @@
 #include "shell/Settings.h"
+#include "shell/WindowMode.h"
 
+#include "core/RelaxedCare.h"
 #include "core/SavedKeys.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
@@ -77,8 +79,10 @@ void Settings::CheckComfort() {
         if (auto* img = face ? face->GetComponent<engine::Image>() : nullptr) img->shape = on ? ChosenStyle : OtherStyle;
     };
     show(ReducedMotionSwitch, c.reducedMotion);
+    show(FullScreenSwitch, WindowMode::Now(runtime()));
     show(HoldToCleanSwitch, c.holdToClean);
     show(BatterySaverSwitch, c.batterySaver);
+    if (runtime().HasPrefs()) show(RelaxedCareSwitch, RelaxedCare::Read(runtime().prefs()).on);
 }
 
 void Settings::SetTextSize(int percent) {
@@ -97,6 +101,12 @@ void Settings::ToggleReducedMotion() {
     CheckComfort();
 }
 
+void Settings::ToggleFullScreen() {
+    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    WindowMode::Toggle(runtime());
+    CheckComfort();
+}
+
 void Settings::ToggleHoldToClean() {
     if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
     Comfort::Choice c = Comfort::Stored(runtime());
@@ -110,5 +120,13 @@ void Settings::ToggleBatterySaver() {
     Comfort::Choice c = Comfort::Stored(runtime());
     c.batterySaver = !c.batterySaver;
     Comfort::Save(runtime(), c);
+    CheckComfort();
+}
+
+void Settings::ToggleRelaxedCare() {
+    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    engine::Runtime& rt = runtime();
+    if (!rt.HasPrefs()) return;
+    RelaxedCare::Set(rt.prefs(), rt.wallClock(), !RelaxedCare::Read(rt.prefs()).on);
     CheckComfort();
 }

@@ -19,9 +19,11 @@ public:
     bool PanelIn = false;
     float BgmVol = 1, SfxVol = 1;
     // The comfort settings: one button per text size (100, 125, 150 %), and the on/off switches
-    // of reduced motion, hold to clean and the battery saver (their labels read "On" or "Off").
+    // of reduced motion, hold to clean, the battery saver and relaxed care (their labels read "On"
+    // or "Off").
     std::array<engine::Ref<engine::Image>, 3> TextSizeButtons;
-    engine::Ref<engine::Text> ReducedMotionSwitch, HoldToCleanSwitch, BatterySaverSwitch;
+    engine::Ref<engine::Text> ReducedMotionSwitch, HoldToCleanSwitch, BatterySaverSwitch, RelaxedCareSwitch;
+    engine::Ref<engine::Text> FullScreenSwitch;  // "On" or "Off", as the window is
     engine::ShapeStyle ChosenStyle, OtherStyle;
 
     // Opens the ad-consent panel and says whether there was one. The consent panel sits beside
@@ -46,4 +48,8 @@ public:
     void ToggleReducedMotion();
     void ToggleHoldToClean();
     void ToggleBatterySaver();
+    // Relaxed care (core/RelaxedCare.h): on, no fish dies; off, none dies for 13 hours.
+    void ToggleRelaxedCare();
+    // Full screen or a window, switched at once and used at the next start.
+    void ToggleFullScreen();
 };

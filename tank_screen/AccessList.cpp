@@ -1,5 +1,6 @@
 #include "tank_screen/AccessList.h"
 
+#include "aquarium/FishTank.h"
 #include "engine/runtime.h"
 #include "tank_screen/FishControl.h"
 #include "tank_screen/ShopEntry.h"
@@ -18,8 +19,9 @@ void AccessList::AssignMyList(const ::Access& access, int id) {
 
 void AccessList::ClickAddBtn() {
     auto& rt = runtime();
-    ShopEntry::Buy(rt, accessData.Price, [&] {
+    const bool bought = ShopEntry::Buy(rt, accessData.Price, [&] {
         FishControl* control = rt.FindObjectOfType<FishControl>();
         return control && control->AddAccessToTank(MyId);
     });
+    if (FishTank* tank = rt.FindObjectOfType<FishTank>(); bought && tank) ShopEntry::SparkleOnNewest(rt, tank->AllAccess);
 }

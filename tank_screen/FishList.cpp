@@ -1,5 +1,6 @@
 #include "tank_screen/FishList.h"
 
+#include "aquarium/FishTank.h"
 #include "engine/runtime.h"
 #include "tank_screen/FishControl.h"
 #include "tank_screen/FishTankManager.h"
@@ -27,6 +28,7 @@ void FishList::ClickAddBtn() {
         return control && control->AddFishToTank(MyId);
     });
     if (!bought) return;
+    if (FishTank* tank = rt.FindObjectOfType<FishTank>()) ShopEntry::SparkleOnNewest(rt, tank->AllFishes);
     if (FishTankManager* m = rt.FindObjectOfType<FishTankManager>()) m->CloseFishInfo();
 }
 

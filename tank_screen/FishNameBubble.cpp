@@ -1,6 +1,7 @@
 #include "tank_screen/FishNameBubble.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "aquarium/Fish.h"
 #include "aquarium/FishBehaviour.h"
@@ -11,12 +12,23 @@
 #include "engine/runtime.h"
 #include "tank_screen/FishTankManager.h"
 
-std::string FishNameBubble::StateLine(bool dead, bool hungry, float secondsToDeath) {
+std::string FishNameBubble::StateLine(bool dead, bool hungry, float secondsToDeath, bool veryHungry,
+                                      const Words& words) {
     if (dead) return "Died";
     if (!hungry) return "Fed";
+    if (veryHungry || std::isinf(secondsToDeath)) {
+        // Kept alive by relaxed care; after it is turned off the time left shows again.
+        const std::string& word = veryHungry ? words.veryHungry : words.hungry;
+        std::string left = std::isinf(secondsToDeath) ? "" : TankSummary::TimeLeft(secondsToDeath);
+        return left.empty() ? word : word + " \xE2\x80\x94 " + left + " left";
+    }
     // The same words as the tank list's care line.
     std::string left = TankSummary::TimeLeft(secondsToDeath);
     return left.empty() ? "Hungry \xE2\x80\x94 feed now" : "Hungry \xE2\x80\x94 " + left + " left";
+}
+
+std::string FishNameBubble::StateLine(bool dead, bool hungry, float secondsToDeath) {
+    return StateLine(dead, hungry, secondsToDeath, false, Words{});
 }
 
 void FishNameBubble::Start() {
@@ -98,13 +110,15 @@ void FishNameBubble::Refresh() {
     bool dead = life && (life->WaitingForDeath || life->IsDead());
     bool hungry = life && life->enabled() && life->IsHungry();
     float left = life ? life->SecondsToDeath() : 0;
+    bool very = hungry && life->IsVeryHungry();
     // The line changes with whole hours, whole minutes under an hour, and the state.
-    long long key = dead ? -2 : !hungry ? -1 : left >= 3600 ? static_cast<long long>(left / 3600)
+    long long key = dead ? -2 : !hungry ? -1 : std::isinf(left) ? (very ? -4 : -5) : very ? 300000 + static_cast<long long>(left / 60)
+                  : left >= 3600 ? static_cast<long long>(left / 3600)
                                            : left >= 60 ? 100000 + static_cast<long long>(left / 60)
                                                         : 200000;
     if (key == shownKey_) return;
     shownKey_ = key;
-    if (engine::Text* t = StateText.get()) t->text = StateLine(dead, hungry, left);
+    if (engine::Text* t = StateText.get()) t->text = StateLine(dead, hungry, left, very, words);
 }
 
 void FishNameBubble::Hang(bool under) {

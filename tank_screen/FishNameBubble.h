@@ -41,6 +41,14 @@ public:
     engine::GameObject* Fish() const { return fish_.get(); }
     bool Under() const { return under_; }
 
+    // With relaxed care on (no time to death) a hungry fish says "Hungry", one past its death
+    // moment "Very hungry".
+    struct Words {
+        std::string hungry = "Hungry";
+        std::string veryHungry = "Very hungry";
+    };
+    Words words;
+    static std::string StateLine(bool dead, bool hungry, float secondsToDeath, bool veryHungry, const Words& words);
     static std::string StateLine(bool dead, bool hungry, float secondsToDeath);
     // The age line: "young" while growing, "4 days old" after, "grown up" for a fish of unknown
     // age; a named fish's species goes in front ("Guppy · young").

@@ -243,83 +243,42 @@ void FishTankManager::SetPanelView(GameObject* panel, bool view) {
     if (auto* anim = panel->GetComponent<engine::Animator>()) anim->SetBool("view", view);
 }
 
-void FishTankManager::OpenFishPanel() {
+// A panel over the tank: while one is open the button row hides and taps belong to the panel.
+void FishTankManager::PanelOpened(bool open) {
     GameSound::Click();
-    PanelMode = true;
-    Show(ButtonSet, false);
-    Show(CoinCount, true);
-    SetPanelView(FishPanel.get(), true);
+    PanelMode = open;
+    Show(ButtonSet, !open);
 }
+
+// The shop and sand panels also show the coin count, and slide.
+void FishTankManager::ToggleShopPanel(GameObject* panel, bool open) {
+    PanelOpened(open);
+    Show(CoinCount, open);
+    SetPanelView(panel, open);
+}
+
+void FishTankManager::OpenFishPanel() { ToggleShopPanel(FishPanel.get(), true); }
 
 void FishTankManager::CloseFishPanel() {
     Show(FishInfo, false);
-    GameSound::Click();
-    PanelMode = false;
-    Show(ButtonSet, true);
-    Show(CoinCount, false);
-    SetPanelView(FishPanel.get(), false);
+    ToggleShopPanel(FishPanel.get(), false);
 }
 
-void FishTankManager::OpenPlantPanel() {
-    GameSound::Click();
-    PanelMode = true;
-    Show(ButtonSet, false);
-    Show(CoinCount, true);
-    SetPanelView(PlantPanel.get(), true);
-}
-
-void FishTankManager::ClosePlantPanel() {
-    GameSound::Click();
-    PanelMode = false;
-    Show(ButtonSet, true);
-    Show(CoinCount, false);
-    SetPanelView(PlantPanel.get(), false);
-}
-
-void FishTankManager::OpenAccessPanel() {
-    GameSound::Click();
-    PanelMode = true;
-    Show(ButtonSet, false);
-    Show(CoinCount, true);
-    SetPanelView(AccessPanel.get(), true);
-}
-
-void FishTankManager::CloseAccessPanel() {
-    GameSound::Click();
-    PanelMode = false;
-    Show(ButtonSet, true);
-    Show(CoinCount, false);
-    SetPanelView(AccessPanel.get(), false);
-}
-
-void FishTankManager::OpenStonePanel() {
-    GameSound::Click();
-    PanelMode = true;
-    Show(ButtonSet, false);
-    Show(CoinCount, true);
-    SetPanelView(StonePanel.get(), true);
-}
-
-void FishTankManager::CloseStonePanel() {
-    GameSound::Click();
-    PanelMode = false;
-    Show(ButtonSet, true);
-    Show(CoinCount, false);
-    SetPanelView(StonePanel.get(), false);
-}
+void FishTankManager::OpenPlantPanel() { ToggleShopPanel(PlantPanel.get(), true); }
+void FishTankManager::ClosePlantPanel() { ToggleShopPanel(PlantPanel.get(), false); }
+void FishTankManager::OpenAccessPanel() { ToggleShopPanel(AccessPanel.get(), true); }
+void FishTankManager::CloseAccessPanel() { ToggleShopPanel(AccessPanel.get(), false); }
+void FishTankManager::OpenStonePanel() { ToggleShopPanel(StonePanel.get(), true); }
+void FishTankManager::CloseStonePanel() { ToggleShopPanel(StonePanel.get(), false); }
 
 void FishTankManager::OpenStatsPanel() {
-    GameSound::Click();
-    PanelMode = true;
-    Show(ButtonSet, false);
+    PanelOpened(true);
     if (TankStats* stats = runtime().FindObjectOfType<TankStats>()) stats->RefreshTankStats();
     Show(StatsPanel, true);
 }
 
 void FishTankManager::CloseStatsPanel() {
-    GameSound::Click();
-    PanelMode = false;
-    Show(ButtonSet, true);
+    PanelOpened(false);
     Show(StatsPanel, false);
 }
 
@@ -583,10 +542,7 @@ void FishTankManager::ChangeSand(int id) {
 }
 
 void FishTankManager::UnlockSandForVideo() {
-    AdmobHandler* broker = AdmobHandler::instance.get();
-    if (!broker) return;
-    RewardedVideo::Subscribe(*this, [this] { VideoCompletedSuccessfully(); }, [this] { VideoFailed(); });
-    broker->ShowRewardVideoAd();
+    RewardedVideo::Request(*this, [this] { VideoCompletedSuccessfully(); }, [this] { VideoFailed(); });
 }
 
 void FishTankManager::VideoCompletedSuccessfully() {

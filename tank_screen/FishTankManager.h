@@ -133,6 +133,8 @@ public:
     void Home();
 
 private:
+    void PanelOpened(bool open);
+    void ToggleShopPanel(engine::GameObject* panel, bool open);
     void Squeak(const engine::Input& in);
     bool squeakHeld_ = false;
     float squeakSpeed_ = 0;

@@ -1,5 +1,6 @@
 #include "tank_screen/PlantList.h"
 
+#include "aquarium/FishTank.h"
 #include "engine/runtime.h"
 #include "tank_screen/FishControl.h"
 #include "tank_screen/ShopEntry.h"
@@ -18,8 +19,9 @@ void PlantList::AssignMyList(const Plants& fish, int id) {
 
 void PlantList::ClickAddBtn() {
     auto& rt = runtime();
-    ShopEntry::Buy(rt, plantData.Price, [&] {
+    const bool bought = ShopEntry::Buy(rt, plantData.Price, [&] {
         FishControl* control = rt.FindObjectOfType<FishControl>();
         return control && control->AddPlantToTank(MyId);
     });
+    if (FishTank* tank = rt.FindObjectOfType<FishTank>(); bought && tank) ShopEntry::SparkleOnNewest(rt, tank->AllPlant);
 }

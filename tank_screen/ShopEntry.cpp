@@ -6,6 +6,9 @@
 #include "core/CoinCounter.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+#include "shell/Celebration.h"
 #include "shell/GameSound.h"
 #include "tank_screen/FishTankManager.h"
 
@@ -52,6 +55,16 @@ bool Buy(engine::Runtime& rt, int price, const std::function<bool()>& place) {
     }
     if (manager) manager->RefreshAllCoins();
     return true;
+}
+
+void SparkleOnNewest(engine::Runtime& rt, const std::vector<engine::Ref<engine::GameObject>>& items) {
+    if (items.empty()) return;
+    const engine::GameObject* item = items.back().get();
+    const FishTankManager* m = rt.FindObjectOfType<FishTankManager>();
+    const engine::Camera* cam = m ? m->MyCam.get() : nullptr;
+    if (!item || !cam) return;
+    const engine::Vec3 at = cam->WorldToScreen(item->transform().position());
+    Celebration::Sparkle(rt, {at.x, at.y});
 }
 
 void Bind(engine::Button* button, std::function<void()> fn) {

@@ -24,6 +24,9 @@ void ShowName(const std::string& name, engine::Text* nameTxt);
 // Returns true when the item was bought.
 bool Buy(engine::Runtime& rt, int price, const std::function<bool()>& place);
 
+// A sparkle where the newest of `items` (just bought) stands on the screen.
+void SparkleOnNewest(engine::Runtime& rt, const std::vector<engine::Ref<engine::GameObject>>& items);
+
 // Binds a button to `fn` (replacing what it called before, so a reassigned entry buys once).
 void Bind(engine::Button* button, std::function<void()> fn);
 

@@ -96,11 +96,9 @@ void TankStats::FixedUpdate() {
 
 void TankStats::WatchVideoForRefillFood() {
     GameSound::Click();
-    AdmobHandler* broker = AdmobHandler::instance.get();
-    if (!broker) return;
+    if (!AdmobHandler::instance) return;
     RewardID = kFoodRefill;
-    RewardedVideo::Subscribe(*this, [this] { VideoCompletedSuccessfully(); }, [this] { VideoFailed(); });
-    broker->ShowRewardVideoAd();
+    RewardedVideo::Request(*this, [this] { VideoCompletedSuccessfully(); }, [this] { VideoFailed(); });
 }
 
 void TankStats::VideoCompletedSuccessfully() {

@@ -6,8 +6,8 @@
 #
 # aquarium and ads sit side by side and never include each other; so do the three screens
 # (tank_screen, home, rewards). Only platform/sdl/ includes SDL (and app/main.cpp its
-# SDL_main.h, which renames main where a phone wants it). The game's folders read files and the
-# environment only through engine/files.h. Tests, benchmarks and tools are not checked.
+# SDL_main.h, which renames main where a phone wants it). The engine and the game's folders read
+# files and the environment only through engine/files.h. Tests, benchmarks and tools are not checked.
 #
 # Usage: tools/check_layers.sh [SOURCE_DIR]   (default: the checkout this script is in)
 # Prints one line per wrong include and exits 1 when there is any, 0 otherwise.
@@ -54,10 +54,12 @@ for layer in "${!may[@]}"; do
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' --include='*.h' --include='*.cpp' --include='*.hpp' "$layer")
 done
 
-# The game reaches files and the environment only through the engine's seam (engine/files.h).
-for layer in core shell aquarium ads tank_screen home rewards scenes; do
+# The game reaches files and the environment only through the engine's seam (engine/files.h),
+# which is the one place in the engine that reads them itself.
+for layer in engine core shell aquarium ads tank_screen home rewards scenes; do
   [ -d "$layer" ] || continue
   while IFS= read -r hit; do
+    [[ "$hit" == engine/files.cpp:* ]] && continue
     echo "${hit%%:*}:$(echo "$hit" | cut -d: -f2): reads a file or the environment itself; use engine/files.h instead"
     faults=$((faults + 1))
   done < <(grep -rnE 'std::ifstream|[^_a-zA-Z]getenv[[:space:]]*\(' --include='*.h' --include='*.cpp' "$layer")

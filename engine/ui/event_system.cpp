@@ -371,6 +371,7 @@ void EventSystem::RouteKeys() {
 }
 
 void EventSystem::BeforeUpdate() {
+    Navigate();  // the keys and the pad first: their pointer presses like a finger below
     const Input& in = rt_.input;
     if (in.pointerDown) OnPress(in.pointer);
     // The release frame's position counts too: a quick flick ends where the finger left.
@@ -393,6 +394,8 @@ void EventSystem::BeforeUpdate() {
 }
 
 void EventSystem::OnSceneUnloaded() {
+    focus_.reset();
+    padPressing_ = false;
     pressed_.reset();
     scroll_.reset();
     dragged_ = false;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/input.h"
 #include "engine/log.h"
@@ -211,7 +212,112 @@ SDL_Surface* Painter::DirectTarget() const {
 
 void Painter::Draw(engine::Runtime& rt) { DrawFrame(rt, true); }
 
-void Painter::DrawWorldOnly(engine::Runtime& rt) { DrawFrame(rt, false); }
+void Painter::DrawWorldOnly(engine::Runtime& rt) {
+    shownKeyValid_ = false;  // the target no longer holds the frame last shown
+    DrawFrame(rt, false);
+}
+
+// ---- still frames ---------------------------------------------------------------------------
+
+namespace {
+
+// A hash over plain values, strings and floats (whose bits are hashed, so -0 and 0 differ: a
+// harmless redraw at worst), eight bytes a step.
+struct KeyHash {
+    uint64_t h = 0xcbf29ce484222325ull;
+    void Word(uint64_t w) {
+        h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdull;
+    }
+    void Bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (; n >= 8; n -= 8, b += 8) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            Word(w);
+        }
+        uint64_t rest = 0;
+        std::memcpy(&rest, b, n);
+        Word(rest ^ (static_cast<uint64_t>(n) << 56));
+    }
+    template <typename T>
+    KeyHash& operator<<(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&v, sizeof v);
+        return *this;
+    }
+    KeyHash& operator<<(const std::string& s) {
+        *this << s.size();
+        Bytes(s.data(), s.size());
+        return *this;
+    }
+    KeyHash& operator<<(const engine::Color& c) { return *this << c.r << c.g << c.b << c.a; }
+    KeyHash& operator<<(engine::Vec2 v) { return *this << v.x << v.y; }
+    KeyHash& operator<<(const engine::Rect2& r) { return *this << r.min << r.max; }
+    KeyHash& operator<<(const engine::SpriteRef& s) {
+        if (!s) return *this << 0;
+        return *this << s->path << s->width << s->height << s->pivot;
+    }
+};
+
+}  // namespace
+
+uint64_t Painter::FrameKey(engine::Runtime& rt, bool& moving) {
+    KeyHash k;
+    moving = false;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    k << ow << oh << LogicalSize(renderer_) << density_ << rt.comfort().textScale;
+    engine::Camera* cam = rt.mainCamera();
+    k << (cam != nullptr);
+    if (cam) {
+        k << cam->background;
+        rt.FindObjectsOfType(renderers_);
+        for (engine::SpriteRenderer* sr : renderers_) {
+            if (!sr->enabled() || !sr->visible || !sr->sprite) continue;
+            if (sr->GetComponent<engine::SpriteOutline>()) moving = true;
+            const engine::SpritePlacement pl = engine::SpritePlacement::Of(*sr, *cam);
+            k << sr->sprite << sr->color << sr->sortingLayerName << sr->sortingOrder << sr->transform().position().z
+              << pl.at << pl.w << pl.h << pl.fullW << pl.pivot << pl.flipX << pl.flipY << pl.angle;
+        }
+    }
+    rt.FindObjectsOfType(bursts_);
+    for (engine::ParticleBurst* pb : bursts_)
+        if (pb->enabled() && !pb->particles().empty()) moving = true;
+    // the list DrawUI would collect: it takes this one instead in the same frame
+    rt.events().CollectDrawList(ui_);
+    uiCollected_ = true;
+    for (const engine::UIDrawItem& it : ui_) {
+        if (!it.hasRect || !it.graphic) continue;
+        k << it.rect << it.alpha << it.clipped;
+        if (it.clipped) k << it.clip;
+        const engine::Graphic& g = *it.graphic;
+        k << g.color << g.transform().eulerAngles().z;
+        if (auto* ui = g.GetComponent<engine::UIRect>()) k << ui->pivot;
+        if (auto* img = dynamic_cast<const engine::Image*>(&g)) {
+            const engine::ShapeStyle& st = img->shape;
+            k << 'i' << img->sprite << img->drawShape << img->fillMethod << img->fillAmount << img->preserveAspect
+              << st.cornerRadius << st.top << st.bottom << st.border << st.borderWidth << st.shadow;
+            if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) k << so->maskVersion();
+        } else if (auto* t = dynamic_cast<const engine::Text*>(&g)) {
+            k << 't' << t->text << t->fontSize << t->minSize << t->font << t->align << t->wrap << t->outline;
+        }
+    }
+    return k.h;
+}
+
+bool Painter::Unchanged(engine::Runtime& rt) {
+    UpdateDensity();
+    bool moving = false;
+    const uint64_t key = FrameKey(rt, moving);
+    const bool same = economies_ && shownKeyValid_ && !moving && key == shownKey_;
+    // The caller draws whenever this is false: the key then names the frame it draws (and the
+    // UI list collected for it is the one drawn). Nothing drawn: that list is not kept.
+    shownKey_ = key;
+    shownKeyValid_ = !moving;
+    if (same) uiCollected_ = false;
+    return same;
+}
 
 void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     UpdateDensity();
@@ -861,7 +967,8 @@ void Painter::DrawParticles(const engine::ParticleBurst& pb, const engine::Camer
 // ---- UI pass ---------------------------------------------------------------------------------
 
 void Painter::DrawUI(engine::Runtime& rt) {
-    rt.events().CollectDrawList(ui_);
+    if (!uiCollected_) rt.events().CollectDrawList(ui_);
+    uiCollected_ = false;
     bool clipping = false;
     for (const engine::UIDrawItem& it : ui_) {
         if (!it.hasRect || !it.graphic || !Seen(it.alpha)) continue;
@@ -887,6 +994,52 @@ void Painter::DrawUI(engine::Runtime& rt) {
     for (engine::ParticleBurst* pb : bursts_)
         if (pb->enabled() && !pb->particles().empty() && pb->gameObject().GetComponentInParent<engine::Canvas>())
             DrawParticles(*pb, nullptr);
+    DrawNavigation(rt);
+}
+
+void Painter::FrameRect(const SDL_FRect& r, float t, SDL_Color c) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    const SDL_FRect sides[] = {{r.x, r.y, r.w, t}, {r.x, r.y + r.h - t, r.w, t}, {r.x, r.y + t, t, r.h - 2 * t},
+                               {r.x + r.w - t, r.y + t, t, r.h - 2 * t}};
+    for (const SDL_FRect& s : sides) {
+        SDL_RenderFillRectF(renderer_, &s);
+        Touch(s, 0, {0, 0});
+    }
+}
+
+void Painter::Disc(engine::Vec2 at, float radius, SDL_Color c) {
+    constexpr int kSteps = 24;
+    SDL_Vertex v[kSteps + 1];
+    int idx[kSteps * 3];
+    v[0] = {{at.x, at.y}, c, {0, 0}};
+    for (int i = 0; i < kSteps; ++i) {
+        const float a = static_cast<float>(i) * 6.2831853f / kSteps;
+        v[i + 1] = {{at.x + radius * std::cos(a), at.y + radius * std::sin(a)}, c, {0, 0}};
+        idx[i * 3] = 0, idx[i * 3 + 1] = i + 1, idx[i * 3 + 2] = (i + 1) % kSteps + 1;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, v, kSteps + 1, idx, kSteps * 3);
+    Touch({at.x - radius, at.y - radius, 2 * radius, 2 * radius}, 0, {0, 0});
+}
+
+void Painter::DrawNavigation(engine::Runtime& rt) {
+    engine::Rect2 r;
+    if (rt.events().FocusRing(r)) {
+        // A bright ring with a dark edge, seen on the water and on the panels alike.
+        constexpr float kGap = 6, kDark = 3, kBright = 5;
+        SDL_FRect outer{r.min.x - kGap - kBright - kDark, r.min.y - kGap - kBright - kDark,
+                        r.max.x - r.min.x + 2 * (kGap + kBright + kDark), r.max.y - r.min.y + 2 * (kGap + kBright + kDark)};
+        FrameRect(outer, kDark, {11, 42, 64, 230});
+        SDL_FRect bright{outer.x + kDark, outer.y + kDark, outer.w - 2 * kDark, outer.h - 2 * kDark};
+        FrameRect(bright, kBright, {255, 210, 63, 255});
+    }
+    engine::Vec2 p;
+    if (rt.events().PadPointerAt(p)) {
+        Disc(p, 17, {11, 42, 64, 220});
+        Disc(p, 13, {255, 255, 255, 235});
+        Disc(p, 4, {11, 42, 64, 255});
+    }
 }
 
 void Painter::DrawImage(const engine::Image& img, const engine::UIDrawItem& it) {

@@ -60,11 +60,22 @@ public:
     // Turning straight onto the target is on by default; off, turned copies are made as textures.
     void SetTurnsOntoTarget(bool on) { directOn_ = on; }
 
+    // Whether the frame Draw would draw now is the one it drew last: nothing on the screen moved,
+    // appeared, went or changed (a fingerprint of every sprite, label, picture and shape with what
+    // its pixels depend on). Then a window need neither draw nor show the frame again, which makes
+    // a still screen cost what a still window costs. Always false without the economies, after
+    // TargetsLost or a world-only picture drawn on the same target, and while something looks
+    // different every frame by itself (a particle burst, an outlined decoration).
+    // Careful: a new field that changes how a sprite, an image or a label is drawn must be added
+    // to FrameKey, or a change of only that field would not be shown.
+    bool Unchanged(engine::Runtime& rt);
+
     // The renderer lost its render targets (Direct3D on a device change): the backdrop is made again.
     // Also when a window's own pixels may have been made again (resized, shown again).
     void TargetsLost() {
         DropBackdrop();
         touchedOn_ = nullptr;
+        shownKeyValid_ = false;
     }
     // World items the last frame took from the still backdrop (0: none), and backdrops made so far.
     size_t backdropItems() const { return backdropDrawn_; }
@@ -131,6 +142,8 @@ private:
 
     // ---- frame
     void UpdateDensity();
+    // The fingerprint Unchanged compares; `moving`: something on screen changes by itself.
+    uint64_t FrameKey(engine::Runtime& rt, bool& moving);
     // Below this opacity a picture changes no pixel by more than a few levels in 255 (the dust on
     // a glass cleaned an hour ago): with the economies it is not drawn, which spares a
     // whole-screen blend.
@@ -158,6 +171,10 @@ private:
 
     // ---- UI pass
     void DrawUI(engine::Runtime& rt);
+    // The focus ring and the pad's pointer, over everything (engine/ui/navigation.cpp).
+    void DrawNavigation(engine::Runtime& rt);
+    void FrameRect(const SDL_FRect& r, float thickness, SDL_Color c);
+    void Disc(engine::Vec2 at, float radius, SDL_Color c);
     void DrawImage(const engine::Image& img, const engine::UIDrawItem& it);
     // A solid plain rectangle filled straight onto a software target; false when it is not one
     // or there is none (then it is drawn from a picture of it).
@@ -237,6 +254,9 @@ private:
     std::unordered_set<std::string> warmedShapes_;  // shape keys warmed in this scene
     uint64_t warmScanAt_ = 0;               // the runtime's frame of the last look over the scene
     bool warmScanned_ = false;
+    uint64_t shownKey_ = 0;                 // the fingerprint of the frame last drawn whole
+    bool shownKeyValid_ = false;
+    bool uiCollected_ = false;              // ui_ was collected by FrameKey for this frame
     std::string firstFrameScene_;           // the scene whose first frame was warmed
     int64_t firstFrameAt_ = 0;              // the runtime's frame it was drawn in
 };

@@ -1,8 +1,13 @@
 #include "platform/sdl/PointerInput.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 namespace {
 constexpr float kWheelPixels = 60;
+constexpr float kStickDeadZone = 0.25f;  // of full tilt: a stick at rest reads a little off
+
 // Fingers come in 0..1 of the whole window, which the logical screen fills exactly.
 engine::Vec2 FingerPos(const SDL_TouchFingerEvent& f, engine::Vec2 screen) { return {f.x * screen.x, f.y * screen.y}; }
 }  // namespace
@@ -62,9 +67,81 @@ bool PointerInput::Handle(const SDL_Event& e, engine::Input& in) {
         if (sc == SDL_SCANCODE_DELETE) in.deleteKey = true;
         if (sc == SDL_SCANCODE_LEFT) in.leftKey = true;
         if (sc == SDL_SCANCODE_RIGHT) in.rightKey = true;
-        if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && !e.key.repeat) in.enterKey = true;
+        const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+        const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        if (!e.key.repeat && (sc == SDL_SCANCODE_F11 || (enter && alt))) in.fullScreenKey = true;
+        if (enter && !alt && !e.key.repeat) in.enterKey = true;
+        // The same keys for playing without a pointer: arrows step (and move the pad's pointer
+        // while held), Tab and Shift+Tab go through the controls, Enter or Space presses.
+        auto step = [&](bool& flag, bool& held) {
+            flag = true;
+            in.pad.arrows = true;
+            held = true;
+        };
+        if (sc == SDL_SCANCODE_UP) step(in.pad.up, keyUp_);
+        if (sc == SDL_SCANCODE_DOWN) step(in.pad.down, keyDown_);
+        if (sc == SDL_SCANCODE_LEFT) step(in.pad.left, keyLeft_);
+        if (sc == SDL_SCANCODE_RIGHT) step(in.pad.right, keyRight_);
+        if (sc == SDL_SCANCODE_TAB) ((e.key.keysym.mod & KMOD_SHIFT) ? in.pad.previous : in.pad.next) = true;
+        if ((enter && !alt) || sc == SDL_SCANCODE_SPACE) {
+            if (!e.key.repeat) in.pad.press = true;
+            keyHeld_ = true;
+        }
+        PadLevels(in);
         break;
     }
+    case SDL_KEYUP: {
+        SDL_Scancode sc = e.key.keysym.scancode;
+        if (sc == SDL_SCANCODE_UP) keyUp_ = false;
+        if (sc == SDL_SCANCODE_DOWN) keyDown_ = false;
+        if (sc == SDL_SCANCODE_LEFT) keyLeft_ = false;
+        if (sc == SDL_SCANCODE_RIGHT) keyRight_ = false;
+        if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER || sc == SDL_SCANCODE_SPACE) keyHeld_ = false;
+        PadLevels(in);
+        break;
+    }
+
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(c);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+            SDL_Joystick* j = SDL_GameControllerGetJoystick(*it);
+            if (j && SDL_JoystickInstanceID(j) == e.cdevice.which) {
+                SDL_GameControllerClose(*it);
+                pads_.erase(it);
+                break;
+            }
+        }
+        padA_ = false;
+        stick_ = {0, 0};
+        PadLevels(in);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        switch (e.cbutton.button) {
+            case SDL_CONTROLLER_BUTTON_DPAD_UP: in.pad.up = true; break;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: in.pad.down = true; break;
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: in.pad.left = true; break;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: in.pad.right = true; break;
+            case SDL_CONTROLLER_BUTTON_A: in.pad.press = true; padA_ = true; break;
+            case SDL_CONTROLLER_BUTTON_B: in.backDown = true; break;
+            default: break;
+        }
+        PadLevels(in);
+        break;
+    case SDL_CONTROLLERBUTTONUP:
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) padA_ = false;
+        PadLevels(in);
+        break;
+    case SDL_CONTROLLERAXISMOTION: {
+        float v = e.caxis.value / 32767.0f;
+        if (std::abs(v) < kStickDeadZone) v = 0;
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_.x = std::clamp(v, -1.0f, 1.0f);
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_.y = std::clamp(v, -1.0f, 1.0f);
+        PadLevels(in);
+        break;
+    }
+
     case SDL_TEXTINPUT:
         in.textTyped += e.text.text;
         break;
@@ -84,6 +161,20 @@ bool PointerInput::Handle(const SDL_Event& e, engine::Input& in) {
 void PointerInput::Cancel(engine::Input& in) {
     if (in.pointerHeld) in.Release();
     fingerDown_ = mouseDown_ = false;
+    // Keys let go while the window had no focus never say so.
+    keyUp_ = keyDown_ = keyLeft_ = keyRight_ = keyHeld_ = padA_ = false;
+    stick_ = {0, 0};
+    PadLevels(in);
+}
+
+void PointerInput::PadLevels(engine::Input& in) const {
+    in.pad.held = keyHeld_ || padA_;
+    engine::Vec2 keys{(keyRight_ ? 1.0f : 0.0f) - (keyLeft_ ? 1.0f : 0.0f), (keyDown_ ? 1.0f : 0.0f) - (keyUp_ ? 1.0f : 0.0f)};
+    in.pad.move = keys.x != 0 || keys.y != 0 ? keys : stick_;
+}
+
+PointerInput::~PointerInput() {
+    for (SDL_GameController* c : pads_) SDL_GameControllerClose(c);
 }
 
 }  // namespace platform

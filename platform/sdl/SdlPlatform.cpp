@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -17,6 +20,11 @@
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/PngFile.h"
 #include "platform/sdl/PointerInput.h"
+#include "platform/sdl/WindowSize.h"
+
+#ifndef TANKFUL_APP_ID
+#define TANKFUL_APP_ID "org.tankful.tankful"
+#endif
 
 namespace platform {
 
@@ -26,15 +34,77 @@ constexpr int kHeight = static_cast<int>(engine::kRefHeight);
 
 int Round(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
 
-// The default window, shrunk (keeping 16:9) where the desktop is smaller than the reference.
-void WindowSize(int& w, int& h) {
-    w = kWidth;
-    h = kHeight;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
-    double k = std::min({1.0, usable.w / static_cast<double>(kWidth), usable.h / static_cast<double>(kHeight)});
-    w = static_cast<int>(kWidth * k);
-    h = static_cast<int>(kHeight * k);
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The X screen's dots per inch: the desktop's own choice (the Xft.dpi resource, which GNOME, KDE
+// and xrdb set for a scaled desktop), else the screen's pixels over its size. SDL 2 asks neither
+// (it knows only what RandR reports, which is often nothing), so libX11, loaded already by SDL,
+// is asked through the window's display.
+float X11Dpi(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return 0;
+    void* lib = SDL_LoadObject("libX11.so.6");
+    if (!lib) return 0;
+    Display* d = info.info.x11.display;
+    float dpi = 0;
+    using Resources = char* (*)(Display*);
+    using ScreenOf = int (*)(Display*);
+    using Measure = int (*)(Display*, int);
+    auto resources = reinterpret_cast<Resources>(SDL_LoadFunction(lib, "XResourceManagerString"));
+    if (const char* db = resources ? resources(d) : nullptr) {
+        if (const char* at = std::strstr(db, "Xft.dpi:")) dpi = static_cast<float>(std::atof(at + 8));
+    }
+    auto screen = reinterpret_cast<ScreenOf>(SDL_LoadFunction(lib, "XDefaultScreen"));
+    auto pixels = reinterpret_cast<Measure>(SDL_LoadFunction(lib, "XDisplayWidth"));
+    auto mm = reinterpret_cast<Measure>(SDL_LoadFunction(lib, "XDisplayWidthMM"));
+    if (!(dpi > 0) && screen && pixels && mm) {
+        const int n = screen(d), px = pixels(d, n), w = mm(d, n);
+        if (px > 0 && w > 0) dpi = static_cast<float>(px * 25.4 / w);
+    }
+    SDL_UnloadObject(lib);
+    return dpi;
+}
+#else
+float X11Dpi(SDL_Window*) { return 0; }
+#endif
+
+// The default window: the reference at the screen's scale, shrunk (keeping 16:9) where the
+// desktop is smaller. Where windows are sized in points (Wayland, macOS: SDL_WINDOW_ALLOW_HIGHDPI
+// draws them at the screen's pixels), the scale is the system's business; on X11 a window is
+// sized in pixels, so it is grown here by the screen's dots per inch.
+void WindowSize(SDL_Window* window, int& w, int& h) {
+    float scale = 1;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "x11") {
+        float dpi = 0;
+        if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || !(dpi > 0)) dpi = X11Dpi(window);
+        scale = ScaleFor(dpi, SDL_getenv("GDK_SCALE"));
+    }
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+    PixelSize s = DefaultWindowSize(scale, usable.w, usable.h);
+    w = s.w;
+    h = s.h;
+}
+
+// The icon drawn from the game's art at build time: installed beside the content, or in the
+// build folder beside the program.
+void SetIcon(SDL_Window* window) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return;
+    const std::string name = std::string(TANKFUL_APP_ID) + ".png";
+    for (const std::filesystem::path& p :
+         {self.parent_path() / ".." / "share" / "icons" / "hicolor" / "128x128" / "apps" / name,
+          self.parent_path() / "packaging" / "icons" / "128x128" / name}) {
+        if (!std::filesystem::is_regular_file(p, ec)) continue;
+        if (SDL_Surface* icon = IMG_Load(p.string().c_str())) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+            return;
+        }
+    }
+    engine::Log::Line("No window icon found beside the program");
 }
 // SDL's own software renderer, writing straight into the window's pixels (on X11 a shared-memory
 // image). Left to itself SDL would hand those pixels to OpenGL as a texture every frame, which on
@@ -112,8 +182,9 @@ SdlPlatform::SdlPlatform(Mode mode)
     frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-std::unique_ptr<SdlPlatform> SdlPlatform::Create(Mode mode, int width, int height) {
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(Mode mode, int width, int height, bool fullScreen) {
     std::unique_ptr<SdlPlatform> p(new SdlPlatform(mode));
+    p->fullScreen_ = fullScreen;
     if (width > 0 && height > 0) {
         p->width_ = width;
         p->height_ = height;
@@ -129,7 +200,12 @@ bool SdlPlatform::InitWindow() {
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     // The phone's back key arrives as a key (the game's back) instead of closing the app.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    unsigned flags = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+    // The window's class is the desktop entry's name (its StartupWMClass), so docks and task
+    // bars group the window under the game's entry and icon. The environment still wins.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", TANKFUL_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", TANKFUL_APP_ID, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Tankful");
+    unsigned flags = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_GAMECONTROLLER;
     if (SDL_InitSubSystem(flags) != 0) {
         engine::Log::Line(std::string("Cannot start SDL video: ") + SDL_GetError() +
                           " (run with --headless where there is no display)");
@@ -145,15 +221,21 @@ bool SdlPlatform::InitWindow() {
         engine::Log::Line("Cannot open the window: no display found (run with --headless, or under xvfb-run)");
         return false;
     }
-    int w, h;
-    WindowSize(w, h);
-    if (width_ > 0) w = width_, h = height_;
-    window_ = SDL_CreateWindow("Tankful", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Made hidden at the reference size, then sized for the screen it is on and shown.
+    window_ = SDL_CreateWindow("Tankful", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) {
         engine::Log::Line(std::string("Cannot open the window: ") + SDL_GetError());
         return false;
     }
+    int w, h;
+    WindowSize(window_, w, h);
+    if (width_ > 0) w = width_, h = height_;
+    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (fullScreen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowWindow(window_);
+    SetIcon(window_);
     SDL_SetWindowMinimumSize(window_, 320, 180);
     renderer_ = CreateRenderer(window_);
     if (!renderer_) {
@@ -242,6 +324,7 @@ SdlPlatform::~SdlPlatform() {
     shotPainter_.reset();
     if (shotRenderer_) SDL_DestroyRenderer(shotRenderer_);
     if (shotSurface_) SDL_FreeSurface(shotSurface_);
+    pointer_.reset();  // its game controllers close while SDL is still up
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlFlags_) SDL_QuitSubSystem(sdlFlags_);
@@ -298,8 +381,12 @@ void SdlPlatform::Render(engine::Runtime& rt) {
         typing ? SDL_StartTextInput() : SDL_StopTextInput();
         typing_ = typing;
     }
-    painter_->Draw(rt);
-    SDL_RenderPresent(renderer_);
+    // A frame just like the one on the screen is neither drawn nor shown again.
+    if (!painter_->Unchanged(rt)) {
+        painter_->Draw(rt);
+        SDL_RenderPresent(renderer_);
+        ++presented_;
+    }
     painter_->Warm(rt);  // after the frame is shown, so it never delays one
 }
 
@@ -440,6 +527,19 @@ bool SdlPlatform::OpenURL(const std::string& url) {
 }
 
 bool SdlPlatform::HasWindow() const { return window_ != nullptr; }
+
+bool SdlPlatform::SetFullScreen(bool on) {
+    if (!window_) return false;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        engine::Log::Line(std::string("Cannot switch full screen: ") + SDL_GetError());
+        return false;
+    }
+    if (painter_) painter_->TargetsLost();
+    FollowWindowSize();
+    return true;
+}
+
+bool SdlPlatform::IsFullScreen() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 double SdlPlatform::Now() const { return (SDL_GetPerformanceCounter() - start_) / frequency_; }
 

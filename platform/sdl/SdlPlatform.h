@@ -40,7 +40,8 @@ public:
     // `width` x `height` (pixels, both above 0) replace the 1280 x 720 of the window or of the
     // offscreen surface. Any shape is filled: the logical screen is the 1280 x 720 reference
     // grown on one side to the shape (engine::ScreenFit), so there are no bars.
-    static std::unique_ptr<SdlPlatform> Create(Mode mode, int width = 0, int height = 0);
+    // `fullScreen`: the window opens full screen on the desktop (F11 and Alt+Enter switch it).
+    static std::unique_ptr<SdlPlatform> Create(Mode mode, int width = 0, int height = 0, bool fullScreen = false);
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -65,6 +66,9 @@ public:
     // lastURL(), and the call reports success.
     bool OpenURL(const std::string& url) override;
     bool HasWindow() const override;
+    // Full screen on the desktop, or back to a window; false offscreen or when SDL refuses.
+    bool SetFullScreen(bool on);
+    bool IsFullScreen() const;
     double Now() const override;
     // The window's renderer as SDL names it ("opengl", "software", ...); empty offscreen.
     std::string RendererName() const;
@@ -88,6 +92,8 @@ public:
 
     Mode mode() const { return mode_; }
     const std::string& lastURL() const { return lastURL_; }
+    // Frames the window has drawn and shown (a frame just like the one on the screen is not).
+    long long presentedFrames() const { return presented_; }
 
 private:
     explicit SdlPlatform(Mode mode);
@@ -117,6 +123,8 @@ private:
     int logicalW_ = 0, logicalH_ = 0;             // the renderer's logical size in force
     int shotW_ = 0, shotH_ = 0;                   // the offscreen surface's pixel size
     bool typing_ = false;                         // SDL text input started
+    long long presented_ = 0;
+    bool fullScreen_ = false;                     // asked for at start
     unsigned long long start_ = 0;
     double frequency_ = 1;
 };

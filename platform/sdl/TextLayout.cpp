@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cmath>
-#include <filesystem>
 #include <vector>
 
+#include "engine/files.h"
 #include "engine/log.h"
 
 namespace platform {
@@ -14,54 +13,13 @@ namespace platform {
 // ---- finding the fonts -------------------------------------------------------------------
 
 namespace {
-namespace fs = std::filesystem;
-
-const char* const kFontRoots[] = {"/usr/share/fonts", "/usr/local/share/fonts"};
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// Every font file under the roots, walked once and only when a usual place came up empty.
-const std::vector<fs::path>& AllFontFiles() {
-    static const std::vector<fs::path> files = [] {
-        std::vector<fs::path> out;
-        for (const char* root : kFontRoots) {
-            std::error_code ec;
-            fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
-            for (; !ec && it != end; it.increment(ec)) {
-                std::string ext = Lower(it->path().extension().string());
-                if (ext == ".ttf" || ext == ".otf") out.push_back(it->path());
-            }
-        }
-        return out;
-    }();
-    return files;
-}
-
-// The first of `names` (file names, most wanted first) in the usual folders, else anywhere.
-std::string FindFile(const std::vector<std::string>& dirs, const std::vector<std::string>& names) {
-    std::error_code ec;
-    for (const auto& n : names)
-        for (const auto& d : dirs)
-            for (const char* root : kFontRoots) {
-                fs::path p = fs::path(root) / d / n;
-                if (fs::is_regular_file(p, ec)) return p.string();
-            }
-    for (const auto& n : names)
-        for (const auto& p : AllFontFiles())
-            if (Lower(p.filename().string()) == Lower(n)) return p.string();
-    return {};
-}
 
 FontFace FindFamily(const std::string& folder,
                     const std::vector<std::string>& regular, const std::vector<std::string>& bold) {
-    std::vector<std::string> dirs = {"truetype/" + folder, "opentype/" + folder, "TTF", folder};
     FontFace f;
-    f.regular = FindFile(dirs, regular);
+    f.regular = engine::FindFont(folder, regular);
     if (f.regular.empty()) return f;
-    f.bold = FindFile(dirs, bold);
+    f.bold = engine::FindFont(folder, bold);
     return f;
 }
 }  // namespace

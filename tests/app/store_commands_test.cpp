@@ -21,6 +21,7 @@
 
 namespace fs = std::filesystem;
 using engine::Prefs;
+using namespace std::string_literals;
 
 namespace {
 
@@ -117,6 +118,89 @@ TEST_F(StoreTool, RestorePutsTheFileInPlaceAndKeepsTheStoreAside) {
     EXPECT_TRUE(fs::exists(saved)) << "the restored file stays where it was";
 }
 
+// A restore takes only what the game itself would have written, reads it as it stands (nothing
+// created beside it) and says what to do with a file whose journal still holds writes.
+TEST_F(StoreTool, RestoreTakesOnlyTheGamesOwnTableAndReadsTheFileAsItStands) {
+    auto sql = [](const std::string& path, const char* statements) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        EXPECT_EQ(sqlite3_exec(db, statements, nullptr, nullptr, nullptr), SQLITE_OK) << path;
+        sqlite3_close(db);
+    };
+    const std::string noKey = dir.File("nokey.sqlite");
+    sql(noKey, "CREATE TABLE prefs(key TEXT, type INTEGER, value); INSERT INTO prefs VALUES('COINS', 0, 9)");
+    const std::string empty = dir.File("empty.sqlite");
+    sql(empty, "CREATE TABLE t(x); DROP TABLE t");
+    // A game's store copied while the game was writing: its latest writes only in the -wal.
+    const std::string hot = dir.File("hot.sqlite");
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(dir.File("live.sqlite").c_str(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE prefs(key TEXT PRIMARY KEY "
+                     "NOT NULL, type INTEGER NOT NULL, value); INSERT INTO prefs VALUES('COINS', 0, 9)",
+                     nullptr, nullptr, nullptr);
+        fs::copy_file(dir.File("live.sqlite"), hot);
+        fs::copy_file(dir.File("live.sqlite-wal"), hot + "-wal");
+        sqlite3_close(db);
+    }
+    struct Case {
+        std::string file, reason;
+    };
+    const Case cases[] = {
+        {noKey, "not a Tankful store"},
+        {empty, "it has no prefs table"},
+        {hot, "has a hot journal; open it once with the game that wrote it"},
+    };
+    for (const Case& c : cases) {
+        err.str("");
+        EXPECT_EQ(app::RestoreCommand(store, c.file, out, err), 2) << c.file;
+        EXPECT_NE(err.str().find(c.reason), std::string::npos) << err.str();
+        EXPECT_EQ(Coins(), 345) << c.file;
+    }
+    EXPECT_FALSE(fs::exists(noKey + "-shm"));
+
+    // A game's own store in its journal mode (WAL), as a player copies it: restored, and the
+    // file is left exactly as it was, with nothing beside it.
+    const std::string copy = dir.File("copy.sqlite");
+    {
+        auto p = Prefs::Open(copy);
+        p->SetInt("COINS", 12);
+    }
+    ASSERT_FALSE(fs::exists(copy + "-wal"));
+    const std::string before = tk_test::ReadFileText(copy);
+    ASSERT_EQ(app::RestoreCommand(store, copy, out, err), 0) << err.str();
+    EXPECT_EQ(Coins(), 12);
+    EXPECT_EQ(tk_test::ReadFileText(copy), before);
+    for (const char* side : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(copy + side)) << side;
+}
+
+// `backup` and `prefs export` read a store in a read-only folder as `prefs dump` does, and a
+// backup makes the folders its file is to go in.
+TEST_F(StoreTool, BackupAndExportWorkOnAStoreInAReadOnlyFolder) {
+    const fs::path root = dir.path();
+    const std::string problem = tk_test::AsOrdinaryUser(root, [&]() -> std::string {
+        const fs::path folder = root / "store";
+        fs::create_directory(folder);
+        const std::string path = (folder / "prefs.sqlite").string();
+        Prefs::Open(path)->SetInt("COINS", 66);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        std::ostringstream o, e;
+        const std::string copy = (root / "kept" / "in" / "copy.sqlite").string();
+        if (app::BackupCommand(path, copy, o, e) != 0) return "backup: " + e.str();
+        if (Prefs::OpenReadOnly(copy)->GetInt("COINS", 0) != 66) return "the backup reads wrong";
+        const std::string json = (root / "all.json").string();
+        if (app::PrefsExport(path, json, o, e) != 0) return "export: " + e.str();
+        if (tk_test::ReadFileText(json).find("\"COINS\", \"type\": \"int\", \"value\": 66") == std::string::npos)
+            return "the export lacks the balance";
+        fs::permissions(folder, fs::perms::owner_all);
+        for (const auto& f : fs::directory_iterator(folder))
+            if (f.path().filename() != "prefs.sqlite") return "left beside the store: " + f.path().string();
+        return "";
+    });
+    EXPECT_EQ(problem, "");
+}
+
 TEST_F(StoreTool, BackupNeverReplacesAFile) {
     const std::string taken = dir.File("taken.txt");
     std::ofstream(taken) << "mine";
@@ -172,7 +256,7 @@ TEST_F(StoreTool, ExportThenImportBringsBackEveryTypeToTheBit) {
 
 struct MalformedCase {
     const char* name;
-    const char* text;
+    std::string text;
     int line;
     const char* reason;
 };
@@ -211,6 +295,19 @@ const MalformedCase kMalformed[] = {
     {"DuplicateKey", HEAD "    {\"key\": \"A\", \"type\": \"int\", \"value\": 2}\n  ]\n}\n", 5, "appears twice"},
     {"EntryOnLaterLine", HEAD "    {\"key\": \"B\", \"type\": \"int\", \"value\": 2},\n\n    {\"key\": \"C\",\n \"type\": \"x\", \"value\": 1}\n  ]\n}\n",
      7, "int, float or string"},
+    {"WholeNumberBeyond64Bits", HEAD "    {\"key\": \"B\", \"type\": \"int\", \"value\": 18446744073709551615}\n  ]\n}\n", 5,
+     "outside the range of a 64-bit whole number"},
+    {"NumberBeyondADouble", HEAD "    {\"key\": \"B\", \"type\": \"float\", \"value\": 1e999}\n  ]\n}\n", 5, "is too large"},
+    {"MemberTwiceInAnEntry", HEAD "    {\"key\": \"B\", \"type\": \"int\", \"value\": 2, \"value\": 3}\n  ]\n}\n", 5,
+     "appears twice in one object"},
+    {"SecondKeysList", HEAD "    {\"key\": \"B\", \"type\": \"int\", \"value\": 2}\n  ],\n  \"keys\": []\n}\n", 7,
+     "\"keys\" appears twice"},
+    {"NulAfterTheDocument", HEAD "    {\"key\": \"B\", \"type\": \"int\", \"value\": 2}\n  ]\n}\n\0{\"more\": 1}"s, 8,
+     "after the end of the document"},
+    {"GarbageAfterTheDocument", HEAD "    {\"key\": \"B\", \"type\": \"int\", \"value\": 2}\n  ]\n}\n\nand more", 9,
+     "after the end of the document"},
+    {"NestedTooDeep", HEAD "    {\"key\": \"B\", \"type\": \"int\", \"value\": " + std::string(5000, '[') + "\n", 5,
+     "nested deeper"},
     {"NotAnExport", "{\"keys\": []}\n", 1, "not a Tankful export"},
     {"Empty", "", 1, "not valid JSON"},
 };
@@ -256,4 +353,36 @@ TEST(StoreToolBinary, ADamagedStoreIsRestoredAtStartUpAndHomeSaysSo) {
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_NE(second.err.find("and restored the backup of"), std::string::npos) << second.err;
     EXPECT_EQ(run({"prefs", "get", "COINS"}).out, "555\n");
+}
+
+// With the store and every backup damaged, the game starts a fresh aquarium and the home screen
+// says so and where the damaged files are; what killed copies left behind is removed at start,
+// and nothing else is.
+TEST(StoreToolBinary, EveryBackupDamagedStartsAFreshAquariumAndSaysWhereTheFilesAre) {
+    const tk_test::StoreRun run;
+    const tk_test::TempDir& dir = run.dir;
+    ASSERT_EQ(run({"prefs", "set", "ADSETTINGFIRST", "int", "1"}).status, 0);
+    tk_test::WriteFile(dir.File("first.script"), "wait 0.5\nquit\n");
+    ASSERT_EQ(run({"--headless", "--script", dir.File("first.script")}).status, 0);
+    const auto backups = engine::ListBackups(run.store);
+    ASSERT_EQ(backups.size(), 1u);
+    tk_test::WriteFile(backups[0].path, "SQLite format 3\nbut nothing more");
+    tk_test::WriteFile(run.store, "this is what a failing disk left behind");
+    const std::string backupFolder = engine::BackupFolder(run.store);
+    const std::vector<std::string> leftovers = {dir.File("prefs.sqlite.tmp-123456"),
+                                                dir.File("prefs.sqlite.tmp-123456.tmp-000042-journal"),
+                                                backupFolder + "/prefs-20261224T071300Z.sqlite.tmp-654321"};
+    const std::vector<std::string> kept = {dir.File("prefs.sqlite.tmp-notes"), dir.File("other.sqlite.tmp-111111"),
+                                           backupFolder + "/mine.tmp-1"};
+    for (const auto& f : leftovers) tk_test::WriteFile(f, "x");
+    for (const auto& f : kept) tk_test::WriteFile(f, "x");
+
+    tk_test::WriteFile(dir.File("second.script"),
+                       "wait 3.5\nexpect-visible RestoredNotice\n"
+                       "expect-text RestoredNoticeText Your aquarium and its backups could not be read, so a fresh one "
+                       "was started. The damaged files are in " + dir.path() + ".\nquit\n");
+    const auto second = run({"--headless", "--script", dir.File("second.script")});
+    ASSERT_EQ(second.status, 0) << second.err;
+    for (const auto& f : leftovers) EXPECT_FALSE(fs::exists(f)) << f;
+    for (const auto& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
 }

@@ -5,8 +5,11 @@
 #include <limits>
 #include <set>
 
+#include <sqlite3.h>
+
 #include "aquarium/Acces.h"
 #include "aquarium/Plant.h"
+#include "aquarium/TankSummary.h"
 #include "engine/render.h"
 #include "tests/aquarium/tank_fixture.h"
 
@@ -99,6 +102,40 @@ TEST_F(TankTest, ANegativeCountLoadsOnlyTheEntriesInARowFromTheFirst) {
     for (int i : {0, 1, 3}) p.SetInt(Keys::FishId(tank, i), 2);
     FishTank& t = Open();
     EXPECT_EQ(t.AllFishes.size(), 2u) << "position 3 is not in the row from 0";
+}
+
+// A fish count whose stored value is a NULL or a blob (the file edited by hand, a foreign tool)
+// hides no fish: the home list counts them, the tank shows them, and the next purchase goes
+// after them instead of over fish 0.
+TEST_F(TankTest, ACountStoredAsNullOrABlobStandsForTheEntriesPresent) {
+    for (const char* stored : {"NULL", "x'0102'"}) {
+        SCOPED_TRACE(stored);
+        tank = std::string("Reef") + (stored[0] == 'N' ? "A" : "B");
+        auto& p = prefs();
+        p.SetInt(Keys::FishCount(tank), 2);
+        for (int i : {0, 1}) {
+            p.SetInt(Keys::FishId(tank, i), 3);
+            p.SetString(Keys::FishUid(tank, i), tank + std::to_string(4000 + i) + "100");
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(p.Path().c_str(), &db), SQLITE_OK);
+        const std::string sql = "UPDATE prefs SET value = " + std::string(stored) + " WHERE key = '" +
+                                Keys::FishCount(tank) + "'";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        h.ReopenPrefs();
+        ASSERT_FALSE(prefs().Has(Keys::FishCount(tank)));
+
+        TankSummary::Rules rules;
+        rules.knownFish = 6;
+        EXPECT_EQ(TankSummary::Read(prefs(), tank, h.clock().NowTicks(), rules).fish, 2);
+        FishTank& t = Open();
+        ASSERT_EQ(t.AllFishes.size(), 2u);
+        t.CreateFish(5);
+        EXPECT_EQ(prefs().GetInt(Keys::FishCount(tank), -1), 3);
+        EXPECT_EQ(prefs().GetInt(Keys::FishId(tank, 0), -1), 3) << "fish 0 was overwritten";
+        EXPECT_EQ(prefs().GetInt(Keys::FishId(tank, 2), -1), 5);
+    }
 }
 
 // ---- numbers that are not numbers

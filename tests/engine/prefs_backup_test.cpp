@@ -155,6 +155,29 @@ TEST(Backups, ACopyDatedFarAheadHoldsNoDailyCopyBack) {
     }
 }
 
+// Seven copies made while the clock read 2030 must not make every later copy the oldest by its
+// name: each new copy stays, the wrongly dated ones are kept but not counted among the seven,
+// and a damaged store comes back from the newest rightly dated copy, not from 2030.
+TEST(Backups, CopiesMadeUnderAWrongFutureDateNeverPushOutTheNewOnes) {
+    tk_test::TempDir dir;
+    const std::string store = dir.File("prefs.sqlite");
+    const auto in2030 = Day(1) + 4 * 365 * 24h;
+    for (int i = 0; i < 7; ++i) MakeBackup(store, 2030, in2030 + i * 24h);
+    for (int day = 1; day <= 9; ++day) {
+        const std::string made = MakeBackup(store, day, Day(day));
+        ASSERT_TRUE(fs::exists(made)) << "the copy just made was removed on day " << day;
+    }
+    const auto kept = engine::ListBackups(store);
+    ASSERT_EQ(kept.size(), 14u);
+    EXPECT_EQ(kept.front().taken, Day(3)) << "the rightly dated ones rotate among themselves";
+
+    fs::remove(store);
+    auto used = engine::RestoreNewestBackup(store, Day(9, 13));
+    ASSERT_TRUE(used);
+    EXPECT_EQ(used->taken, Day(9));
+    EXPECT_EQ(Prefs::Open(store)->GetInt("COINS", 0), 9);
+}
+
 TEST(Backups, AFileInTheWayOfTheFolderIsOneMessage) {
     tk_test::TempDir dir;
     const std::string store = dir.File("prefs.sqlite");

@@ -3,24 +3,21 @@
 // hold every batch either wholly or not at all, and hold every batch whose Commit() returned.
 //
 // Batch k writes B<k>_0 .. B<k>_9, all with value k, and "LAST" = k. The child is this test
-// binary itself, forked; it never returns into the test framework (it leaves with _exit).
+// binary itself, forked (tests/support/crash_harness.h).
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "tests/support/crash_harness.h"
 
 namespace fs = std::filesystem;
 using engine::Prefs;
@@ -43,8 +40,7 @@ std::string BatchKey(int k, int i) {
 [[noreturn]] void WriterLoop(const std::string& path, int reportFd) {
     try {
         auto p = Prefs::Open(path);
-        char ready = 'R';
-        if (write(reportFd, &ready, 1) != 1) _exit(2);
+        tk_test::ReportReady(reportFd);
         for (int32_t k = p->GetInt("LAST") + 1;; ++k) {
             {
                 Prefs::Batch b(*p);
@@ -52,7 +48,7 @@ std::string BatchKey(int k, int i) {
                 p->SetInt("LAST", k);
                 b.Commit();
             }
-            if (write(reportFd, &k, sizeof k) != sizeof k) _exit(2);
+            tk_test::ReportStep(reportFd, k);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "crash-test writer: %s\n", e.what());
@@ -102,40 +98,12 @@ TEST(PrefsCrashTest, EveryBatchIsWhollyThereOrWhollyAbsentAfterSigkill) {
     const auto started = std::chrono::steady_clock::now();
     for (int round = 0; round < kKills; ++round) {
         SCOPED_TRACE("kill " + std::to_string(round + 1));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        std::fflush(nullptr);  // nothing buffered is written twice by the child
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            WriterLoop(path, fds[1]);
-        }
-        close(fds[1]);
-
-        // Wait until the child has the store open, then let it write for a random while.
-        char ready = 0;
-        ssize_t got;
-        do got = read(fds[0], &ready, 1);
-        while (got < 0 && errno == EINTR);
-        // On a busy machine the writer can need longer than any fixed delay for its first
-        // commit; the delay starts from that commit, so every kill lands on a writer at work.
-        int32_t k = 0;
-        do got = read(fds[0], &k, sizeof k);
-        while (got < 0 && errno == EINTR);
-        const int wait = delayMs(rng);
-        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-        kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-
+        const tk_test::KilledWriter w =
+            tk_test::RunAndKill([&](int reportFd) { WriterLoop(path, reportFd); }, delayMs(rng));
         // The batches whose Commit() had returned before the kill.
-        int32_t reported = got == sizeof k ? k : lastSeen;
-        while ((got = read(fds[0], &k, sizeof k)) == sizeof k) reported = k;
-        close(fds[0]);
-        ASSERT_EQ(ready, 'R') << "the writer could not open the store (exit status " << status << ")";
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the writer stopped on its own (status " << status << ")";
+        const int32_t reported = w.lastReported.value_or(lastSeen);
+        ASSERT_TRUE(w.ready) << "the writer could not open the store (exit status " << w.status << ")";
+        ASSERT_TRUE(w.killed) << "the writer stopped on its own (status " << w.status << ")";
 
         {
             engine::Log::Capture cap;

@@ -25,6 +25,7 @@
 #include <stdexcept>
 
 #include "engine/log.h"
+#include "tests/support/harness.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
@@ -94,49 +95,7 @@ std::vector<std::string> FilesStartingWith(const fs::path& dir, const std::strin
 
 bool FloatBitsEqual(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Runs check() with the rights of an ordinary user, so that file permissions apply: directly when
-// the tests already run as one, otherwise in a child process that drops to "nobody". check()
-// returns an empty string when all is well, else what went wrong. dir is made the user's own.
-std::string AsOrdinaryUser(const fs::path& dir, const std::function<std::string()>& check) {
-    if (geteuid() != 0) return check();
-    uid_t uid = 65534;
-    gid_t gid = 65534;
-    if (const passwd* pw = getpwnam("nobody")) {
-        uid = pw->pw_uid;
-        gid = pw->pw_gid;
-    }
-    if (chown(dir.c_str(), uid, gid) != 0) return "cannot chown the test folder";
-    int fds[2];
-    if (pipe(fds) != 0) return "pipe failed";
-    pid_t pid = fork();
-    if (pid < 0) return "fork failed";
-    if (pid == 0) {
-        close(fds[0]);
-        std::string result;
-        if (setgid(gid) != 0 || setuid(uid) != 0)
-            result = "cannot drop to nobody";
-        else {
-            try {
-                result = check();
-            } catch (const std::exception& e) {
-                result = std::string("unexpected exception: ") + e.what();
-            }
-        }
-        ssize_t ignored = write(fds[1], result.data(), result.size());
-        (void)ignored;
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string result;
-    char buf[512];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) result.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result += " (child did not exit cleanly)";
-    return result;
-}
+using tk_test::AsOrdinaryUser;
 
 class PrefsTest : public ::testing::Test {
 protected:

@@ -1,7 +1,7 @@
 // The album screen over the real content: silhouettes with prices until an item is discovered,
 // colour, name and how many the tanks keep after; a silhouette's tap says what unlocks it; a
-// ready milestone shows on the home button's badge and pays once from its row, with every coin
-// display at once, and the badge goes.
+// ready milestone shows on the home button's badge and pays once from its row, every coin
+// display ending on the new balance, and the badge goes.
 #include <gtest/gtest.h>
 
 #include "core/CoinCounter.h"
@@ -79,7 +79,9 @@ TEST_F(AlbumScreen, AReadyMilestoneShowsOnTheBadgeAndPaysOnceFromItsRow) {
     const int before = CoinCounter::Balance(run.h.rt());
     Tap("ClaimMilestone0");
     EXPECT_EQ(CoinCounter::Balance(run.h.rt()), before + A().Rows[0].goal.reward);
-    EXPECT_EQ(Text("AlbumCoins"), std::to_string(before + A().Rows[0].goal.reward)) << "shown at once";
+    EXPECT_EQ(CoinCounter::CoinValue, before + A().Rows[0].goal.reward) << "every display re-read at once";
+    run.h.Seconds(3);  // the coins fly in and the display counts up to the balance
+    EXPECT_EQ(Text("AlbumCoins"), std::to_string(before + A().Rows[0].goal.reward));
     EXPECT_FALSE(run.Shown("ClaimMilestone0"));
     EXPECT_TRUE(run.Shown("Milestone0Claimed"));
     EXPECT_FALSE(A().ClaimMilestone(0)) << "paid once";

@@ -41,6 +41,15 @@ TEST(TankCare, TheCareLineSaysWhatNeedsThePlayer) {
         s.secondsToNextDeath = c.toDeath;
         EXPECT_EQ(TankCare::CareLine(s), c.line);
     }
+
+    // With relaxed care on no fish dies: no time to tell, and the very hungry ones are named.
+    TankSummary s;
+    s.relaxed = true, s.fish = 3, s.fed = 1, s.hungry = 2;
+    EXPECT_EQ(TankCare::CareLine(s), "2 hungry");
+    s.veryHungry = 1;
+    EXPECT_EQ(TankCare::CareLine(s), "2 hungry \xE2\x80\x94 1 very hungry");
+    s.veryHungry = 2;
+    EXPECT_EQ(TankCare::CareLine(s), "2 very hungry");
 }
 
 TEST(TankCare, AHomeScreenLeftOpenShowsTheFishGettingHungryAndDying) {
@@ -70,7 +79,7 @@ TEST(TankCare, AHomeScreenLeftOpenShowsTheFishGettingHungryAndDying) {
 TEST(Thumbnails, AnyTankNameGivesAPlainFileInTheFolderBesideTheStore) {
     const std::string store = "/data/Tankful/prefs.sqlite";
     const std::string folder = Thumbnails::Folder(store);
-    EXPECT_EQ(folder, "/data/Tankful/thumbnails");
+    EXPECT_EQ(folder, "/data/Tankful/thumbnails/prefs.sqlite");
     std::set<std::string> seen;
     for (const char* name : {"Reef", "../../etc/passwd", "a/b", "..", "\"quoted\" name", "  spaced  ", "", "Ünïcødé"}) {
         fs::path file = Thumbnails::NewFile(store, name, 639000000000000000);

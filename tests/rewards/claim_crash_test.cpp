@@ -6,16 +6,11 @@
 // Claim k (from 1) happens at kStart + (k - 1) days, records step min(k - 1, 7) and leaves
 // 100 + the amounts of steps 0 .. k - 1 (the top step repeating) in the wallet.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <random>
-#include <thread>
 
 #include "core/SavedKeys.h"
 #include "engine/date_text.h"
@@ -23,6 +18,7 @@
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "rewards/DailyBonus.h"
+#include "tests/support/crash_harness.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -62,8 +58,7 @@ std::optional<int64_t> MomentTicks(const std::string& text) {
         if (moment) wall.Set(*moment + (claimed ? kDay : 0));
         int32_t k = claimed ? static_cast<int32_t>((*moment - engine::TickStamp::FromDateTime(kStart)) / kDay) + 1 : 0;
 
-        char ready = 'R';
-        if (write(reportFd, &ready, 1) != 1) _exit(2);
+        tk_test::ReportReady(reportFd);
         engine::GameObject& home = rt.CreateObject("Home");
         engine::GameObject& panel = rt.CreateObject("Panel", &home);
         DailyBonus& bonus = home.AddComponentWith<DailyBonus>([&](DailyBonus& b) {
@@ -77,7 +72,7 @@ std::optional<int64_t> MomentTicks(const std::string& text) {
         for (;;) {
             bonus.ClickCollectBtn(bonus.ShowCount);
             ++k;
-            if (write(reportFd, &k, sizeof k) != sizeof k) _exit(2);
+            tk_test::ReportStep(reportFd, k);
             wall.Set(wall.NowTicks() + kDay);
             bonus.CheckToday();
         }
@@ -102,34 +97,11 @@ TEST(ClaimCrashTest, AKilledClaimLeavesTheFourKeysAllBeforeOrAllAfterIt) {
     int lastClaims = 0, killsMidRun = 0;
     for (int round = 0; round < kKills; ++round) {
         SCOPED_TRACE("kill " + std::to_string(round + 1));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            ClaimLoop(path, fds[1]);
-        }
-        close(fds[1]);
-        char ready = 0;
-        ssize_t got;
-        do got = read(fds[0], &ready, 1);
-        while (got < 0 && errno == EINTR);
-        // On a busy machine the writer can need longer than any fixed delay for its first
-        // claim; the delay starts from that claim, so every kill lands on a writer at work.
-        int32_t k = 0;
-        do got = read(fds[0], &k, sizeof k);
-        while (got < 0 && errno == EINTR);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        int32_t reported = got == sizeof k ? k : 0;
-        while ((got = read(fds[0], &k, sizeof k)) == sizeof k) reported = k;
-        close(fds[0]);
-        ASSERT_EQ(ready, 'R') << "the writer could not open the store (status " << status << ")";
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped (status " << status << ")";
+        const tk_test::KilledWriter w =
+            tk_test::RunAndKill([&](int reportFd) { ClaimLoop(path, reportFd); }, delayMs(rng));
+        const int32_t reported = w.lastReported.value_or(0);
+        ASSERT_TRUE(w.ready) << "the writer could not open the store (status " << w.status << ")";
+        ASSERT_TRUE(w.killed) << "the writer stopped (status " << w.status << ")";
 
         auto p = engine::Prefs::Open(path);
         const std::string text = p->GetString(Keys::kDayCheckBonus);

@@ -65,12 +65,12 @@ TEST(WheelCrash, ASpinKilledBetweenPayingAndRecordingLeavesNeither) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
     ASSERT_FALSE(path.empty());
 
-    EXPECT_EQ(engine::StoreProblem(path), "");
     {
-        auto p = engine::Prefs::OpenReadOnly(path);
+        auto p = engine::Prefs::Open(path);  // as the next start does: the write-ahead log is played
         EXPECT_EQ(p->GetInt(Keys::kCoins, Keys::kDefaultCoins), Keys::kDefaultCoins) << "paid, but not recorded";
         EXPECT_FALSE(p->Has(Keys::kSpinWheel));
     }
+    EXPECT_EQ(engine::StoreProblem(path), "");
     // The killed child left its folder behind.
     const std::string folder = path.substr(0, path.rfind('/'));
     std::error_code ec;

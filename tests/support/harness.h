@@ -1,6 +1,8 @@
 #pragma once
 // Headless test harness: a runtime with a test wall clock, a real SQLite store in a fresh
 // temporary folder, captured log lines, and helpers to step frames and feed the pointer.
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,11 @@ public:
 private:
     std::string path_;
 };
+
+// Runs check() with the rights of an ordinary user, so that file permissions apply: directly when
+// the tests already run as one, otherwise in a child process that drops to "nobody". check()
+// returns an empty string when all is well, else what went wrong. dir is made the user's own.
+std::string AsOrdinaryUser(const std::filesystem::path& dir, const std::function<std::string()>& check);
 
 class Harness {
 public:

@@ -3,7 +3,10 @@
 // fish with the time it has left.
 #include "tests/tank_screen/tank_screen_fixture.h"
 
+#include <limits>
+
 #include "aquarium/FishBehaviour.h"
+#include "core/RelaxedCare.h"
 #include "tank_screen/FeedSoon.h"
 #include "tank_screen/FishNameBubble.h"
 
@@ -142,6 +145,52 @@ TEST(FishBubbleText, TellsTheStateAndTheHoursLeftRoundedDown) {
         {true, true, -5, "Died"},
     };
     for (const Case& c : cases) EXPECT_EQ(FishNameBubble::StateLine(c.dead, c.hungry, c.secondsToDeath), c.line);
+
+    // Relaxed care: no time to tell while it is on; the 13 hours after it is turned off.
+    const float never = std::numeric_limits<float>::infinity();
+    const FishNameBubble::Words words;
+    EXPECT_EQ(FishNameBubble::StateLine(false, true, never, false, words), "Hungry");
+    EXPECT_EQ(FishNameBubble::StateLine(false, true, never, true, words), "Very hungry");
+    EXPECT_EQ(FishNameBubble::StateLine(false, true, 12.5f * 3600, true, words), "Very hungry \xE2\x80\x94 12 h left");
+}
+
+TEST_F(CareWarnings, WithRelaxedCareOnAStarvingFishIsVeryHungryAndNothingWarnsOfDeath) {
+    RelaxedCare::Set(h.prefs(), h.rt().wallClock(), true);
+    SaveFish({30, 16});
+    Open();
+    h.Seconds(1.5f);
+    EXPECT_FALSE(Shown("FeedSoonBanner")) << "no fish is going to die";
+    EXPECT_FALSE(Shown("Deadpanel"));
+    GameObject& starving = *Tank().AllFishes.at(0);
+    starving.transform().SetPosition({-3, -1, 2});
+    starving.GetComponent<Fish>()->SetEnabled(false);  // keep it where the tap lands
+    h.Frames(1);
+    h.Tap(ScreenOf(starving.transform().position()));
+    EXPECT_EQ(BubbleLine(), "Very hungry");
+}
+
+TEST_F(CareWarnings, TheDeadFishPanelOffersRelaxedCareOnce) {
+    SaveFish({20, 1});
+    Open();
+    h.Seconds(1.5f);
+    ASSERT_TRUE(Shown("Deadpanel"));
+    ASSERT_TRUE(Shown("RelaxedCareOffer"));
+    EXPECT_EQ(Obj("RelaxedCareOfferText").GetComponent<engine::Text>()->text,
+              "Turn on relaxed care so fish never die?");
+    TapUI("RelaxedCareTurnOn");
+    EXPECT_TRUE(RelaxedCare::Read(h.prefs()).on);
+    EXPECT_FALSE(Shown("RelaxedCareTurnOn"));
+    TapUI("RemoveDeadFishes");
+    EXPECT_FALSE(Shown("Deadpanel"));
+    EXPECT_EQ(Tank().AllFishes.size(), 1u) << "the dead fish still go; the living one stays";
+
+    // Off again, a fish dies once its 13 hours are over: the panel comes, the offer does not.
+    RelaxedCare::Set(h.prefs(), h.rt().wallClock(), false);
+    h.AdvanceClock(20 * kHour);
+    Open();
+    h.Seconds(1.5f);
+    EXPECT_TRUE(Shown("Deadpanel"));
+    EXPECT_FALSE(Shown("RelaxedCareOffer"));
 }
 
 TEST_F(CareWarnings, TappingAFishShowsItsNameAndTimeLeftAndStillMakesItDart) {
