@@ -58,12 +58,12 @@ void AdmobHandler::Update() {
 void AdmobHandler::ShowRewardVideoAd() {
     // Nothing to show: a new request goes out silently, and the player is told to try again.
     if (!rewardBasedVideo) {
-        VideoToast::Tell(VideoToast::kNoVideo);
+        VideoToast::Tell(VideoToast::NoVideo());
         return;
     }
     if (!rewardBasedVideo->IsLoaded()) {
         RequestRewardBasedVideo();
-        VideoToast::Tell(VideoToast::kNoVideo);
+        VideoToast::Tell(VideoToast::NoVideo());
         return;
     }
     ActivateBlockBG();
@@ -123,7 +123,7 @@ void AdmobHandler::HandleRewardBasedVideoClosed() {
     engine::Log::Line("HandleRewardBasedVideoClosed event received");
     CloseBlockBg();
     // Closed before its end: no event tells the screens, so the player hears it here.
-    if (showing_ && !rewardedThisShow_) VideoToast::Tell(VideoToast::kSkipped);
+    if (showing_ && !rewardedThisShow_) VideoToast::Tell(VideoToast::Skipped());
     showing_ = false;
     RequestRewardBasedVideo();
 }

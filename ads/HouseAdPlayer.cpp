@@ -2,16 +2,10 @@
 
 #include <cmath>
 
+#include "core/ContentText.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
 
-namespace {
-const char* const kTaglines[] = {
-    "Happy fish, happy you!",
-    "Fresh flakes for every fin.",
-    "Your tank, your little ocean.",
-};
-}
 
 void HouseAdPlayer::Play(std::shared_ptr<HouseAdService> service) {
     service_ = service;
@@ -21,7 +15,7 @@ void HouseAdPlayer::Play(std::shared_ptr<HouseAdService> service) {
     if (auto* s = Screen.get()) s->SetActive(true);
     if (auto* t = Tagline.get())
         if (auto* text = t->GetComponent<engine::Text>())
-            text->text = kTaglines[runtime().random.Range(0, 3)];
+            text->text = content::Text("ads.json", "tagline" + std::to_string(runtime().random.Range(0, 3) + 1));
     Update();
 }
 
@@ -49,7 +43,7 @@ void HouseAdPlayer::Update() {
     float left = cfg.startDelaySeconds + cfg.videoSeconds - elapsed_;
     if (auto* c = Countdown.get())
         if (auto* text = c->GetComponent<engine::Text>())
-            text->text = "Reward in " + std::to_string(std::max(0, static_cast<int>(std::ceil(left)))) + " s";
+            text->text = content::Counted("ads.json", "rewardIn", std::max(0, static_cast<int>(std::ceil(left))));
     if (auto* star = Star.get()) {
         float s = 1.0f + 0.08f * std::sin(elapsed_ * 6.0f);
         star->transform().SetLocalScale({s, s, 1});

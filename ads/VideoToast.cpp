@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "core/ContentText.h"
 #include "engine/runtime.h"
+
+std::string VideoToast::NoVideo() { return content::Text("ads.json", "noVideo"); }
+std::string VideoToast::Skipped() { return content::Text("ads.json", "skipped"); }
 
 void VideoToast::Awake() {
     instance = engine::Ref<VideoToast>(this);

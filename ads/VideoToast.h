@@ -16,8 +16,9 @@
 class VideoToast : public engine::Component {
 public:
     static inline engine::Ref<VideoToast> instance;
-    static inline const std::string kNoVideo = "No video right now \xE2\x80\x94 try again in a moment";
-    static inline const std::string kSkipped = "Video skipped \xE2\x80\x94 no reward";
+    // The two messages, from content/ads.json in the player's language.
+    static std::string NoVideo();
+    static std::string Skipped();
 
     engine::Ref<engine::GameObject> Panel;   // shown while a message is up; carries a UI group
     engine::Ref<engine::Text> Message;

@@ -41,6 +41,7 @@
 #include "scenes/AllScenes.h"
 #include "tank_screen/PhotoMode.h"
 #include "shell/Comfort.h"
+#include "shell/PlayerLanguage.h"
 #include "shell/WindowMode.h"
 #include "scenes/AdsSetup.h"
 #include "ads/HouseAdService.h"
@@ -299,6 +300,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     DailyBackup::Start(rt);  // on the game's clock, at start and a day later in a game left open
     ClockWitness::Start(rt);  // the latest moment seen, kept on every screen
     Comfort::ApplyStored(rt);
+    PlayerLanguage::ApplyStored(rt);
     scenes::RegisterAll(rt);
     const std::string start = a.startScene ? *a.startScene : scenes::DefaultStartScene(rt);
     if (!rt.HasScene(start)) {

@@ -1,6 +1,8 @@
 // Sections: reading the files · checking one entry · the templates.
 #include "aquarium/Catalogue.h"
 
+#include "core/ContentText.h"
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -48,7 +50,9 @@ std::optional<json> ReadJson(const std::string& path, Report& report) {
         return std::nullopt;
     }
     try {
-        return json::parse(text.bytes);
+        json doc = json::parse(text.bytes);
+        content::Translate(doc, std::filesystem::path(path).filename().string());
+        return doc;
     } catch (const json::parse_error& e) {
         report.Add("", std::string("is not valid JSON (") + e.what() + ")");
         return std::nullopt;

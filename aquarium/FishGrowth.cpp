@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "aquarium/FishBehaviour.h"
 #include "engine/clock.h"
 #include "engine/runtime.h"
+#include "shell/GameSound.h"
 
 namespace {
 constexpr double kPopupSeconds = 1.0;  // the pop-up's time, and some
@@ -42,4 +44,10 @@ void FishGrowth::Update() {
     auto age = AgeDays(runtime().wallClock().NowTicks());
     const float size = FullScale * (age ? SizeAt(*age) : 1.0f);
     gameObject().transform().SetLocalScale(engine::Vec3(size));
+    // grown up before the player's eyes: a little sparkle of sound
+    const bool young = age && *age < kGrowingDays;
+    const auto* life = GetComponent<FishBehaviour>();
+    if (wasYoung_ && !young && !(life && life->WaitingForDeath))
+        if (GameSound* sound = GameSound::instance.get()) sound->PlayCue(GameSound::Cue::GrowUp);
+    wasYoung_ = young;
 }

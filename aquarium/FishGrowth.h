@@ -39,4 +39,5 @@ public:
 private:
     double shownAt_ = -1;  // unscaled game time the fish first updated
     double setAt_ = -1;    // unscaled game time its size was last set
+    bool wasYoung_ = false;  // still growing when its size was last set
 };

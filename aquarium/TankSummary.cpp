@@ -1,5 +1,6 @@
 #include "aquarium/TankSummary.h"
 
+#include "core/ContentText.h"
 #include <algorithm>
 #include <cmath>
 
@@ -32,8 +33,8 @@ void KeepEarliest(std::optional<uint64_t>& slot, float& secondsSlot, uint64_t mo
 }  // namespace
 
 std::string TankSummary::TimeLeft(float seconds) {
-    if (seconds >= 3600) return std::to_string(static_cast<long long>(seconds / 3600)) + " h";
-    if (seconds >= 60) return std::to_string(static_cast<long long>(seconds / 60)) + " min";
+    if (seconds >= 3600) return content::Counted("home.json", "hoursLeft", static_cast<long>(seconds / 3600));
+    if (seconds >= 60) return content::Counted("home.json", "minutesLeft", static_cast<long>(seconds / 60));
     return "";
 }
 

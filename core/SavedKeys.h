@@ -43,6 +43,9 @@ inline constexpr const char* kRelaxedCareOffer = "RELAXEDCAREOFFER";
 inline constexpr const char* kTextSize = "TEXTSIZE";
 inline constexpr const char* kReducedMotion = "REDUCEDMOTION";
 inline constexpr const char* kHoldToClean = "HOLDTOCLEAN";
+// the language the player chose in Settings (string): a code such as "de" or "pt_BR"; empty or
+// missing, the system's language is spoken
+inline constexpr const char* kLanguage = "LANGUAGE";
 // relaxed care (int, 0 off or 1 on): fish past their death moment stay very hungry instead of
 // dying; string TickStamp: the moment it was last turned off, from which fish past their death
 // moment get 13 more hours (core/RelaxedCare.h)

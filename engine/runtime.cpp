@@ -1,5 +1,6 @@
 #include "engine/runtime.h"
 #include "engine/text_fit.h"
+#include "engine/texts.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -37,6 +38,7 @@ Runtime::Runtime(Options o)
       tweens_(std::make_unique<TweenSystem>()),
       events_(std::make_unique<EventSystem>(*this)),
       audio_(std::make_unique<AudioMixer>()) {
+    texts_ = std::make_unique<Texts>();
     AddSubsystem(physics_.get());
     AddSubsystem(events_.get());
     previous_ = gCurrent;

@@ -35,6 +35,7 @@ class AudioMixer;
 class Camera;
 class Routine;
 class TextMeter;
+class Texts;
 
 // Something the runtime steps besides the components (physics, UI events).
 class Subsystem {
@@ -83,6 +84,8 @@ public:
     // How labels are measured for fitting (engine/text_fit.h): the platform's fonts once it sets
     // them (not owned; it outlives the runtime or clears it), a letter-width estimate before.
     TextMeter& textMeter() const;
+    // The player's language and the texts in it (engine/texts.h).
+    Texts& texts() const { return *texts_; }
     void SetTextMeter(TextMeter* m) { textMeter_ = m; }
 
     PhysicsWorld& physics() const { return *physics_; }
@@ -159,6 +162,8 @@ public:
     // tank thumbnails and photos (0 x 0: the screen's own pixel size). Set by the program from its platform; empty when nothing can
     // draw. False (with a log line) when the picture could not be written.
     std::function<bool(const std::string& pngPath, int width, int height)> saveWorldPicture;
+    // Set by the scene set-up: builds again, in the language now spoken, what outlives scenes.
+    std::function<void()> rebuildTexts;
     // The window's full-screen state, handed in by the program that opened a window (app/);
     // empty where there is none (headless runs, tests).
     std::function<bool()> isFullScreen;
@@ -213,6 +218,7 @@ private:
     bool strict_;
     Comfort comfort_;
     TextMeter* textMeter_ = nullptr;
+    std::unique_ptr<Texts> texts_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<TweenSystem> tweens_;
     std::unique_ptr<EventSystem> events_;

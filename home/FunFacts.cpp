@@ -1,5 +1,6 @@
 #include "home/FunFacts.h"
 
+#include "core/ContentText.h"
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,7 @@ std::vector<FishData> FishData::Load(const std::string& path) {
     std::vector<FishData> out;
     const engine::FileRead in = engine::ReadFile(file);
     nlohmann::json doc = nlohmann::json::parse(in.bytes, nullptr, false);
+    if (!doc.is_discarded()) content::Translate(doc, "funfacts.json");
     if (!in.ok() || doc.is_discarded() || !doc.is_array()) {
         engine::Log::Line(file + ": cannot be read as a list of species; the fun-facts screen has none");
         return out;

@@ -1,5 +1,7 @@
 #include "home/TankCare.h"
 
+#include "core/ContentText.h"
+#include "engine/texts.h"
 #include <cmath>
 
 #include "core/Thumbnails.h"
@@ -14,9 +16,14 @@ std::string Fill(std::string text, const std::string& field, int value) {
 }
 }  // namespace
 
+TankCare::Words::Words()
+    : hungryRelaxed(content::Text("care.json", "hungryRelaxed")),
+      veryHungry(content::Text("care.json", "veryHungryLine")),
+      allVeryHungry(content::Text("care.json", "allVeryHungryLine")) {}
+
 std::string TankCare::CareLine(const TankSummary& s, const Words& words) {
-    if (s.fish == 0) return "No fish yet";
-    if (s.dead > 0) return std::to_string(s.dead) + " fish died";
+    if (s.fish == 0) return content::Text("home.json", "careNoFish");
+    if (s.dead > 0) return content::Counted("home.json", "careDied", s.dead);
     if (s.hungry > 0 && s.relaxed) {
         // Relaxed care: no fish dies, so there is no time to tell.
         if (s.veryHungry == 0) return Fill(words.hungryRelaxed, "{n}", s.hungry);
@@ -25,9 +32,10 @@ std::string TankCare::CareLine(const TankSummary& s, const Words& words) {
     }
     if (s.hungry > 0) {
         std::string left = TankSummary::TimeLeft(s.secondsToNextDeath);
-        return std::to_string(s.hungry) + " hungry — " + (left.empty() ? "feed now" : "feed within " + left);
+        if (left.empty()) return content::Counted("home.json", "careHungryNow", s.hungry);
+        return engine::Fill(content::Counted("home.json", "careHungryWithin", s.hungry), {{"left", left}});
     }
-    return "All fed";
+    return content::Text("home.json", "careAllFed");
 }
 
 std::string TankCare::CareLine(const TankSummary& s) { return CareLine(s, Words{}); }
@@ -66,7 +74,7 @@ void TankCare::ShowCare() {
         icon->sprite = s.fish == 0 ? nullptr : s.dead > 0 ? DeadIcon : s.hungry > 0 ? HungryIcon : FedIcon;
         icon->gameObject().SetActive(icon->sprite != nullptr);
     }
-    if (engine::Text* t = FishCountText.get()) t->text = std::to_string(s.fish) + " fish";
+    if (engine::Text* t = FishCountText.get()) t->text = content::Counted("home.json", "fishCount", s.fish);
     if (engine::GameObject* badge = DustBadge.get()) badge->SetActive(s.dust > 0.5f);
-    if (engine::Text* t = DustText.get()) t->text = "Dusty " + std::to_string(s.DustPercent()) + "%";
+    if (engine::Text* t = DustText.get()) t->text = content::Counted("home.json", "dusty", s.DustPercent());
 }

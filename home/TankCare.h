@@ -17,9 +17,8 @@ class TankCare : public engine::Component {
 public:
     // The lines for relaxed care ({n} the hungry fish, {v} the very hungry ones among them).
     struct Words {
-        std::string hungryRelaxed = "{n} hungry";
-        std::string veryHungry = "{n} hungry \xE2\x80\x94 {v} very hungry";
-        std::string allVeryHungry = "{v} very hungry";
+        Words();  // from content/home.json
+        std::string hungryRelaxed, veryHungry, allVeryHungry;
     };
     TankSummary::Rules rules;
     Words words;

@@ -4,6 +4,8 @@
 // Sections: name checks · start-up and the list · making a tank · deleting · the slot video
 #include "home/TankManager.h"
 
+#include "core/ContentText.h"
+#include "engine/texts.h"
 #include <algorithm>
 #include <climits>
 
@@ -249,7 +251,7 @@ void TankManager::OnSelectTextField() {
 
 void TankManager::OpenDeletePanel(const std::string& TankName) {
     DeletionTankName = TankName;
-    if (auto* t = deleteConfirmText.get()) t->text = "Do you want to delete\n" + TankName + " tank?";
+    if (auto* t = deleteConfirmText.get()) t->text = engine::Fill(content::Text("home.json", "deleteQuestion"), {{"name", TankName}});
     Show(DeletePanel, true);
     GameSound::Click();
 }

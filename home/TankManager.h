@@ -41,9 +41,7 @@ public:
 
     // Why a name was refused, on the naming panel; {name} and {other} are filled in.
     engine::Ref<engine::Text> NameMessage;
-    std::string EmptyNameText = "Type a name for your tank first.";
-    std::string TakenNameText = "You already have a tank called {name}.";
-    std::string CollidingNameText = "{name} is too close to {other}. Try another name.";
+    std::string EmptyNameText, TakenNameText, CollidingNameText;  // from content/home.json
 
     enum class NameCheck { Ok, Empty, Taken, Collides };
     // The verdict on a new name against the listed ones; `clash` gets the listed name it meets.

@@ -1,5 +1,6 @@
 #include "rewards/RewardTables.h"
 
+#include "core/ContentText.h"
 #include <charconv>
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,7 @@ RewardTables RewardTables::Load(const std::string& path) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(in.bytes);
+        content::Translate(j, "rewards.json");
     } catch (const std::exception& e) {
         Problem(t, "Reward tables: " + path + " is not valid JSON (" + e.what() + ")");
         return t;
@@ -55,9 +57,11 @@ RewardTables RewardTables::Load(const std::string& path) {
     return t;
 }
 
-std::string RewardTables::Text(const std::string& key, const std::string& fallback) const {
+std::string RewardTables::Text(const std::string& key) const {
     auto it = texts.find(key);
-    return it == texts.end() ? fallback : it->second;
+    if (it != texts.end()) return it->second;
+    engine::Log::Line("No text \"" + key + "\" in rewards.json: its key is shown");
+    return key;
 }
 
 RewardTables RewardTables::LoadContent() { return Load(engine::ContentFile("rewards.json")); }

@@ -12,7 +12,8 @@ struct RewardTables {
     std::vector<std::string> problems;  // one line per problem, naming the file and the entry
 
     // The text named `key`, or `fallback` when the file has none.
-    std::string Text(const std::string& key, const std::string& fallback) const;
+    // The text for `key` from the file; a missing one is logged and shows its key.
+    std::string Text(const std::string& key) const;
 
     static RewardTables Load(const std::string& path);
     static RewardTables LoadContent();

@@ -2,6 +2,8 @@
 
 #include "scenes/AlbumScene.h"
 #include "scenes/AquariumScene.h"
+#include "scenes/ConsentSetup.h"
+#include "scenes/Survivors.h"
 #include "scenes/DemoScene.h"
 #include "scenes/FunFactsScene.h"
 #include "scenes/HomeScene.h"
@@ -11,6 +13,14 @@
 namespace scenes {
 
 void RegisterAll(engine::Runtime& rt) {
+    // A change of language builds the panels over every screen again in it (the running screen
+    // is loaded again by whoever changed it).
+    rt.rebuildTexts = [&rt] {
+        for (const char* name : {"ExitPanel", "AdPolicy"})
+            if (engine::GameObject* o = rt.FindObject(name, true)) rt.Destroy(*o);
+        AddExitPanel(rt);
+        AddConsentPanel(rt);
+    };
     rt.RegisterScene("Demo", BuildDemoScene);
     rt.RegisterScene(kAquariumScene, BuildAquarium);
     rt.RegisterScene("Tank", BuildTankScene);

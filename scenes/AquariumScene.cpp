@@ -2,6 +2,7 @@
 // the UI (dust overlay, dead-fish panel).
 #include "scenes/AquariumScene.h"
 
+#include "core/ContentText.h"
 #include <nlohmann/json.hpp>
 
 #include "aquarium/Catalogue.h"
@@ -117,7 +118,7 @@ void BuildAquarium(engine::Runtime& rt) {
 
     GameObject& panel = UiObject(rt, "Deadpanel", &canvas, {640, 330}, {520, 300});
     panel.AddComponent<engine::Image>();
-    Label(rt, "DeadTitle", panel, {0, -85}, {460, 60}, "<b>Some fish have died</b>", 34).font = engine::Text::Font::Title;
+    Label(rt, "DeadTitle", panel, {0, -85}, {460, 60}, "<b>" + content::Text("tank_screen.json", "deadTitle") + "</b>", 34).font = engine::Text::Font::Title;
     engine::Text& count = Label(rt, "deadCount_txt", panel, {0, -20}, {460, 50}, "", 30);
     GameObject& button = UiObject(rt, "RemoveDeadFishes", &panel, {0, 80}, {260, 84});
     auto& face = button.AddComponent<engine::Image>();

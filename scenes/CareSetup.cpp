@@ -17,28 +17,6 @@ namespace scenes {
 
 using namespace kit;
 
-namespace {
-
-const TextList& DefaultCareTexts() {
-    static const TextList t{
-        {"relaxedCare", "Relaxed care"},
-        {"relaxedCareOffer", "Turn on relaxed care so fish never die?"},
-        {"relaxedCareTurnOn", "Turn on"},
-        {"relaxedCareIsOn", "Relaxed care is on: hungry fish wait for you."},
-        {"hungry", "Hungry"},
-        {"veryHungry", "Very hungry"},
-        {"hungryRelaxed", "{n} hungry"},
-        {"veryHungryLine", "{n} hungry \xE2\x80\x94 {v} very hungry"},
-        {"allVeryHungryLine", "{v} very hungry"},
-        {"hungryCount", "{n} of {total} fish are hungry"},
-        {"hungryCountOne", "1 of {total} fish is hungry"},
-        {"allFed", "All fish are fed"},
-    };
-    return t;
-}
-
-}  // namespace
-
 TextList CareTexts() {
     TextList out;
     const std::string path = engine::SpriteLibrary::ContentDir() + "/care.json";
@@ -46,7 +24,7 @@ TextList CareTexts() {
     return out;
 }
 
-std::string CareText(const TextList& texts, const std::string& key) { return FindText(texts, DefaultCareTexts(), key); }
+std::string CareText(const TextList& texts, const std::string& key) { return FindText(texts, key, "care.json"); }
 
 TankSummary::Rules CareRules() {
     TankSummary::Rules r;

@@ -26,7 +26,7 @@ void AddTankCare(engine::GameObject& root, const TankSummary::Rules& rules);
 
 // The words of a tapped fish's bubble that come from content/.
 struct FishBubbleTexts {
-    std::string young = "young", daysOld = "days old", grownUp = "grown up", nameButton = "Name";
+    std::string young, daysOld, grownUp, nameButton;  // filled from content/tank_screen.json
 };
 
 // The tank screen's warnings, under `canvas` (over the fish and the dust, under the panels

@@ -22,14 +22,6 @@ namespace {
 
 using namespace kit;
 
-const char* kDefaultText =
-    "Tankful is free: short videos you choose to watch pay for coins, tank slots and food.\n"
-    "<b>Personalised ads</b> are picked using information about how you use your phone, so they suit your "
-    "interests.\n"
-    "<b>Non-personalised ads</b> do not use that information. You see just as many; they are only less suited to "
-    "you.\n"
-    "The game works the same either way, and you can change your choice at any time in Settings.";
-
 constexpr int kConsentCanvasOrder = 890;  // over every screen and its settings; under the exit panel and the video
 
 // A choice button: its face is one of the two looks, its caption sits right of the mark.
@@ -48,9 +40,10 @@ GameObject& ChoiceButton(engine::Runtime& rt, const std::string& name, GameObjec
 }  // namespace
 
 ConsentSettings ConsentSettings::Load(const std::string& path) {
-    ConsentSettings s;
-    s.text = kDefaultText;
-    const std::string file = path.empty() ? engine::ContentFile("consent.json") : path;
+    const std::string own = engine::ContentFile("consent.json");
+    const std::string file = path.empty() ? own : path;
+    // Another file's missing texts are the game's own.
+    ConsentSettings s = file == own ? ConsentSettings{} : Load(own);
     const std::optional<nlohmann::json> loaded =
         ReadSettingsObject(file, "the consent panel uses its default texts", false);
     if (!loaded) return s;
@@ -67,6 +60,9 @@ ConsentSettings ConsentSettings::Load(const std::string& path) {
     read("accept", s.accept);
     read("decline", s.decline);
     read("privacyButton", s.privacyButton);
+    if (file == own)
+        for (const char* key : {"title", "text", "accept", "decline", "privacyButton"})
+            if (!doc.contains(key)) engine::Log::Line("No text \"" + std::string(key) + "\" in " + file + ": its key is shown");
     return s;
 }
 

@@ -12,11 +12,8 @@ namespace scenes {
 // The texts and the privacy-policy address of the consent panel (content/consent.json).
 struct ConsentSettings {
     std::string privacyPolicy = "https://tankful.example.com/privacy";
-    std::string title = "Your ad choice";
-    std::string text;
-    std::string accept = "Personalised ads";
-    std::string decline = "Non-personalised ads";
-    std::string privacyButton = "Privacy policy";
+    // The texts, from the file only: a missing one is logged and shows its key.
+    std::string title = "title", text = "text", accept = "accept", decline = "decline", privacyButton = "privacyButton";
     // Missing or unusable values keep their defaults, with a log line naming them.
     static ConsentSettings Load(const std::string& path = "");
 };

@@ -1,5 +1,6 @@
 #include "scenes/FunFactsScene.h"
 
+#include "core/ContentText.h"
 #include <memory>
 
 #include "engine/render.h"
@@ -62,7 +63,7 @@ void BuildFunFactsScene(engine::Runtime& rt) {
     water.raycastTarget = false;
     FullScreen(bg);  // the water reaches every edge of the real screen
 
-    engine::Text& title = Title(rt, "FunFactsTitle", canvas, {640, 52}, {500, 70}, "Fun facts", 46);
+    engine::Text& title = Title(rt, "FunFactsTitle", canvas, {640, 52}, {500, 70}, content::Text("hub.json", "funFactsTitle"), 46);
     title.outline = true;
     Anchor(title.gameObject(), Edge::kTop);
 

@@ -30,33 +30,7 @@ using namespace kit;
 
 // ---- settings
 
-namespace {
-
-const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
-    static const std::vector<std::pair<std::string, std::string>> t{
-        {"storeButton", "Free rewards"},
-        {"funFactsButton", "Fun facts"},
-        {"storeTitle", "Free rewards"},
-        {"storeNote", "Watch a short video to get one of these"},
-        {"offerCoins", "+50 coins"},
-        {"offerSlot", "+1 tank slot"},
-        {"offerFood", "Full food bag"},
-        {"watch", "Watch"},
-        {"earnedCoins", "You earned 50 coins!"},
-        {"unlockedTank", "One more tank slot!"},
-        {"unlockedTankNote", "It shows in your tank list the next time you come home."},
-        {"refilled", "Your food bag is full!"},
-        {"ok", "OK"},
-        {"next", "Next"},
-        {"start", "Start"},
-        {"skip", "Skip"},
-    };
-    return t;
-}
-
-}  // namespace
-
-std::string HomeHubSettings::Text(const std::string& key) const { return FindText(texts, DefaultTexts(), key); }
+std::string HomeHubSettings::Text(const std::string& key) const { return FindText(texts, key, "hub.json"); }
 
 HomeHubSettings HomeHubSettings::Load(const std::string& path) {
     HomeHubSettings s;

@@ -49,44 +49,7 @@ using engine::Ref;
 
 // ---- settings
 
-namespace {
-
-const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
-    static const std::vector<std::pair<std::string, std::string>> t{
-        {"title", "My Tanks"},
-        {"splashTagline", "Your own little aquarium"},
-        {"addEntry", "New tank"},
-        {"unlockEntry", "Watch a video\nfor a new slot"},
-        {"namingTitle", "Name your tank"},
-        {"namingHint", "Tap here to type a name"},
-        {"emptyName", "Type a name for your tank first."},
-        {"takenName", "You already have a tank called {name}."},
-        {"collidingName", "{name} is too close to {other}. Try another name."},
-        {"deleteYes", "Delete"},
-        {"deleteNo", "Keep it"},
-        {"unlockTitle", "New slot unlocked!"},
-        {"unlockText", "You can keep one more tank now."},
-        {"unlockOk", "Great!"},
-        {"guide1", "Tap the + to set up your first tank!"},
-        {"guide2", "Tap your tank to go inside.\nThe red button deletes it."},
-        {"guideOk", "Got it"},
-        {"exitTitle", "Leaving already?"},
-        {"exitText", "Your fish will miss you."},
-        {"exitStay", "Stay"},
-        {"exitQuit", "Quit"},
-        {"moreGames", "More games"},
-        {"rateUs", "Rate us"},
-        {"restoredFromBackup", "Your aquarium was restored from the backup of {when}."},
-        {"restoredPutBack", "A restore did not finish, so your aquarium was put back as it was before it."},
-        {"restoredFresh",
-         "Your aquarium and its backups could not be read, so a fresh one was started. The damaged files are in {where}."},
-    };
-    return t;
-}
-
-}  // namespace
-
-std::string HomeSettings::Text(const std::string& key) const { return FindText(texts, DefaultTexts(), key); }
+std::string HomeSettings::Text(const std::string& key) const { return FindText(texts, key, "home.json"); }
 
 HomeSettings HomeSettings::Load(const std::string& path) {
     HomeSettings s;

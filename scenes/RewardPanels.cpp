@@ -76,9 +76,9 @@ std::function<void()> Call(C& c, void (C::*op)()) {
 DailyBonus& BuildBonus(Runtime& rt, GameObject& root, const RewardTables& tables) {
     GameObject* card = nullptr;
     GameObject& panel = ModalCard(rt, root, "DailyBonusPanel", {1040, 640}, card);
-    Title(rt, "DailyBonusTitle", *card, {0, -262}, {600, 64}, tables.Text("bonusTitle", "Daily Bonus"), 46);
+    Title(rt, "DailyBonusTitle", *card, {0, -262}, {600, 64}, tables.Text("bonusTitle"), 46);
     Label(rt, "DailyBonusHint", *card, {0, -212}, {800, 40},
-          tables.Text("bonusHint", "Come back every day: each day in a row pays more!"), 24, engine::Text::Font::Body,
+          tables.Text("bonusHint"), 24, engine::Text::Font::Body,
           Palette::kSoftText);
     CoinPill(rt, "DailyBonusCoins", *card, {-400, -262});
     GameObject& close =
@@ -90,7 +90,7 @@ DailyBonus& BuildBonus(Runtime& rt, GameObject& root, const RewardTables& tables
                       engine::SpriteLibrary::Load("art/ui/bonus_open.svg")};
         for (size_t i = 0; i < b.CollectRewardValue.size(); ++i)
             if (i < tables.dailyBonus.size() && tables.dailyBonus[i] > 0) b.CollectRewardValue[i] = tables.dailyBonus[i];
-        const std::string dayWord = tables.Text("dayLabel", "Day ");
+        const std::string dayWord = tables.Text("dayLabel");
         for (int n = 0; n < 8; ++n) {
             const std::string id = std::to_string(n);
             Vec2 at{-345.0f + 230.0f * static_cast<float>(n % 4), n < 4 ? -62.0f : 176.0f};
@@ -174,15 +174,15 @@ SpinWheel& BuildWheel(Runtime& rt, GameObject& root, const RewardTables& tables,
     trigger.size = {6, 24};
 
     const float right = 270;
-    Title(rt, "WheelTitle", *card, {right, -250}, {420, 64}, tables.Text("wheelTitle", "Lucky Wheel"), 46);
-    Label(rt, "WheelHint", *card, {right, -198}, {420, 40}, tables.Text("wheelHint", "One free spin every day"), 24,
+    Title(rt, "WheelTitle", *card, {right, -250}, {420, 64}, tables.Text("wheelTitle"), 46);
+    Label(rt, "WheelHint", *card, {right, -198}, {420, 40}, tables.Text("wheelHint"), 24,
           engine::Text::Font::Body, Palette::kSoftText);
     CoinPill(rt, "WheelCoins", *card, {right, -120});
     engine::Text& score = Label(rt, "scoretext", *card, {right, 0}, {420, 80},
-                                tables.Text("wheelPrompt", "Spin to win!"), 48, engine::Text::Font::Title,
+                                tables.Text("wheelPrompt"), 48, engine::Text::Font::Title,
                                 Palette::kCoin);
     score.outline = true;
-    GameObject& spinBtn = PillButton(rt, "SpinBtn", *card, {right, 140}, {280, 100}, "", tables.Text("spinButton", "SPIN"),
+    GameObject& spinBtn = PillButton(rt, "SpinBtn", *card, {right, 140}, {280, 100}, "", tables.Text("spinButton"),
                                      GreenStyle(50), nullptr);
     GameObject& close =
         RoundButton(rt, "CloseWheelPanel", *card, {470, -280}, 72, "art/ui/close.svg", "", RedStyle(36), nullptr);
@@ -224,8 +224,8 @@ SpinWheel& BuildWheel(Runtime& rt, GameObject& root, const RewardTables& tables,
 RewardPanels AddRewardPanels(Runtime& rt, GameObject& canvas, const RewardButtonPlaces& at) {
     Runtime::BuildBatch batch(rt);
     const RewardTables tables = RewardTables::LoadContent();
-    const std::string bonusCaption = tables.Text("bonusButton", "Daily Bonus");
-    const std::string wheelCaption = tables.Text("wheelButton", "Lucky Wheel");
+    const std::string bonusCaption = tables.Text("bonusButton");
+    const std::string wheelCaption = tables.Text("wheelButton");
 
     GameObject& bonusBtn = RoundButton(rt, "OpenBonusPanel", canvas, at.bonus, at.size, "art/ui/gift.svg",
                                        bonusCaption, OrangeStyle(at.size / 2), nullptr);

@@ -1,5 +1,8 @@
 #include "scenes/SettingsFile.h"
 
+#include <filesystem>
+
+#include "core/ContentText.h"
 #include "engine/files.h"
 #include "engine/log.h"
 
@@ -19,6 +22,7 @@ std::optional<nlohmann::json> ReadSettingsObject(const std::string& file, const 
         return fail(std::string("is not valid JSON (") + e.what() + ")");
     }
     if (!doc.is_object()) return fail("must hold one object");
+    content::Translate(doc, std::filesystem::path(file).filename().string());
     return doc;
 }
 
@@ -32,16 +36,15 @@ void ReadTexts(const std::string& file, const nlohmann::json& doc, TextList& out
     if (!it->is_object()) return BadSetting(file, "texts", "an object of texts");
     for (auto t = it->begin(); t != it->end(); ++t) {
         if (t->is_string()) out.emplace_back(t.key(), t->get<std::string>());
-        else BadSetting(file, "texts." + t.key(), "a text");
+        else if (!(t->is_object() && t->contains("one") && t->contains("other")))  // counted: read where counted
+            BadSetting(file, "texts." + t.key(), "a text");
     }
 }
 
-std::string FindText(const TextList& texts, const TextList& defaults, const std::string& key) {
+std::string FindText(const TextList& texts, const std::string& key, const std::string& contentFile) {
     for (const auto& [k, v] : texts)
         if (k == key) return v;
-    for (const auto& [k, v] : defaults)
-        if (k == key) return v;
-    return key;
+    return content::Text(contentFile, key);
 }
 
 }  // namespace scenes

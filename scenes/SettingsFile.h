@@ -1,6 +1,7 @@
 #pragma once
 // Reading a screen's settings file of content (on-screen texts and a few values): the file as one
-// JSON object, the lines that report what cannot be used, and the texts with their defaults.
+// JSON object with its texts in the player's language, the lines that report what cannot be
+// used, and the texts by key.
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -26,7 +27,8 @@ void BadSetting(const std::string& file, const std::string& key, const std::stri
 // BadSetting and its default kept.
 void ReadTexts(const std::string& file, const nlohmann::json& doc, TextList& out);
 
-// The text for `key`: the file's, else the default, else the key itself.
-std::string FindText(const TextList& texts, const TextList& defaults, const std::string& key);
+// The text for `key`: the file's, else the game's own content file's (`contentFile`, e.g.
+// "home.json"); a key neither has is logged and shown as itself.
+std::string FindText(const TextList& texts, const std::string& key, const std::string& contentFile);
 
 }  // namespace scenes

@@ -1,5 +1,9 @@
 #include "scenes/SoundSetup.h"
 
+#include "core/ContentText.h"
+#include "engine/texts.h"
+#include "shell/PlayerLanguage.h"
+
 #include <array>
 #include <string>
 
@@ -60,7 +64,7 @@ void AddGearButton(Runtime& rt, GameObject& canvas) {
     if (!img.sprite) {
         // until the icon is drawn: a round button with a word on it
         img.shape = RoundStyle(88);
-        Label(rt, "SettingBtnText", o, {0, 0}, {88, 88}, "Settings", 17).outline = true;
+        Label(rt, "SettingBtnText", o, {0, 0}, {88, 88}, content::Text("settings.json", "gear"), 17).outline = true;
     }
     o.AddComponent<SettingBtn>();
 }
@@ -116,20 +120,20 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     // Two columns: the volumes on the left, the comfort settings on the right. The consent entry
     // is only offered where a consent panel exists to open.
     const bool consent = static_cast<bool>(Settings::openConsentPanel);
-    const float h = consent ? 590 : 510, top = -h / 2;
+    const float h = consent ? 660 : 580, top = -h / 2;
     GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {1080, h});
     Anchor(panel, Edge::kTop);  // it slides in from above the real screen, on any screen shape
     pos1.AddComponent<MiddleMark>().Panel = panel;  // and is shown in the middle of it
     panel.transform().SetPosition(pos0.transform().position());
     Face(panel, PanelStyle(34));
-    Title(rt, "Title", panel, {0, top + 60}, {400, 64}, "Settings", 42);
-    Label(rt, "MusicLabel", panel, {-410, top + 170}, {170, 64}, "<b>Music</b>", 30, engine::Text::Font::Title,
+    Title(rt, "Title", panel, {0, top + 60}, {400, 64}, content::Text("settings.json", "title"), 42);
+    Label(rt, "MusicLabel", panel, {-410, top + 170}, {170, 64}, "<b>" + content::Text("settings.json", "music") + "</b>", 30, engine::Text::Font::Title,
           Palette::kText, engine::Text::Align::Left);
     auto& music = VolumeSlider(rt, "sliders0", panel, {-170, top + 170});
-    Label(rt, "SoundLabel", panel, {-410, top + 280}, {170, 64}, "<b>Sound</b>", 30, engine::Text::Font::Title,
+    Label(rt, "SoundLabel", panel, {-410, top + 280}, {170, 64}, "<b>" + content::Text("settings.json", "sound") + "</b>", 30, engine::Text::Font::Title,
           Palette::kText, engine::Text::Align::Left);
     auto& sfx = VolumeSlider(rt, "sliders1", panel, {-170, top + 280});
-    Label(rt, "FullScreenLabel", panel, {-375, top + 395}, {240, 60}, "<b>Full screen</b>", 27,
+    Label(rt, "FullScreenLabel", panel, {-375, top + 395}, {240, 60}, "<b>" + content::Text("settings.json", "fullScreen") + "</b>", 27,
           engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left);
     GameObject& rule = Ui(rt, "ColumnRule", panel, {0, top + 290}, {4, 340});
     Face(rule, Tinted(Color{1, 1, 1, 0.18f}, 2)).raycastTarget = false;
@@ -137,10 +141,10 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     const ShapeStyle chosen = OrangeStyle(26), other = RoundStyle(52);
     // A row's label runs from the column's edge to its buttons.
     auto rowLabel = [&](const char* name, const std::string& text, float y, float width = 300) {
-        Label(rt, name, panel, {25 + width / 2, y}, {width, 60}, std::string("<b>") + text + "</b>", 27,
+        Label(rt, name, panel, {25 + width / 2, y}, {width, 60}, "<b>" + text + "</b>", 27,
               engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left);
     };
-    rowLabel("TextSizeLabel", "Text size", top + 140, 225);
+    rowLabel("TextSizeLabel", content::Text("settings.json", "textSize"), top + 140, 225);
     std::array<Ref<engine::Image>, 3> sizeButtons;
     std::array<engine::Button*, 3> sizeClicks{};
     for (int i = 0; i < 3; ++i) {
@@ -158,7 +162,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
         sizeClicks[static_cast<size_t>(i)] = b.GetComponent<engine::Button>();
     }
     auto onOff = [&](const char* name, float y) -> std::pair<engine::Button*, engine::Text*> {
-        GameObject& b = PillButton(rt, name, panel, {406, y}, {130, 58}, "", "Off", other, nullptr);
+        GameObject& b = PillButton(rt, name, panel, {406, y}, {130, 58}, "", content::Text("settings.json", "off"), other, nullptr);
         b.GetComponent<engine::Image>()->shape.cornerRadius = 29;
         engine::Text* t = b.GetComponentInChildren<engine::Text>();
         if (auto* r = t ? t->GetComponent<engine::UIRect>() : nullptr) {
@@ -167,11 +171,11 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
         }
         return {b.GetComponent<engine::Button>(), t};
     };
-    rowLabel("ReducedMotionLabel", "Reduced motion", top + 215);
+    rowLabel("ReducedMotionLabel", content::Text("settings.json", "reducedMotion"), top + 215);
     auto [motionClick, motionText] = onOff("ReducedMotion", top + 215);
-    rowLabel("HoldToCleanLabel", "Hold to clean", top + 290);
+    rowLabel("HoldToCleanLabel", content::Text("settings.json", "holdToClean"), top + 290);
     auto [holdClick, holdText] = onOff("HoldToClean", top + 290);
-    rowLabel("BatterySaverLabel", "Battery saver", top + 365);
+    rowLabel("BatterySaverLabel", content::Text("settings.json", "batterySaver"), top + 365);
     auto [saverClick, saverText] = onOff("BatterySaver", top + 365);
     rowLabel("RelaxedCareLabel", CareText(CareTexts(), "relaxedCare"), top + 440);
     auto [relaxedClick, relaxedText] = onOff("RelaxedCare", top + 440);
@@ -182,10 +186,56 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
                                RedStyle(36), nullptr)
                        .GetComponent<engine::Button>();
     GameObject& adsButton =
-        PillButton(rt, "OpenAdPolicy", panel, {0, h / 2 - 60}, {300, 72}, "", "Ad settings", RoundStyle(72), nullptr);
+        PillButton(rt, "OpenAdPolicy", panel, {0, h / 2 - 60}, {300, 72}, "", content::Text("settings.json", "adSettings"), RoundStyle(72), nullptr);
     adsButton.GetComponent<engine::Image>()->shape.cornerRadius = 36;
     auto& ads = *adsButton.GetComponent<engine::Button>();
     adsButton.SetActive(consent);
+
+    // The language: the one spoken now on a button that opens the list of all of them.
+    Label(rt, "LanguageLabel", panel, {-410, top + 480}, {170, 64}, "<b>" + content::Text("settings.json", "language") + "</b>",
+          30, engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left);
+    std::string spoken = "English";
+    for (const engine::Language& l : engine::Texts::Known())
+        if (l.code == rt.texts().language()) spoken = l.name;
+    GameObject& languageButton =
+        PillButton(rt, "OpenLanguages", panel, {-170, top + 480}, {260, 64}, "", spoken, other, nullptr);
+    languageButton.GetComponent<engine::Image>()->shape.cornerRadius = 32;
+    if (engine::Text* l = languageButton.GetComponentInChildren<engine::Text>()) {
+        l->GetComponent<engine::UIRect>()->size = {240, 64};
+        l->transform().SetLocalPosition({0, 0, 0});
+    }
+    GameObject& languages = Ui(rt, "LanguagePanel", root, {640, 360}, {1280, 720});
+    Anchor(languages, Edge::kTop);
+    Face(languages, Tinted(Color{0.01f, 0.08f, 0.12f, 0.55f}, 0));  // swallows touches behind the list
+    GameObject& list = Ui(rt, "LanguageCard", languages, {0, 0}, {800, 420});
+    Face(list, PanelStyle(34));
+    Title(rt, "LanguageTitle", list, {0, -160}, {500, 60}, content::Text("settings.json", "language"), 38);
+    {
+        const auto& known = engine::Texts::Known();
+        for (size_t i = 0; i < known.size(); ++i) {
+            const float x = -250.0f + 250.0f * static_cast<float>(i % 3), y = -70.0f + 90.0f * static_cast<float>(i / 3);
+            const bool current = known[i].code == rt.texts().language();
+            GameObject& b = PillButton(rt, "Language_" + known[i].code, list, {x, y}, {230, 70}, "", known[i].name,
+                                       current ? chosen : other, nullptr);
+            b.GetComponent<engine::Image>()->shape.cornerRadius = 35;
+            if (engine::Text* l = b.GetComponentInChildren<engine::Text>()) {
+                l->GetComponent<engine::UIRect>()->size = {214, 70};
+                l->transform().SetLocalPosition({0, 0, 0});
+            }
+            Runtime* run = &rt;
+            b.GetComponent<engine::Button>()->AddListener([run, code = known[i].code] {
+                if (Runtime::Current() == run) PlayerLanguage::Choose(*run, code);
+            });
+        }
+    }
+    Ref<GameObject> languagesRef(languages);
+    RoundButton(rt, "CloseLanguages", list, {370, -180}, 64, "art/ui/close.svg", "", RedStyle(32), [languagesRef] {
+        if (GameObject* l = languagesRef.get()) l->SetActive(false);
+    });
+    languages.SetActive(false);
+    languageButton.GetComponent<engine::Button>()->AddListener([languagesRef] {
+        if (GameObject* l = languagesRef.get()) l->SetActive(true);
+    });
 
     // Named copies: older compilers (the browser build's) cannot capture structured bindings.
     Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText), saverSwitch(saverText), fullSwitch(fullText),

@@ -9,6 +9,7 @@
 // the guides and the messages last.
 #include "scenes/TankScene.h"
 
+#include "core/ContentText.h"
 #include <functional>
 #include <optional>
 #include <nlohmann/json.hpp>
@@ -74,36 +75,6 @@ using namespace kit;
 
 namespace {
 
-const std::vector<std::pair<std::string, std::string>>& DefaultTexts() {
-    static const std::vector<std::pair<std::string, std::string>> t{
-        {"feedInfo", "Tap the water to drop food"},
-        {"removeInfo", "Tap a fish to take it out of the tank"},
-        {"fungusInfo", "Rub the glass to wipe the dust away"},
-        {"feedGuideTitle", "Feeding time!"},
-        {"feedGuide", "Fish get hungry 5 hours after a meal and swim to food near them. Each tap drops three "
-                      "pellets from your food bag."},
-        {"editGuideTitle", "Make it yours"},
-        {"editGuide", "Tap a decoration to move, resize or sort it. Drag it along the sand to move it."},
-        {"firstFish", "Tap Fish to fill your tank.\nThe {fish} is free!"},
-        {"firstFishNoneFree", "Tap Fish to fill your tank."},
-        {"notEnough", "Not enough coins!"},
-        {"refilled", "Food bag refilled!"},
-        {"deadTitle", "Some fish have died"},
-        {"fishTitle", "Fish Shop"},
-        {"plantTitle", "Plants"},
-        {"accessTitle", "Decorations"},
-        {"sandTitle", "Sand"},
-        {"sandLocked", "Watch a video to unlock"},
-        {"young", "young"},
-        {"daysOld", "days old"},
-        {"grownUp", "grown up"},
-        {"nameButton", "Name"},
-        {"fishNamingTitle", "Name your fish"},
-        {"fishNamingHint", "1 to 12 letters"},
-        {"emptyFishName", "A name needs 1 to 12 letters"},
-    };
-    return t;
-}
 
 // Reads one value; a value of the wrong kind is reported and the default kept.
 class SettingsReader {
@@ -130,7 +101,7 @@ private:
 }  // namespace
 
 std::string TankScreenSettings::Text(const std::string& key) const {
-    return FindText(texts, DefaultTexts(), key);
+    return FindText(texts, key, "tank_screen.json");
 }
 
 TankScreenSettings TankScreenSettings::Load(const std::string& path) {
@@ -366,7 +337,7 @@ void BuildButtonSet(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
     Anchor(gear, Edge::kTopLeft);
     gear.AddComponent<SettingBtn>();
     Picture(rt, "SettingBtnIcon", gear, {0, 0}, {50, 50}, "art/ui/settings.svg");
-    Label(rt, "SettingBtnCaption", gear, {0, 59}, {120, 36}, "<b>Settings</b>", 18).outline = true;
+    Label(rt, "SettingBtnCaption", gear, {0, 59}, {120, 36}, "<b>" + content::Text("tank_screen.json", "settingsCaption") + "</b>", 18).outline = true;
 }
 
 GameObject& StopButton(engine::Runtime& rt, GameObject& canvas, const std::string& name, const std::string& text,
@@ -583,38 +554,38 @@ void BuildStatsPanel(engine::Runtime& rt, GameObject& canvas, FishTankManager& m
 
     // Fish
     Picture(rt, "FishIcon", card, {-270, -118}, {76, 52}, "art/fish/clownfish_whole.svg");
-    Label(rt, "FishLabel", card, {-80, -118}, {280, 44}, "Fish in this tank", 28, engine::Text::Font::Body,
+    Label(rt, "FishLabel", card, {-80, -118}, {280, 44}, set.Text("statsFish"), 28, engine::Text::Font::Body,
           Palette::kSoftText, engine::Text::Align::Left);
     stats.fishCountTxt = Label(rt, "fishCountTxt", card, {230, -118}, {140, 56}, "", 42, engine::Text::Font::Title,
                                Palette::kCoin);
 
     // Food
     Picture(rt, "FoodIcon", card, {-270, -30}, {62, 62}, "art/ui/food_bag.svg");
-    Label(rt, "FoodLabel", card, {-80, -52}, {280, 30}, "Food bag", 24, engine::Text::Font::Body, Palette::kSoftText,
+    Label(rt, "FoodLabel", card, {-80, -52}, {280, 30}, set.Text("statsFood"), 24, engine::Text::Font::Body, Palette::kSoftText,
           engine::Text::Align::Left);
     stats.foodFill = MakeBar(rt, "foodFill", card, {-30, -18}, {330, 30}, OrangeStyle(12)).fill;
     stats.foodstatTxt = Label(rt, "foodstatTxt", card, {230, -30}, {150, 66}, "", 24, engine::Text::Font::Title);
 
     // Cleanliness and the time left
     Picture(rt, "CleanIcon", card, {-270, 62}, {62, 62}, "art/ui/sparkle.svg");
-    Label(rt, "CleanLabel", card, {-80, 40}, {280, 30}, "Clean glass", 24, engine::Text::Font::Body,
+    Label(rt, "CleanLabel", card, {-80, 40}, {280, 30}, set.Text("statsClean"), 24, engine::Text::Font::Body,
           Palette::kSoftText, engine::Text::Align::Left);
     stats.CleanProgressFill = MakeBar(rt, "CleanProgressFill", card, {-30, 74}, {330, 30}, GreenStyle(12)).fill;
     stats.CleanlinessPerTxt = Label(rt, "CleanlinessPerTxt", card, {230, 62}, {150, 56}, "", 32,
                                     engine::Text::Font::Title);
-    Label(rt, "CleanTimeLabel", card, {-96, 136}, {300, 40}, "Dust settles in", 24, engine::Text::Font::Body,
+    Label(rt, "CleanTimeLabel", card, {-96, 136}, {300, 40}, set.Text("statsDust"), 24, engine::Text::Font::Body,
           Palette::kSoftText, engine::Text::Align::Right);
     stats.CleanTimeTxt = Label(rt, "CleanTimeTxt", card, {170, 136}, {200, 44}, "", 30, engine::Text::Font::Title,
                                Palette::kText, engine::Text::Align::Left);
 
     // Under the refill button, seen while it is hidden (a bag at least half full).
     stats.RefillNote = Label(rt, "RefillNote", card, {0, 204}, {320, 70},
-                             "A video refills the bag once it is below half", 21, engine::Text::Font::Body,
+                             set.Text("statsRefillNote"), 21, engine::Text::Font::Body,
                              Palette::kSoftText)
                            .gameObject();
 
     engine::Ref<TankStats> sref(stats);
-    GameObject& refill = PillButton(rt, "RefilBtn", card, {-100, 204}, {330, 76}, "art/ui/video.svg", "Refill food",
+    GameObject& refill = PillButton(rt, "RefilBtn", card, {-100, 204}, {330, 76}, "art/ui/video.svg", set.Text("refillFood"),
                                     OrangeStyle(38), [sref] {
                                         if (TankStats* s = sref.get()) s->WatchVideoForRefillFood();
                                     });
@@ -688,7 +659,7 @@ GameObject& GuideCard(engine::Runtime& rt, GameObject& canvas, const std::string
     Picture(rt, name + "Icon", guide, {-size.x / 2 + 70, -size.y / 2 + 62}, {86, 86}, "art/ui/hand.svg");
     Title(rt, name + "Title", guide, {40, -size.y / 2 + 52}, {size.x - 180, 56}, title, 36);
     Label(rt, name + "Text", guide, {30, 4}, {size.x - 120, size.y - 170}, text, 26);
-    PillButton(rt, closeName, guide, {0, size.y / 2 - 50}, {220, 68}, "", "Got it!", GreenStyle(34), std::move(close));
+    PillButton(rt, closeName, guide, {0, size.y / 2 - 50}, {220, 68}, "", content::Text("tank_screen.json", "gotIt"), GreenStyle(34), std::move(close));
     guide.SetActive(false);
     return guide;
 }
@@ -893,11 +864,11 @@ void BuildTankScene(engine::Runtime& rt) {
     // Over the bar: a fish's name bubble may reach over the buttons of the left column.
     AddTankWarnings(canvas, {set.Text("young"), set.Text("daysOld"), set.Text("grownUp"), set.Text("nameButton")});
     AddSettingsPanel(rt, canvas, false);
-    m.StopFeedbutton = StopButton(rt, canvas, "StopFeedbutton", "Stop feeding", call(&FishTankManager::ToggleFeedTime));
+    m.StopFeedbutton = StopButton(rt, canvas, "StopFeedbutton", set.Text("stopFeeding"), call(&FishTankManager::ToggleFeedTime));
     m.StopRemovebutton =
-        StopButton(rt, canvas, "StopRemovebutton", "Stop removing", call(&FishTankManager::ToggleRemoveMode));
+        StopButton(rt, canvas, "StopRemovebutton", set.Text("stopRemoving"), call(&FishTankManager::ToggleRemoveMode));
     m.StopFungusbutton =
-        StopButton(rt, canvas, "StopFungusbutton", "Stop cleaning", call(&FishTankManager::ToggleCleanMode));
+        StopButton(rt, canvas, "StopFungusbutton", set.Text("stopCleaning"), call(&FishTankManager::ToggleCleanMode));
     m.FeedInfo = Hint(rt, canvas, "FeedInfo", "art/ui/feed.svg", set.Text("feedInfo"));
     m.RemoveInfo = Hint(rt, canvas, "RemoveInfo", "art/ui/remove.svg", set.Text("removeInfo"));
     m.FungusInfo = Hint(rt, canvas, "FungusInfo", "art/ui/clean.svg", set.Text("fungusInfo"));

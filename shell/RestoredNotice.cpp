@@ -1,5 +1,6 @@
 #include "shell/RestoredNotice.h"
 
+#include "core/ContentText.h"
 #include <filesystem>
 
 #include "engine/prefs.h"
@@ -49,7 +50,7 @@ std::string RestoredNotice::TextFor(engine::Prefs::Recovery how, const std::stri
 
 std::string RestoredNotice::TextFor(const std::string& backupPath) const {
     auto when = engine::BackupTime(backupPath);
-    const std::string date = when ? engine::LocalDayAndTime(*when) : "an earlier day";
+    const std::string date = when ? engine::LocalDayAndTime(*when) : content::Text("home.json", "restoredEarlierDay");
     std::string out = Template;
     const size_t at = out.find("{when}");
     if (at != std::string::npos) out.replace(at, 6, date);

@@ -15,10 +15,8 @@ class RestoredNotice : public engine::Component {
 public:
     engine::Ref<engine::GameObject> Panel;  // hidden until there is something to tell
     engine::Ref<engine::Text> Message;
-    std::string Template = "Your aquarium was restored from the backup of {when}.";
-    std::string PutBackTemplate = "A restore did not finish, so your aquarium was put back as it was before it.";
-    std::string FreshTemplate =
-        "Your aquarium and its backups could not be read, so a fresh one was started. The damaged files are in {where}.";
+    // From content/home.json: {when} is the backup's day and time, {where} the damaged files' folder.
+    std::string Template, PutBackTemplate, FreshTemplate;
     float seconds = 10;
 
     void Start() override;

@@ -1,6 +1,9 @@
 #include "shell/Settings.h"
 #include "shell/WindowMode.h"
 
+#include "shell/PlayerLanguage.h"
+
+#include "core/ContentText.h"
 #include "core/RelaxedCare.h"
 #include "core/SavedKeys.h"
 #include "engine/prefs.h"
@@ -20,6 +23,12 @@ constexpr float kCloseBgDelay = 0.3f;
 Settings::Settings() { RegisterOperation("closeBG", [this] { closeBG(); }); }
 
 void Settings::Awake() { instance = this; }
+
+void Settings::Start() {
+    if (!PlayerLanguage::TakeReopenSettings()) return;
+    OpenSettingPanel();
+    if (auto* p = Panel.get(); p && Pos[1]) p->transform().SetPosition(Pos[1]->transform().position());
+}
 
 void Settings::OpenSettingPanel() {
     CheckSound();
@@ -74,7 +83,7 @@ void Settings::CheckComfort() {
     auto show = [&](engine::Ref<engine::Text>& label, bool on) {
         engine::Text* t = label.get();
         if (!t) return;
-        t->text = on ? "<b>On</b>" : "<b>Off</b>";
+        t->text = "<b>" + content::Text("settings.json", on ? "on" : "off") + "</b>";
         engine::GameObject* face = t->transform().parent();  // the switch the label sits on
         if (auto* img = face ? face->GetComponent<engine::Image>() : nullptr) img->shape = on ? ChosenStyle : OtherStyle;
     };

@@ -32,6 +32,7 @@ public:
 
     Settings();
     void Awake() override;
+    void Start() override;  // after a change of language the panel is up again at once
 
     // Refreshes the sliders from the stored volumes, then slides in unless already in.
     void OpenSettingPanel();

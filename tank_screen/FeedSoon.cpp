@@ -1,5 +1,6 @@
 #include "tank_screen/FeedSoon.h"
 
+#include "core/ContentText.h"
 #include "aquarium/FishBehaviour.h"
 #include "aquarium/FishTank.h"
 #include "engine/runtime.h"
@@ -22,8 +23,7 @@ int FeedSoon::CountUrgent(const FishTank& tank, float warnSeconds) {
 }
 
 std::string FeedSoon::Text(int fish) {
-    if (fish == 1) return "Feed soon: 1 fish has less than 3 hours left";
-    return "Feed soon: " + std::to_string(fish) + " fish have less than 3 hours left";
+    return content::Counted("tank_screen.json", "feedSoon", fish);
 }
 
 void FeedSoon::Start() {

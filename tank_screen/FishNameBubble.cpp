@@ -1,5 +1,7 @@
 #include "tank_screen/FishNameBubble.h"
 
+#include "core/ContentText.h"
+#include "engine/texts.h"
 #include <algorithm>
 #include <cmath>
 
@@ -12,19 +14,24 @@
 #include "engine/runtime.h"
 #include "tank_screen/FishTankManager.h"
 
+FishNameBubble::Words::Words()
+    : hungry(content::Text("care.json", "hungry")), veryHungry(content::Text("care.json", "veryHungry")) {}
+
 std::string FishNameBubble::StateLine(bool dead, bool hungry, float secondsToDeath, bool veryHungry,
                                       const Words& words) {
-    if (dead) return "Died";
-    if (!hungry) return "Fed";
+    if (dead) return content::Text("tank_screen.json", "bubbleDied");
+    if (!hungry) return content::Text("tank_screen.json", "bubbleFed");
     if (veryHungry || std::isinf(secondsToDeath)) {
         // Kept alive by relaxed care; after it is turned off the time left shows again.
         const std::string& word = veryHungry ? words.veryHungry : words.hungry;
         std::string left = std::isinf(secondsToDeath) ? "" : TankSummary::TimeLeft(secondsToDeath);
-        return left.empty() ? word : word + " \xE2\x80\x94 " + left + " left";
+        return left.empty() ? word
+                            : engine::Fill(content::Text("tank_screen.json", "bubbleWordLeft"), {{"word", word}, {"left", left}});
     }
     // The same words as the tank list's care line.
     std::string left = TankSummary::TimeLeft(secondsToDeath);
-    return left.empty() ? "Hungry \xE2\x80\x94 feed now" : "Hungry \xE2\x80\x94 " + left + " left";
+    return left.empty() ? content::Text("tank_screen.json", "bubbleHungryNow")
+                        : engine::Fill(content::Text("tank_screen.json", "bubbleHungryLeft"), {{"left", left}});
 }
 
 std::string FishNameBubble::StateLine(bool dead, bool hungry, float secondsToDeath) {

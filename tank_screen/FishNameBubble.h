@@ -21,7 +21,7 @@ public:
     engine::Ref<engine::GameObject> Bubble;  // the bubble; its position is the tip, on screen
     engine::Ref<engine::Text> NameText, StateText, AgeText;
     engine::Ref<engine::GameObject> NameBtn;  // opens the naming panel for the fish shown
-    std::string YoungText = "young", DaysOldText = "days old", GrownText = "grown up";
+    std::string YoungText, DaysOldText, GrownText;  // from content/tank_screen.json
     engine::Ref<engine::GameObject> Body, Tip;
     // Kept clear while shown: the bubble goes under the fish rather than over these.
     engine::Ref<engine::GameObject> ClearOf;
@@ -44,8 +44,8 @@ public:
     // With relaxed care on (no time to death) a hungry fish says "Hungry", one past its death
     // moment "Very hungry".
     struct Words {
-        std::string hungry = "Hungry";
-        std::string veryHungry = "Very hungry";
+        Words();  // from content/tank_screen.json
+        std::string hungry, veryHungry;
     };
     Words words;
     static std::string StateLine(bool dead, bool hungry, float secondsToDeath, bool veryHungry, const Words& words);

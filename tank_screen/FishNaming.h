@@ -17,7 +17,7 @@ public:
     engine::Ref<engine::InputField> NameField;
     engine::Ref<engine::GameObject> Keyboard;  // the game's keyboard, typing into NameField
     engine::Ref<engine::Text> Message;
-    std::string EmptyNameText = "A name needs 1 to 12 letters";
+    std::string EmptyNameText;  // from content/tank_screen.json
 
     void Start() override;
 

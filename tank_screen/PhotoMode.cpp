@@ -1,5 +1,7 @@
 #include "tank_screen/PhotoMode.h"
 
+#include "core/ContentText.h"
+#include "engine/texts.h"
 #include <algorithm>
 #include <cstdio>
 
@@ -64,19 +66,19 @@ void PhotoMode::Shoot() {
     std::string error;
     std::string folder = Folder.empty() ? engine::PicturesFolder(error) : Folder;
     if (folder.empty()) {
-        message_ = "Could not save the photo: " + error;
+        message_ = engine::Fill(content::Text("tank_screen.json", "photoNoFolder"), {{"why", error}});
     } else if (!runtime().saveWorldPicture) {
-        message_ = "Could not save the photo: this run draws no pictures";
+        message_ = content::Text("tank_screen.json", "photoNoPictures");
     } else {
         const std::string name = FileName(CommonVars::FishTank, runtime().wallClock().NowLocal());
         const std::string path = folder + "/" + name;
         // Width and height 0: the screen's own pixel size.
         if (runtime().saveWorldPicture(path, 0, 0)) {
             last_ = path;
-            message_ = "Photo saved\n" + name;
+            message_ = engine::Fill(content::Text("tank_screen.json", "photoSaved"), {{"name", name}});
             engine::Log::Line("Photo saved to " + path);
         } else {
-            message_ = "Could not save the photo (is the disk full?)";
+            message_ = content::Text("tank_screen.json", "photoFailed");
         }
     }
     if (last_.empty()) engine::Log::Line(message_);

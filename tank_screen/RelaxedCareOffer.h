@@ -16,7 +16,7 @@ public:
     engine::Ref<engine::GameObject> Offer;   // the offer's own card
     engine::Ref<engine::Text> Message;
     engine::Ref<engine::GameObject> TurnOnButton;
-    std::string turnedOnText = "Relaxed care is on: hungry fish wait for you.";
+    std::string turnedOnText;  // from content/care.json
     float cardLift = 80;  // reference pixels the card moves up
 
     void Start() override;

@@ -35,7 +35,7 @@ TEST_P(VideoToasts, TellOnlyWhenNothingElseShowsWhatBecameOfTheVideo) {
     h.Frames(1);
     switch (c.outcome) {
         case Outcome::NoneReady:
-            EXPECT_EQ(Toast(), VideoToast::kNoVideo);
+            EXPECT_EQ(Toast(), VideoToast::NoVideo());
             EXPECT_EQ(ads->loads, loads + 1) << "the broker still asks for one silently";
             EXPECT_EQ(Broker().onVideoRewarded.Count(), 1) << "the screen's handlers stay";
             break;
@@ -46,7 +46,7 @@ TEST_P(VideoToasts, TellOnlyWhenNothingElseShowsWhatBecameOfTheVideo) {
             EXPECT_EQ(Toast(), "") << "nothing while the video plays";
             ads->OnAdClosed();
             h.Frames(1);
-            EXPECT_EQ(Toast(), VideoToast::kSkipped);
+            EXPECT_EQ(Toast(), VideoToast::Skipped());
             break;
         case Outcome::Paid:
             ads->PlayToEnd();
@@ -80,7 +80,7 @@ TEST_F(VideoToasts, ASkipDoesNotCarryOverToTheNextVideoAndTheToastSurvivesScenes
     Broker().ShowRewardVideoAd();
     ads->OnAdClosed();
     h.Frames(1);
-    ASSERT_EQ(Toast(), VideoToast::kSkipped);
+    ASSERT_EQ(Toast(), VideoToast::Skipped());
     h.Seconds(4);
     Open();
     ads->Load();
@@ -90,7 +90,7 @@ TEST_F(VideoToasts, ASkipDoesNotCarryOverToTheNextVideoAndTheToastSurvivesScenes
     h.Frames(1);
     EXPECT_EQ(Toast(), "");
     Broker().ShowRewardVideoAd();  // none loaded now
-    EXPECT_EQ(Toast(), VideoToast::kNoVideo);
+    EXPECT_EQ(Toast(), VideoToast::NoVideo());
 }
 
 }  // namespace

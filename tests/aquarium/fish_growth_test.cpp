@@ -4,6 +4,8 @@
 #include "aquarium/FishGrowth.h"
 #include "aquarium/FishNames.h"
 #include "core/Discoveries.h"
+#include "scenes/SoundSetup.h"
+#include "shell/GameSound.h"
 #include "tests/aquarium/tank_fixture.h"
 
 namespace aq_test {
@@ -54,6 +56,24 @@ TEST_F(FishGrowthInTank, ABoughtFishIsBornYoungAndGrowsAcrossVisits) {
         EXPECT_EQ(FishOf(again.AllFishes[0]).MyUniqueID, uid);
         EXPECT_NEAR(Share(again.AllFishes[0]), c.share, 2e-3) << "after " << c.advanceDays << " more days";
     }
+}
+
+TEST_F(FishGrowthInTank, AFishGrowingUpWhileWatchedRingsOnce) {
+    scenes::AddGameSound(h.rt());
+    FishTank& t = Open();
+    t.CreateFish(0);
+    Share(t.AllFishes[0]);
+    GameSound* sound = GameSound::instance.get();
+    ASSERT_NE(sound, nullptr);
+    const int before = sound->SoundSrc1->playCount;
+    for (int step = 0; step < 6; ++step) {  // three days of meals twelve hours apart
+        LifeOf(t.AllFishes[0]).FinishedEating();
+        h.AdvanceClock(0.5 * kDay + 60);
+        h.Seconds(6);
+        EXPECT_EQ(sound->SoundSrc1->playCount, before + (step == 5 ? 1 : 0)) << "after " << (step + 1) * 12 << " h";
+    }
+    h.Seconds(12);
+    EXPECT_EQ(sound->SoundSrc1->playCount, before + 1);  // once
 }
 
 TEST_F(FishGrowthInTank, AFishSavedBeforeFishGrewIsGrownAndKeepsItsHungerRules) {

@@ -85,6 +85,7 @@ TEST(ScreenSettings, TextsOfTheWrongKindAreNamedAndTheirDefaultsKept) {
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{
                                home + ": \"rateUsUrl\" must be an address; its default is used",
                                home + ": \"texts.deleteYes\" must be a text; its default is used",
+                               "No text \"noSuchText\" in home.json: its key is shown",
                                tank + ": \"texts\" must be an object of texts; its default is used",
                                consent + ": \"title\" must be a text; its default is used",
                            }));
