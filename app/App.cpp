@@ -275,6 +275,9 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     std::unique_ptr<engine::Prefs> prefs = engine::Prefs::Open(path);
     if (putBack && prefs->RecoveredHow() == engine::Prefs::Recovery::None)
         prefs->NoteRecovery(engine::Prefs::Recovery::PutBack, *putBack);
+#ifdef __EMSCRIPTEN__
+    if (!script) ReplayPageJournal(*prefs);
+#endif
     engine::Runtime::Options options;
     options.prefs = prefs.get();
     engine::ManualWallClock* virtualClock = nullptr;

@@ -27,9 +27,18 @@ inline Vec2 ReferenceOrigin(Vec2 screen) {
             (screen.y > kRefHeight ? screen.y - kRefHeight : 0) * 0.5f};
 }
 
+// How far in from each edge of the screen a control must stay to be clear of a notch, rounded
+// corners or the system's gesture bars, in logical pixels.
+struct Insets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct Input {
     // The whole screen in logical pixels (the platform keeps it current; 16:9 by default).
     Vec2 screen{kRefWidth, kRefHeight};
+    // The screen's safe area (the platform keeps it current where the system tells it; none by
+    // default). Anchored controls stay inside it; full-screen layers still reach every edge.
+    Insets safe;
     // The primary pointer: the first finger, or the mouse.
     Vec2 pointer{0, 0};
     bool pointerHeld = false;

@@ -60,15 +60,20 @@ Rect2 VisibleReferenceRect(const GameObject& obj);
 // A stretched axis glues the element's start to the screen's start and its end to the screen's
 // end, so a full-screen backdrop still covers the whole screen; its children go by the anchor.
 // Touch follows the same places: the event system hits what it draws.
+// Where the screen has a safe area (a notch, rounded corners), an anchored element also moves in
+// by the inset of the sides it sticks to (the middle by half the difference), so it stays clear.
 class ScreenAnchor : public Component {
 public:
     Vec2 anchor{0.5f, 0.5f};
     bool stretchX = false, stretchY = false;
 
-    // How far the reference place moves on a screen of that logical size.
-    Vec2 Shift(Vec2 screen) const { return ReferenceOrigin(screen) * 2.0f * anchor; }
+    // How far the reference place moves on a screen of that logical size and safe area.
+    Vec2 Shift(Vec2 screen, const Insets& safe = {}) const {
+        return ReferenceOrigin(screen) * 2.0f * anchor +
+               Vec2(safe.left + (-safe.right - safe.left) * anchor.x, safe.top + (-safe.bottom - safe.top) * anchor.y);
+    }
     // The element's screen rect from its reference rect.
-    Rect2 Place(Rect2 reference, Vec2 screen) const;
+    Rect2 Place(Rect2 reference, Vec2 screen, const Insets& safe = {}) const;
 };
 
 // Group opacity and interaction flags for an object and its children.

@@ -43,17 +43,8 @@ public:
     };
     // The texts the album shows (content/album.json).
     struct Texts {
-        std::string pageNames[kPages] = {"Fish", "Plants", "Decorations", "Sands", "Milestones"};
-        std::string unknownName = "?";
-        std::string kept = "in your tanks";          // "2 in your tanks"
-        std::string keptNone = "none in your tanks now";
-        std::string shopUnlock = "Buy it in a tank's shop to add it to your album.";
-        std::string freeUnlock = "It is free in a tank's shop: add it to a tank.";
-        std::string sandUnlock = "Unlock it with a video in a tank's sand panel.";
-        std::string sandFree = "Open any tank to get it.";
-        std::string sandFound = "Yours for every tank.";
-        std::string ownedNote = "Yours: the shop of every tank sells it again.";
-        std::string milestonesDone = "claimed";
+        std::string pageNames[kPages];
+        std::string unknownName, kept, keptNone, shopUnlock, freeUnlock, sandUnlock, sandFree, sandFound, ownedNote;
     };
 
     std::vector<Item> Items[kSands + 1];

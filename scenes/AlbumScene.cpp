@@ -29,20 +29,6 @@ using namespace kit;
 
 namespace {
 
-const TextList& DefaultTexts() {
-    static const TextList t{
-        {"albumButton", "Album"}, {"title", "Album"}, {"back", "Home"}, {"fish", "Fish"}, {"plants", "Plants"},
-        {"decorations", "Decorations"}, {"sands", "Sands"}, {"milestones", "Milestones"}, {"unknown", "?"},
-        {"sand", "Sand"}, {"kept", "in your tanks"}, {"keptNone", "none in your tanks now"},
-        {"shopUnlock", "Buy it in a tank's shop to add it to your album."},
-        {"freeUnlock", "It is free in a tank's shop: add it to a tank."},
-        {"sandUnlock", "Unlock it with a video in a tank's sand panel."}, {"sandFree", "Open any tank to get it."},
-        {"sandFound", "Yours for every tank."}, {"ownedNote", "Yours: the shop of every tank sells it again."},
-        {"claim", "Claim"}, {"claimed", "Claimed"}, {"close", "OK"},
-    };
-    return t;
-}
-
 const TextList& FileTexts() {
     static TextList texts = [] {
         TextList t;
@@ -55,7 +41,7 @@ const TextList& FileTexts() {
 
 }  // namespace
 
-std::string AlbumText(const std::string& key) { return FindText(FileTexts(), DefaultTexts(), key); }
+std::string AlbumText(const std::string& key) { return FindText(FileTexts(), key, "album.json"); }
 
 // ---- item pages
 

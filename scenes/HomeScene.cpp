@@ -26,6 +26,9 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "aquarium/Catalogue.h"
+#include "home/CardFish.h"
+#include "home/FarFish.h"
 #include "home/FieldLook.h"
 #include "home/Keyboard.h"
 #include "home/Keys.h"
@@ -40,6 +43,7 @@
 #include "scenes/UiKit.h"
 #include "shell/PanelTurns.h"
 #include "shell/StorePageButton.h"
+#include "tank_screen/BubbleStream.h"
 #include "tank_screen/GridLayout.h"
 
 namespace scenes {
@@ -99,10 +103,10 @@ void EntryFace(engine::Runtime& rt, GameObject& root, TankList& entry, const Sha
     name.minSize = 16;
 }
 
-engine::PrefabRef TankTemplate(const TankSummary::Rules& care) {
+engine::PrefabRef TankTemplate(const TankSummary::Rules& care, std::vector<engine::SpriteRef> fishPictures) {
     auto p = std::make_shared<engine::Prefab>();
     p->name = "AllTanksObj";
-    p->build = [care](GameObject& root) {
+    p->build = [care, fishPictures](GameObject& root) {
         engine::Runtime& rt = root.runtime();
         root.AddComponent<engine::UIRect>().size = kCell;
         auto& entry = root.AddComponent<TankList>();
@@ -112,6 +116,11 @@ engine::PrefabRef TankTemplate(const TankSummary::Rules& care) {
                                         "art/ui/trash.svg", "", RedStyle(32), nullptr);
         entry.closeButton = close.GetComponent<engine::Button>();
         AddTankCare(root, care);
+        // Its fish, small, swimming across its picture (over the thumbnail, under the trash can).
+        root.AddComponentWith<CardFish>([&](CardFish& f) {
+            f.Pictures = fishPictures;
+            f.Area = entry.TankImg->gameObject();
+        });
     };
     return p;
 }
@@ -143,6 +152,56 @@ engine::PrefabRef UnlockTemplate(const std::string& caption) {
         Picture(rt, "UnlockVideoIcon", root, {64, -64}, {56, 56}, "art/ui/video.svg");
     };
     return p;
+}
+
+// ---- the sea behind the list
+
+// The water, its light and the far fish and seabed are one still picture (drawn once into the
+// still backdrop); a few faint fish drift across far back and bubbles rise at the sides.
+void BuildSea(engine::Runtime& rt) {
+    GameObject& cam = rt.CreateObject("Main Camera");
+    cam.transform().SetPosition({0, 0, -9.27f});
+    auto& camera = cam.AddComponent<engine::Camera>();
+    camera.orthographicSize = 5;
+    camera.background = Color::Hex(0x0E5A7E);
+
+    GameObject& sea = rt.CreateObject("HomeSea");
+    sea.transform().SetPosition({0, 0, 20});
+    auto& seaSr = sea.AddComponent<engine::SpriteRenderer>();
+    seaSr.sprite = engine::SpriteLibrary::Load("art/bg/home_sea.svg");
+    seaSr.size = {18.0f, 10.2f};
+    seaSr.sortingOrder = -10;
+    sea.AddComponentWith<engine::CoverView>([](engine::CoverView& c) { c.height = true; });
+
+    struct Far {
+        float x, y, size, speed;
+    };
+    for (const Far& f : {Far{-4, 1.2f, 1.3f, 0.22f}, Far{5, -0.6f, 1.0f, -0.3f}, Far{1, 2.6f, 0.8f, 0.17f}}) {
+        GameObject& o = rt.CreateObject("FarFish");
+        o.transform().SetPosition({f.x, f.y, 19});
+        auto& sr = o.AddComponent<engine::SpriteRenderer>();
+        sr.sprite = engine::SpriteLibrary::Load("art/bg/far_fish.svg");
+        sr.size = {f.size, 0};
+        sr.sortingOrder = -5;
+        o.AddComponent<FarFish>().speed = f.speed;
+    }
+    for (float x : {-7.1f, 7.3f}) {
+        GameObject& stream = rt.CreateObject("HomeBubbles");
+        stream.transform().SetPosition({x, -5.0f, 18});
+        for (int b = 0; b < 5; ++b) {
+            GameObject& bubble = rt.CreateObject("Bubble", &stream);
+            auto& sr = bubble.AddComponent<engine::SpriteRenderer>();
+            sr.sprite = engine::SpriteLibrary::Load("art/bg/bubble.svg");
+            const float size = 0.12f + 0.05f * static_cast<float>(b % 3);
+            sr.size = {size, size};
+            sr.sortingOrder = -4;
+        }
+        stream.AddComponentWith<BubbleStream>([](BubbleStream& s) {
+            s.riseSpeed = 0.6f;
+            s.surfaceY = 5.2f;
+            s.stillForReducedMotion = true;
+        });
+    }
 }
 
 // ---- the list
@@ -356,16 +415,16 @@ void BuildHomeScene(engine::Runtime& rt) {
             if (TankManager* p = mref.get()) (p->*op)();
         };
     };
-    m.TankPrefab = TankTemplate(CareRules());
+    std::vector<engine::SpriteRef> fishPictures;
+    for (const Fishes& f : Catalogue::LoadContent().fishes) fishPictures.push_back(f.FishSpr);
+    m.TankPrefab = TankTemplate(CareRules(), fishPictures);
     m.AddPrefab = AddTemplate(set.Text("addEntry"));
     m.UnlockPrefab = UnlockTemplate(set.Text("unlockEntry"));
     m.EmptyNameText = set.Text("emptyName");
     m.TakenNameText = set.Text("takenName");
     m.CollidingNameText = set.Text("collidingName");
 
-    // The sea behind the list is the camera's clear colour with one soft band of light at the top:
-    // a whole-screen gradient would cost a large picture to draw on the first frame.
-    rt.CreateObject("Main Camera").AddComponent<engine::Camera>().background = Color::Hex(0x0E5A7E);
+    BuildSea(rt);
     GameObject& canvas = rt.CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
     GameObject& bg = Ui(rt, "HomeBG", canvas, {640, 80}, {1280, 160});

@@ -24,6 +24,7 @@ void BubbleStream::Start() {
 }
 
 void BubbleStream::Update() {
+    if (stillForReducedMotion && runtime().comfort().reducedMotion) return;
     float dt = runtime().time.deltaTime;
     engine::Vec3 origin = transform().position();
     int n = std::min(transform().childCount(), static_cast<int>(bubbles_.size()));

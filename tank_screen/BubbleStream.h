@@ -13,6 +13,7 @@ public:
     float riseSpeed = 0.9f;   // world units per second
     float surfaceY = 4.9f;    // world y where a bubble is gone
     float wobble = 0.08f;     // world units each way
+    bool stillForReducedMotion = false;  // the bubbles hold where they are while motion is reduced
 
     void Start() override;
     void Update() override;

@@ -22,8 +22,8 @@ packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-de
 # The package's library dependencies are read off the binary by dpkg-shlibdeps.
 if [ "$mode" = deb ]; then packages+=(dpkg-dev file); fi
 # The browser build: the compiler, what makes SQLite's single-file source, the browser that
-# tests the page, and apt-get source's unpacking tools.
-web_packages=(emscripten tcl chromium dpkg-dev nodejs)
+# tests the page, apt-get source's unpacking tools, and the compressors of the site's files.
+web_packages=(emscripten tcl chromium dpkg-dev nodejs brotli gzip)
 case "$mode" in
   serve) exec node tools/web/serve.mjs build-web/site "$@" ;;
   web|web-test) packages+=("${web_packages[@]}") ;;

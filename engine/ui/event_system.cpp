@@ -84,11 +84,11 @@ void Place(const GameObject& o, Vec3 ppos, Quat prot, Vec3 pscale, Vec3& pos, Qu
 }
 
 // The element's screen rect and the shift its children go by.
-Rect2 ScreenPlace(const ObjectUi& u, Vec2 pos, Vec2 scale, Vec2 screen, Vec2& shift) {
+Rect2 ScreenPlace(const ObjectUi& u, Vec2 pos, Vec2 scale, const Input& in, Vec2& shift) {
     Rect2 r = u.rect->RectAt(pos, scale);
     if (u.anchor) {
-        shift = u.anchor->Shift(screen);
-        return u.anchor->Place(r, screen);
+        shift = u.anchor->Shift(in.screen, in.safe);
+        return u.anchor->Place(r, in.screen, in.safe);
     }
     return {r.min + shift, r.max + shift};
 }
@@ -157,8 +157,8 @@ void EventSystem::Walk(GameObject& obj, const Node& parent, Fn& fn) const {
     n.clip = parent.clip;
     n.shift = parent.shift;
     Rect2 rect;
-    if (u.rect) rect = ScreenPlace(u, Vec2(n.pos), Vec2(n.scale), rt_.input.screen, n.shift);
-    else if (u.anchor) n.shift = u.anchor->Shift(rt_.input.screen);
+    if (u.rect) rect = ScreenPlace(u, Vec2(n.pos), Vec2(n.scale), rt_.input, n.shift);
+    else if (u.anchor) n.shift = u.anchor->Shift(rt_.input.screen, rt_.input.safe);
     for (const auto& cp : obj.components()) {
         Graphic* g = AsGraphic(*cp);
         if (!g || !g->enabled() || g->IsDestroying()) continue;
@@ -220,8 +220,8 @@ Graphic* EventSystem::RaycastIn(GameObject& obj, const Node& parent, Vec2 p) con
     n.clip = parent.clip;
     n.shift = parent.shift;
     Rect2 rect;
-    if (u.rect) rect = ScreenPlace(u, Vec2(n.pos), Vec2(n.scale), rt_.input.screen, n.shift);
-    else if (u.anchor) n.shift = u.anchor->Shift(rt_.input.screen);
+    if (u.rect) rect = ScreenPlace(u, Vec2(n.pos), Vec2(n.scale), rt_.input, n.shift);
+    else if (u.anchor) n.shift = u.anchor->Shift(rt_.input.screen, rt_.input.safe);
     bool inClip = !n.clipped || n.clip.Contains(p);
 
     Node inner = n;

@@ -49,16 +49,16 @@ Rect2 UIRect::ScreenRect() const {
     Rect2 r = RectAt(Vec2(p.x, p.y), Vec2(s.x, s.y));
     const GameObject& obj = gameObject();
     if (auto* own = obj.GetComponent<ScreenAnchor>(); own && own->enabled())
-        return own->Place(r, obj.runtime().input.screen);
+        return own->Place(r, obj.runtime().input.screen, obj.runtime().input.safe);
     Vec2 shift = ScreenShiftOf(obj);
     return {r.min + shift, r.max + shift};
 }
 
 // ---- ScreenAnchor
 
-Rect2 ScreenAnchor::Place(Rect2 r, Vec2 screen) const {
+Rect2 ScreenAnchor::Place(Rect2 r, Vec2 screen, const Insets& safe) const {
     Vec2 room = ReferenceOrigin(screen) * 2.0f;
-    Vec2 shift = room * anchor;
+    Vec2 shift = Shift(screen, safe);
     if (stretchX) r.max.x += room.x;
     else r.min.x += shift.x, r.max.x += shift.x;
     if (stretchY) r.max.y += room.y;
@@ -69,7 +69,7 @@ Rect2 ScreenAnchor::Place(Rect2 r, Vec2 screen) const {
 Vec2 ScreenShiftOf(const GameObject& obj) {
     Vec2 screen = obj.runtime().input.screen;
     for (const GameObject* o = &obj; o; o = o->transform().parent())
-        if (auto* a = o->GetComponent<ScreenAnchor>(); a && a->enabled()) return a->Shift(screen);
+        if (auto* a = o->GetComponent<ScreenAnchor>(); a && a->enabled()) return a->Shift(screen, obj.runtime().input.safe);
     return ReferenceOrigin(screen);
 }
 

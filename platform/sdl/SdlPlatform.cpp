@@ -26,6 +26,10 @@
 #define TANKFUL_APP_ID "org.tankful.tankful"
 #endif
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -138,6 +142,31 @@ bool DrawsOnTheCpu(SDL_Renderer* r) {
     return false;
 }
 
+#ifdef __EMSCRIPTEN__
+// Whether the page draws through WebGL (tools/web/pre.js decides: none at all, or one that costs
+// more than the browser's 2D canvas). Without it SDL's software renderer draws the window's
+// pixels at the page's own size, which the browser scales to the screen's.
+bool PageDrawsWithWebGl() {
+    return EM_ASM_INT({ return Module.drawWithWebGL ? (Module.drawWithWebGL() ? 1 : 0) : 1; }) != 0;
+}
+
+// The page's safe area (CSS pixels, kept by tools/web/pre.js) in the logical pixels of `screen`.
+engine::Insets PageSafeArea(engine::Vec2 screen) {
+    float v[5] = {0, 0, 0, 0, 0};
+    EM_ASM({
+        var s = Module.safeArea ? Module.safeArea() : null;
+        var w = Module.canvas ? Module.canvas.clientWidth : 0;
+        if (!s || !(w > 0)) return;
+        HEAPF32[($0 >> 2) + 0] = s[0]; HEAPF32[($0 >> 2) + 1] = s[1];
+        HEAPF32[($0 >> 2) + 2] = s[2]; HEAPF32[($0 >> 2) + 3] = s[3];
+        HEAPF32[($0 >> 2) + 4] = w;
+    }, v);
+    if (!(v[4] > 0)) return {};
+    const float k = screen.x / v[4];
+    return {v[3] * k, v[0] * k, v[1] * k, v[2] * k};
+}
+#endif
+
 // A Linux machine with no render node has no graphics card for OpenGL to use.
 bool NoGraphicsCard() {
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -221,18 +250,29 @@ bool SdlPlatform::InitWindow() {
         engine::Log::Line("Cannot open the window: no display found (run with --headless, or under xvfb-run)");
         return false;
     }
+    unsigned windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+#ifdef __EMSCRIPTEN__
+    if (!PageDrawsWithWebGl()) {
+        // The 2D canvas at the page's CSS size: software pixels at the screen's full density
+        // would cost several times as much for a picture the eye barely tells apart.
+        windowFlags &= ~SDL_WINDOW_ALLOW_HIGHDPI;
+        if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER)) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        engine::Log::Line("The page draws on its 2D canvas");
+    }
+#endif
     // Made hidden at the reference size, then sized for the screen it is on and shown.
-    window_ = SDL_CreateWindow("Tankful", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow("Tankful", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, windowFlags);
     if (!window_) {
         engine::Log::Line(std::string("Cannot open the window: ") + SDL_GetError());
         return false;
     }
+#ifndef __EMSCRIPTEN__  // a page's canvas has the size the page gives it
     int w, h;
     WindowSize(window_, w, h);
     if (width_ > 0) w = width_, h = height_;
     SDL_SetWindowSize(window_, w, h);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+#endif
     if (fullScreen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window_);
     SetIcon(window_);
@@ -360,7 +400,19 @@ bool SdlPlatform::PollEvents(engine::Input& input) {
     // A resized window is followed at once, so this frame's touches map onto the new shape.
     FollowWindowSize();
     input.screen = ScreenSize();
+#ifdef __EMSCRIPTEN__
+    input.safe = PageSafeArea(input.screen);
+#endif
     return running;
+}
+
+void SdlPlatform::PressBack() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    SDL_PushEvent(&e);
 }
 
 void SdlPlatform::Render(engine::Runtime& rt) {

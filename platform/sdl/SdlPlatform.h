@@ -92,6 +92,8 @@ public:
 
     Mode mode() const { return mode_; }
     const std::string& lastURL() const { return lastURL_; }
+    // The phone's back key as the next frame sees it (the browser's back gesture sends it).
+    void PressBack();
     // Frames the window has drawn and shown (a frame just like the one on the screen is not).
     long long presentedFrames() const { return presented_; }
 

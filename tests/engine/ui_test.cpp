@@ -577,3 +577,75 @@ TEST_F(UiTest, AButtonThatDestroysItselfAndLeavesTheSceneIsSafe) {
     EXPECT_EQ(rt().sceneName(), "Next");
     EXPECT_EQ(rt().FindObject("Go"), nullptr);
 }
+
+// ---- the safe area
+
+// A notch or rounded corners: an element anchored to a side moves in by that side's inset (the
+// middle by half the difference), a child goes with it, a full-screen layer still reaches every
+// edge, and a tap lands where the element is drawn.
+TEST_F(UiTest, AnchoredElementsStayInsideTheSafeArea) {
+    struct Case {
+        const char* what;
+        Vec2 anchor;
+        engine::Insets safe;
+        Vec2 move;  // of the element's rect, against no safe area
+    };
+    const Case cases[] = {
+        {"top left, notch on the left", {0, 0}, {40, 0, 0, 0}, {40, 0}},
+        {"top right, notch on the left", {1, 0}, {40, 0, 0, 0}, {0, 0}},
+        {"top right, notch on the right", {1, 0}, {0, 0, 40, 0}, {-40, 0}},
+        {"bottom, gesture bar", {0.5f, 1}, {0, 0, 0, 24}, {0, -24}},
+        {"middle, notch on the left", {0.5f, 0.5f}, {40, 0, 0, 0}, {20, 0}},
+        {"bottom right, every side", {1, 1}, {30, 10, 20, 16}, {-20, -16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tk_test::Harness fresh;
+        engine::Runtime& r = fresh.rt();
+        r.input.screen = engine::ScreenFit(2400, 1080);  // 1600 x 720: 320 px of room across
+        GameObject* box = nullptr;
+        GameObject* child = nullptr;
+        GameObject* layer = nullptr;
+        int clicks = 0;
+        {
+            engine::Runtime::BuildBatch batch(r);
+            auto& canvas = r.CreateObject("Canvas");
+            canvas.AddComponent<engine::Canvas>();
+            layer = &r.CreateObject("Layer", &canvas);
+            layer->transform().SetPosition(Vec3(640, 360, 0));
+            layer->AddComponentWith<UIRect>([](UIRect& u) { u.size = {1280, 720}; });
+            layer->AddComponentWith<engine::ScreenAnchor>([](engine::ScreenAnchor& a) {
+                a.anchor = {0, 0};
+                a.stretchX = a.stretchY = true;
+            });
+            box = &r.CreateObject("Box", &canvas);
+            box->transform().SetPosition(Vec3(200, 200, 0));
+            box->AddComponentWith<UIRect>([](UIRect& u) { u.size = {80, 80}; });
+            box->AddComponent<Image>();
+            box->AddComponentWith<engine::ScreenAnchor>([&](engine::ScreenAnchor& a) { a.anchor = c.anchor; });
+            child = &r.CreateObject("Child", box);
+            child->transform().SetPosition(Vec3(200, 300, 0));
+            child->AddComponentWith<UIRect>([](UIRect& u) { u.size = {40, 40}; });
+            child->AddComponent<Image>();
+            auto& b = child->AddComponent<Button>();
+            b.AddListener([&clicks] { ++clicks; });
+        }
+        fresh.Frames(1);
+        const engine::Rect2 boxWas = box->GetComponent<UIRect>()->ScreenRect();
+        const engine::Rect2 childWas = child->GetComponent<UIRect>()->ScreenRect();
+        r.input.safe = c.safe;
+        fresh.Frames(1);
+        const engine::Rect2 boxNow = box->GetComponent<UIRect>()->ScreenRect();
+        const engine::Rect2 childNow = child->GetComponent<UIRect>()->ScreenRect();
+        EXPECT_FLOAT_EQ(boxNow.min.x - boxWas.min.x, c.move.x);
+        EXPECT_FLOAT_EQ(boxNow.min.y - boxWas.min.y, c.move.y);
+        EXPECT_FLOAT_EQ(childNow.min.x - childWas.min.x, c.move.x);
+        EXPECT_FLOAT_EQ(childNow.min.y - childWas.min.y, c.move.y);
+        const engine::Rect2 full = layer->GetComponent<UIRect>()->ScreenRect();
+        EXPECT_FLOAT_EQ(full.min.x, 0);
+        EXPECT_FLOAT_EQ(full.max.x, 1600);
+        EXPECT_FLOAT_EQ(full.max.y, 720);
+        fresh.Tap((childNow.min + childNow.max) * 0.5f);
+        EXPECT_EQ(clicks, 1);
+    }
+}

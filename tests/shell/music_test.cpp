@@ -23,6 +23,22 @@ constexpr int kRate = 22050;
 // rate) stay under a third of it.
 constexpr float kClick = 0.03f;
 
+// Under the sanitizers (unoptimised, every access checked) the synthesiser runs some eighty
+// times slower: there the music is only played long enough to run every voice and the room,
+// and its level and variety are left to the optimised build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+constexpr double kLong = kSanitized ? 15 : 120;  // seconds of each mood
+
 std::vector<float> Render(MusicStream& m, double seconds, int block = 1024) {
     std::vector<float> out(static_cast<size_t>(seconds * kRate) * 2);
     for (size_t at = 0; at < out.size();) {
@@ -51,13 +67,14 @@ TEST(MusicStream, EachMoodIsMasteredSmoothWideAndNeverComesRound) {
     for (MusicMood mood : {MusicMood::Home, MusicMood::Tank, MusicMood::Calm}) {
         SCOPED_TRACE(MoodName(mood));
         MusicStream music(7, mood);
-        const std::vector<float> s = Render(music, 120);
+        const std::vector<float> s = Render(music, kLong);
         const auto f = loudness::MeasureStereo(s.data(), s.size() / 2, kRate);
-        EXPECT_GT(f.integrated, -21.0);  // about -18 LUFS; the first section is a quiet intro
-        EXPECT_LT(f.integrated, -15.5);
         EXPECT_LT(f.PeakDbfs(), -1.0);
         EXPECT_LT(tk_test::SharpestCorner(s), kClick);
         EXPECT_LT(Correlation(s), 0.97);  // stereo, not the same signal twice
+        if (kSanitized) continue;
+        EXPECT_GT(f.integrated, -21.0);  // about -18 LUFS; the first section is a quiet intro
+        EXPECT_LT(f.integrated, -15.5);
         EXPECT_GT(music.PhrasesComposed(), 10);
         // nothing comes back sample for sample, not even a tenth of a second
         EXPECT_EQ(tk_test::LongestExactRepeat(tk_test::Quantize(s), kRate / 10), 0);
@@ -66,7 +83,7 @@ TEST(MusicStream, EachMoodIsMasteredSmoothWideAndNeverComesRound) {
 
 TEST(MusicStream, TheSameMusicWhateverTheDeviceBlockSize) {
     MusicStream a(3), b(3);
-    const std::vector<float> big = Render(a, 12, 1024);
+    const std::vector<float> big = Render(a, kSanitized ? 3 : 12, 1024);
     std::vector<float> odd(big.size());
     for (size_t at = 0, k = 0; at < odd.size(); ++k) {  // blocks of 333, 517, 1, 333, ...
         const int sizes[] = {333, 517, 1};
@@ -79,11 +96,14 @@ TEST(MusicStream, TheSameMusicWhateverTheDeviceBlockSize) {
 
 TEST(MusicStream, ANewScreenTurnsTheMoodSlowlyWithoutAClickOrAHole) {
     MusicStream music(11, MusicMood::Home);
-    std::vector<float> s = Render(music, 40);
+    const double lead = kSanitized ? 4 : 40;
+    std::vector<float> s = Render(music, lead);
     music.SetMood(MusicMood::Tank);
-    const std::vector<float> turn = Render(music, 20);
+    const std::vector<float> turn = Render(music, kSanitized ? 6 : 20);
     s.insert(s.end(), turn.begin(), turn.end());
     EXPECT_LT(tk_test::SharpestCorner(s), kClick);
+    EXPECT_EQ(music.mood(), MusicMood::Tank);
+    if (kSanitized) return;
     const size_t frames = s.size() / 2;
     // the loudness through the turn stays within a few dB of the music before it
     const auto before = loudness::MeasureStereo(s.data() + 2 * 25 * kRate, 15 * kRate, kRate);
@@ -91,7 +111,6 @@ TEST(MusicStream, ANewScreenTurnsTheMoodSlowlyWithoutAClickOrAHole) {
     const auto after = loudness::MeasureStereo(s.data() + 2 * 46 * kRate, frames - 46 * kRate, kRate);
     EXPECT_NEAR(during.integrated, before.integrated, 5.0);
     EXPECT_NEAR(after.integrated, before.integrated, 5.0);
-    EXPECT_EQ(music.mood(), MusicMood::Tank);
 }
 
 TEST(SoundBank, EveryEffectSitsJustAboveTheMusicAndNeverClips) {

@@ -6,7 +6,8 @@
 #   2. builds SDL2, SDL2_image, SDL2_ttf, FreeType and SQLite from them into a prefix
 #      (build-web/prefix, $TANKFUL_WEB_PREFIX, or a folder under $TANKFUL_WEB_CACHE; kept between
 #      runs, rebuilt per library when Debian's version changes),
-#   3. builds the game with emcmake into build-web/game and writes the site.
+#   3. builds the game with emcmake into build-web/game and writes the site (icons drawn by a host
+#      build of tools/svg2png, files pre-compressed with brotli and gzip).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -71,7 +72,14 @@ fi
 
 bash tools/web/build-libs.sh "$prefix"
 
+# The site's icons are drawn on the host, by the same SVG loader the game uses (Debian's SDL2_image).
+svg2png=$root/build-web/host/svg2png
+if [ ! -x "$svg2png" ] || [ tools/svg2png.cpp -nt "$svg2png" ]; then
+  mkdir -p build-web/host
+  (unset PKG_CONFIG_LIBDIR; g++ -O1 -o "$svg2png" tools/svg2png.cpp $(pkg-config --cflags --libs sdl2 SDL2_image))
+fi
+
 emcmake cmake -S . -B build-web/game -DCMAKE_BUILD_TYPE=Release -DTANKFUL_WEB_PREFIX="$prefix" \
-  -DTANKFUL_WEB_SITE="$root/build-web/site" >/dev/null
+  -DTANKFUL_WEB_SITE="$root/build-web/site" -DTANKFUL_WEB_SVG2PNG="$svg2png" >/dev/null
 cmake --build build-web/game -j "$jobs"
 echo "The browser version is in build-web/site; play it with: bash tools/setup.sh serve"

@@ -122,10 +122,14 @@ export class Page {
     this.targetId = targetId;
     this.sessionId = sessionId;
     this.console = [];
+    this.warnings = [];  // the console's warnings and errors
     browser.on((m) => {
       if (m.sessionId !== sessionId) return;
-      if (m.method === 'Runtime.consoleAPICalled')
-        this.console.push(m.params.args.map((a) => a.value ?? a.description ?? '').join(' '));
+      if (m.method === 'Runtime.consoleAPICalled') {
+        const text = m.params.args.map((a) => a.value ?? a.description ?? '').join(' ');
+        this.console.push(text);
+        if (m.params.type === 'warning' || m.params.type === 'error') this.warnings.push(text);
+      }
       if (m.method === 'Runtime.exceptionThrown')
         this.console.push('exception: ' + (m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text));
     });

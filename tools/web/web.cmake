@@ -7,6 +7,7 @@ if(NOT EXISTS "${TANKFUL_WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "No browser libraries in ${TANKFUL_WEB_PREFIX}: run bash tools/setup.sh web")
 endif()
 set(TANKFUL_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the static site is written")
+set(TANKFUL_WEB_SVG2PNG "" CACHE FILEPATH "The host's svg2png (tools/svg2png.cpp), which draws the icons")
 set(TANKFUL_TESTS OFF CACHE BOOL "" FORCE)
 set(TANKFUL_BENCH OFF CACHE BOOL "" FORCE)
 set(TANKFUL_CONTENT_AT /content)
@@ -32,7 +33,8 @@ foreach(t nlohmann_json::nlohmann_json glm::glm)
 endforeach()
 add_library(Threads::Threads INTERFACE IMPORTED)
 
-# Writes the static site: index.html, tankful.js, tankful.wasm, tankful.data.
+# Writes the static site: index.html, tankful.js, tankful.wasm, tankful.data, the manifest and its
+# icons, the service worker (sw.js) and each file's pre-compressed twins.
 function(tankful_web_site target)
   set(web ${CMAKE_SOURCE_DIR}/tools/web)
   set(site ${TANKFUL_WEB_SITE})
@@ -47,7 +49,7 @@ function(tankful_web_site target)
   set(opts
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0
-    -sEXPORTED_FUNCTIONS=_main,_tankful_saved_state,_tankful_locate,_tankful_objects,_malloc,_free
+    -sEXPORTED_FUNCTIONS=_main,_tankful_saved_state,_tankful_locate,_tankful_objects,_tankful_back,_malloc,_free
     -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString,stringToUTF8,lengthBytesUTF8,addRunDependency,removeRunDependency
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-funcs.json"
     "SHELL:--pre-js ${web}/pre.js")
@@ -58,6 +60,37 @@ function(tankful_web_site target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/pre.js ${web}/library-funcs.json)
   file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${content_files})
+  # The icons: the packaged game's icon, composed from the game's art and drawn at the sizes
+  # phones and browsers ask for by the host's build of the game's SVG loader.
+  if(NOT TANKFUL_WEB_SVG2PNG OR NOT EXISTS "${TANKFUL_WEB_SVG2PNG}")
+    message(FATAL_ERROR "The browser build draws its icons with a host svg2png: run bash tools/setup.sh web")
+  endif()
+  set(icons ${CMAKE_BINARY_DIR}/icons)
+  file(GLOB_RECURSE art CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/art/*.svg)
+  set(pack ${CMAKE_SOURCE_DIR}/packaging)
+  add_custom_command(OUTPUT ${icons}/icon.svg ${icons}/maskable.svg
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${icons} ${site}
+    COMMAND ${CMAKE_COMMAND} -DART=${CMAKE_SOURCE_DIR}/content -DTEMPLATE=${pack}/icon.svg.in
+            -DOUT=${icons}/icon.svg -P ${pack}/ComposeIcon.cmake
+    COMMAND ${CMAKE_COMMAND} -DIN=${icons}/icon.svg -DOUT=${icons}/maskable.svg -P ${web}/MaskableIcon.cmake
+    DEPENDS ${pack}/icon.svg.in ${pack}/ComposeIcon.cmake ${web}/MaskableIcon.cmake ${art} VERBATIM)
+  set(icon_files)
+  foreach(size 32 180 192 512)
+    add_custom_command(OUTPUT ${site}/icon-${size}.png
+      COMMAND ${TANKFUL_WEB_SVG2PNG} ${icons}/icon.svg ${site}/icon-${size}.png ${size} ${size}
+      DEPENDS ${icons}/icon.svg ${TANKFUL_WEB_SVG2PNG} VERBATIM)
+    list(APPEND icon_files ${site}/icon-${size}.png)
+  endforeach()
+  add_custom_command(OUTPUT ${site}/icon-maskable-512.png
+    COMMAND ${TANKFUL_WEB_SVG2PNG} ${icons}/maskable.svg ${site}/icon-maskable-512.png 512 512
+    DEPENDS ${icons}/maskable.svg ${TANKFUL_WEB_SVG2PNG} VERBATIM)
+  list(APPEND icon_files ${site}/icon-maskable-512.png)
+  add_custom_target(${target}_icons DEPENDS ${icon_files})
+  add_dependencies(${target} ${target}_icons)
+
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/index.html ${web}/manifest.webmanifest
+    ${web}/sw.js ${web}/finish-site.sh)
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${web}/index.html ${site}/index.html)
+    COMMAND ${CMAKE_COMMAND} -E copy ${web}/index.html ${web}/manifest.webmanifest ${site}/
+    COMMAND bash ${web}/finish-site.sh ${site} ${web}/sw.js VERBATIM)
 endfunction()
