@@ -38,6 +38,8 @@
 #include "platform/sdl/RegionalFormat.h"
 #include "platform/sdl/SdlFiles.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SystemFonts.h"
+#include "platform/sdl/TextLayout.h"
 #include "scenes/AllScenes.h"
 #include "tank_screen/PhotoMode.h"
 #include "shell/Comfort.h"
@@ -229,7 +231,18 @@ void RegisterGameScriptCommands() {
     });
 }
 
+// The game's log lines go to a file in the state folder; the terminal keeps what a player must
+// read (warnings, errors, the commands' own messages), and everything with --verbose.
+struct LogFile {
+    explicit LogFile(bool verbose) {
+        const std::string state = engine::StateFolder();
+        if (!state.empty() && engine::Log::OpenFile(state + "/tankful.log")) engine::Log::SetVerbose(verbose);
+    }
+    ~LogFile() { engine::Log::CloseFile(); }
+};
+
 int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
+    LogFile logFile(a.verbose);
     ContentLookup content = FindContent(ThisProgramsPlaces());
     if (content.dir.empty()) {
         err << MissingContentText(content);
@@ -267,6 +280,21 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
         return kExitAlreadyRunning;
     }
     if (lock.outcome == engine::StoreLockResult::Outcome::Failed) throw engine::PrefsError("Prefs: " + lock.error);
+    // Without a font the game would show no word at all.
+    if (!platform::FontFiles::Find().body.found()) {
+        err << "tankful: no font found: install the packages fonts-quicksand and fonts-comfortaa (or fonts-dejavu-core)\n";
+        return 2;
+    }
+    // The window before the store: where it cannot open, no store and no backup are made.
+    const bool offscreen = a.headless;
+    std::string why;
+    auto platform = platform::SdlPlatform::Create(
+        offscreen ? platform::SdlPlatform::Mode::Offscreen : platform::SdlPlatform::Mode::Window,
+        a.windowWidth.value_or(0), a.windowHeight.value_or(0), false, &why);
+    if (!platform) {
+        err << "tankful: cannot start " << (offscreen ? "the offscreen renderer: " : "the window: ") << why << '\n';
+        return 1;
+    }
     // A restore killed halfway left the store moved aside: it comes back, never an empty store.
     // Then what killed copies left behind goes.
     const std::optional<std::string> putBack = engine::PutBackMovedAside(path);
@@ -311,15 +339,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
         return 2;
     }
 
-    const bool offscreen = a.headless;
-    auto platform = platform::SdlPlatform::Create(
-        offscreen ? platform::SdlPlatform::Mode::Offscreen : platform::SdlPlatform::Mode::Window,
-        a.windowWidth.value_or(0), a.windowHeight.value_or(0), !offscreen && WindowMode::Stored(rt));
-    if (!platform) {
-        err << "tankful: cannot start " << (offscreen ? "the offscreen renderer" : "the window")
-            << " (the line above says why)\n";
-        return 1;
-    }
+    if (!offscreen && WindowMode::Stored(rt)) platform->SetFullScreen(true);  // as the player left it
     platform->AttachAudio(rt.audio());
     rt.urlOpener = [p = platform.get()](const std::string& url) { return p->OpenURL(url); };
     ConnectWindow(rt, *platform);
@@ -407,8 +427,10 @@ int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
 }
 
 int Run(int argc, char** argv) {
-    // Files are read the way the platform reads them: from an app package on a phone.
+    // Files are read the way the platform reads them: from an app package on a phone; fonts are
+    // found as the desktop finds them.
     engine::UseFileReader(std::make_shared<platform::SdlFiles>());
+    platform::UseSystemFonts();
     std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
     return Run(words, std::cout, std::cerr);
 }

@@ -71,7 +71,9 @@ ParseResult ParseArgs(const std::vector<std::string>& words) {
             if (i + 1 >= words.size() || IsOption(words[i + 1]) || words[i + 1].empty()) return std::nullopt;
             return words[++i];
         };
-        if (w == "--calm") {
+        if (w == "--verbose") {
+            a.verbose = true;
+        } else if (w == "--calm") {
             a.calm = true;
             gameOptions = true;
         } else if (w == "--headless") {

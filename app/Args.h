@@ -2,7 +2,7 @@
 // The command line of `tankful`: a game run, or one of the `prefs` tools.
 //
 //   tankful [--prefs FILE] [--seed N] [--start-scene NAME] [--headless] [--script FILE]
-//           [--window WxH] [--calm]
+//           [--window WxH] [--calm] [--verbose]
 //   tankful prefs dump [--prefs FILE]
 //   tankful prefs get KEY [--prefs FILE]
 //   tankful prefs set KEY int|float|string VALUE [--prefs FILE]
@@ -31,6 +31,7 @@ struct Args {
     std::optional<std::string> startScene;
     bool headless = false;
     bool calm = false;  // --calm: the tank screen starts in its calm mode
+    bool verbose = false;  // --verbose: the log lines on the terminal too
     std::optional<std::string> scriptFile;
     // The window's size in pixels, or with --headless the offscreen picture's ("2400x1080").
     std::optional<int> windowWidth, windowHeight;

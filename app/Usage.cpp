@@ -20,7 +20,7 @@ const Usage& CommandLine() {
          "A held presses. F11 or Alt+Enter switches full screen."},
         {
             {"tankful [--prefs FILE] [--seed N] [--start-scene NAME] [--window WxH] [--calm] [--headless] "
-             "[--script FILE]",
+             "[--script FILE] [--verbose]",
              "Play: a window, or with --headless no window at all."},
             {"tankful prefs dump [--prefs FILE]", "Print every saved key with its type and value."},
             {"tankful prefs get KEY [--prefs FILE]", "Print the value of one key."},
@@ -46,6 +46,7 @@ const Usage& CommandLine() {
             {"--script", "FILE",
              "Drive the game from the commands in FILE, one a line, on a virtual clock: tap X Y, wait SECONDS, "
              "clock +6h, key back, type TEXT, screenshot FILE.png, expect-text NAME TEXT, quit and more."},
+            {"--verbose", "", "Print the game's log lines on the terminal too (they always go to the log file)."},
             {"--tank", "NAME", "photo: the tank to take."},
             {"--out", "FILE.png", "photo: where to write the picture."},
             {"--version", "", "Print the version and stop."},
@@ -72,13 +73,16 @@ const Usage& CommandLine() {
              "Pictures drawn from the art, kept between runs to start faster (in ~/.cache/ when "
              "XDG_CACHE_HOME is not set); safe to delete."},
             {"$XDG_PICTURES_DIR/Tankful/",
-             "Photos of the tanks (the pictures folder named in ~/.config/user-dirs.dirs, else ~/Pictures/)."},
+             "Photos of the tanks (the pictures folder named in ~/.config/user-dirs.dirs when XDG_PICTURES_DIR is not set, else ~/Pictures/)."},
+            {"$XDG_STATE_HOME/Tankful/tankful.log",
+             "The log of this run, and of the four before it as tankful.log.1 to .4 (in ~/.local/state/Tankful/ "
+             "when XDG_STATE_HOME is not set)."},
             {"/usr/share/tankful/", "The game's content: data and art (../share/tankful beside the program)."},
         },
         {
             {"TANKFUL_CONTENT", "A folder holding the game's content, tried when the installed one is missing."},
             {"TANKFUL_PICTURE_STORE", "off: keep no drawn pictures in the cache folder."},
-            {"XDG_DATA_HOME, XDG_CACHE_HOME, XDG_PICTURES_DIR", "The folders above."},
+            {"XDG_DATA_HOME, XDG_CACHE_HOME, XDG_STATE_HOME, XDG_PICTURES_DIR", "The folders above."},
         },
     };
     return u;

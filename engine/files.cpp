@@ -116,8 +116,48 @@ std::string StateFolder() {
     return base.empty() ? "" : (base / "Tankful").string();
 }
 
+namespace {
+
+// The pictures folder named in user-dirs.dirs ($XDG_CONFIG_HOME, else ~/.config), read by
+// xdg-user-dir's rule: a line XDG_PICTURES_DIR="$HOME/..." or ="/absolute/path", the value in
+// double quotes; anything else names no folder. The last such line counts.
+fs::path UserDirsPictures() {
+    const fs::path config = XdgBase("XDG_CONFIG_HOME", ".config");
+    if (config.empty()) return {};
+    const FileRead dirs = ReadFile((config / "user-dirs.dirs").string(), 64u << 10);
+    if (!dirs.ok()) return {};
+    fs::path found;
+    size_t start = 0;
+    while (start < dirs.bytes.size()) {
+        size_t end = dirs.bytes.find('\n', start);
+        if (end == std::string::npos) end = dirs.bytes.size();
+        std::string line = dirs.bytes.substr(start, end - start);
+        start = end + 1;
+        const size_t first = line.find_first_not_of(" \t");
+        constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
+        if (first == std::string::npos || line.compare(first, kKey.size(), kKey) != 0) continue;
+        const size_t open = first + kKey.size();
+        const size_t close = line.find('"', open);
+        if (close == std::string::npos) continue;
+        const std::string value = line.substr(open, close - open);
+        if (value == "$HOME" || value.rfind("$HOME/", 0) == 0) {
+            const std::string home = HomeFolder();
+            if (!home.empty()) found = fs::path(home) / value.substr(value.size() > 5 ? 6 : 5);
+        } else if (!value.empty() && value.front() == '/') {
+            found = value;
+        }
+    }
+    return found.lexically_normal();
+}
+
+}  // namespace
+
 std::string PicturesFolder(std::string& error) {
-    const fs::path base = XdgBase("XDG_PICTURES_DIR", "Pictures");
+    fs::path base;
+    const std::string set = Setting("XDG_PICTURES_DIR");
+    if (!set.empty() && fs::path(set).is_absolute()) base = set;
+    else base = UserDirsPictures();
+    if (base.empty()) base = XdgBase("XDG_PICTURES_DIR", "Pictures");
     if (base.empty()) {
         error = "cannot find the pictures folder: neither XDG_PICTURES_DIR nor HOME is set";
         return "";
@@ -153,7 +193,17 @@ const std::vector<fs::path>& AllFontFiles() {
 
 }  // namespace
 
+namespace {
+FontFinder& InstalledFontFinder() {
+    static FontFinder finder;
+    return finder;
+}
+}  // namespace
+
+void UseFontFinder(FontFinder finder) { InstalledFontFinder() = std::move(finder); }
+
 std::string FindFont(const std::string& family, const std::vector<std::string>& fileNames) {
+    if (const FontFinder& finder = InstalledFontFinder()) return finder(fileNames);
     const std::string dirs[] = {"truetype/" + family, "opentype/" + family, "TTF", family};
     const std::vector<std::string> roots = FontFolders();
     std::error_code ec;

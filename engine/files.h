@@ -10,6 +10,7 @@
 //
 // Features never open a file, read the environment or spell a system path themselves.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,12 +73,19 @@ std::string CacheFolder();
 // between runs but is not the player's data; "" when there is no home.
 std::string StateFolder();
 
-// $XDG_PICTURES_DIR (when it is an absolute path), else ~/Pictures, then "/Tankful"; made when
-// missing. Returns "" with `error` set when there is no such folder and it cannot be made.
+// $XDG_PICTURES_DIR (when it is an absolute path), else the pictures folder that
+// ~/.config/user-dirs.dirs names (as xdg-user-dir PICTURES finds it), else ~/Pictures; then
+// "/Tankful", made when missing. Returns "" with `error` set when there is no such folder and it cannot be made.
 std::string PicturesFolder(std::string& error);
 
 // The folders fonts are looked for in, most likely first.
 std::vector<std::string> FontFolders();
+
+// A platform's own way to find font files (fontconfig on the desktop): the path of the first of
+// `fileNames` it knows, or "". Once one is installed it is the only way fonts are found; without
+// one (the browser, tests) the font folders above are searched.
+using FontFinder = std::function<std::string(const std::vector<std::string>& fileNames)>;
+void UseFontFinder(FontFinder finder);
 
 // A font file of `family` ("comfortaa"): the first of `fileNames` (most wanted first) in the
 // family's usual folder under the font folders (truetype/comfortaa, opentype/comfortaa, TTF,

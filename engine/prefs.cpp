@@ -473,14 +473,14 @@ std::unique_ptr<Prefs> Prefs::Open(const std::string& path) {
         im.unreadable.clear();
         const std::string aside = MoveAside(path, bad.reason);
         if (auto backup = RestoreNewestBackup(path)) {
-            Log::Line("Prefs: " + path + " is not a readable store (" + bad.reason + "); moved it to " +
+            Log::Warning("Prefs: " + path + " is not a readable store (" + bad.reason + "); moved it to " +
                       aside + " and restored the backup of " + LocalDayAndTime(backup->taken) + " (" +
                       backup->path + ")");
             im.restoredFrom = backup->path;
             im.recovered = Recovery::FromBackup;
             im.recoveredFile = backup->path;
         } else {
-            Log::Line("Prefs: " + path + " is not a readable store (" + bad.reason + "); moved it to " +
+            Log::Warning("Prefs: " + path + " is not a readable store (" + bad.reason + "); moved it to " +
                       aside + " and started with an empty store");
             im.recovered = Recovery::StartedFresh;
             im.recoveredFile = aside;

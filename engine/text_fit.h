@@ -17,6 +17,8 @@ public:
     // The size of `text` (markup read) laid out at `px` pixels, wrapped at `wrapWidth` pixels
     // (0: only at line breaks): the widest line and the lines' total height.
     virtual Vec2 Measure(const std::string& text, Text::Font font, float px, float wrapWidth) = 0;
+    // Whether the fonts draw the letter (a letter typed into a name); yes when unknown.
+    virtual bool Draws(char32_t letter) { return letter >= 0x20; }
 };
 
 // Letter widths guessed from their shapes (wide capitals, narrow punctuation): for runs without

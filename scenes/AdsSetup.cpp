@@ -1,5 +1,6 @@
 #include "scenes/AdsSetup.h"
 
+#include "core/ContentText.h"
 #include "ads/AdmobHandler.h"
 #include "ads/HouseAdPlayer.h"
 #include "ads/HouseAdService.h"
@@ -87,7 +88,7 @@ AdmobHandler& AddAdBroker(engine::Runtime& rt, const std::string& settingsFile) 
     starImg.sprite = engine::SpriteLibrary::Load("art/fish/clownfish_whole.svg");
     starImg.raycastTarget = false;
     auto& title = UiObject(rt, "HouseVideoTitle", screen, {0, -270}, {900, 70});
-    Label(title, "<b>Tankful</b> <color=yellow>Deluxe Flakes</color>", 46, engine::Text::Font::Title);
+    Label(title, content::Text("ads.json", "houseTitle"), 46, engine::Text::Font::Title);
     auto& tag = UiObject(rt, "HouseVideoTagline", screen, {0, 110}, {900, 50});
     Label(tag, "", 30, engine::Text::Font::Body);
     auto& count = UiObject(rt, "HouseVideoCountdown", screen, {0, 200}, {500, 50});

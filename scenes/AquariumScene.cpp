@@ -126,7 +126,7 @@ void BuildAquarium(engine::Runtime& rt) {
     face.shape.bottom = engine::Color::Hex(0x239B56);
     face.shape.border = engine::Color::Hex(0x145A32);
     auto& press = button.AddComponent<engine::Button>();
-    Label(rt, "RemoveLabel", button, {0, 0}, {240, 70}, "<b>Remove</b>", 30);
+    Label(rt, "RemoveLabel", button, {0, 0}, {240, 70}, "<b>" + content::Text("tank_screen.json", "captionRemove") + "</b>", 30);
 
     GameObject& fishParent = rt.CreateObject("FishParent");
     GameObject& plantParent = rt.CreateObject("PlantParent");

@@ -101,7 +101,7 @@ void BuildFunFactsScene(engine::Runtime& rt) {
         f.scroll = scroll;
     });
     Ref<FunFacts> self(facts);
-    GameObject& back = RoundButton(rt, "Back_Fun", canvas, {70, 62}, 84, "art/ui/back.svg", "Home", RoundStyle(84),
+    GameObject& back = RoundButton(rt, "Back_Fun", canvas, {70, 62}, 84, "art/ui/back.svg", content::Text("hub.json", "backHome"), RoundStyle(84),
                                    [self] {
                                        if (FunFacts* f = self.get()) f->Back_Fun();
                                    });

@@ -1,5 +1,7 @@
 #include "scenes/PhotoSetup.h"
 
+#include "core/ContentText.h"
+
 #include "scenes/UiKit.h"
 #include "tank_screen/PhotoMode.h"
 
@@ -42,12 +44,12 @@ void AddPhotoAndCalm(engine::Runtime& rt, GameObject& canvas, GameObject& bar, G
 
     Ref<PhotoMode> photoRef(photo);
     Ref<AmbientMode> calmRef(calm);
-    Anchor(RoundButton(rt, "PhotoBtn", bar, {62, 296}, 80, "art/ui/camera.svg", "Photo", RoundStyle(80),
+    Anchor(RoundButton(rt, "PhotoBtn", bar, {62, 296}, 80, "art/ui/camera.svg", content::Text("tank_screen.json", "captionPhoto"), RoundStyle(80),
                        [photoRef] {
                            if (photoRef) photoRef->TakePhoto();
                        }),
            Edge::kTopLeft);
-    Anchor(RoundButton(rt, "CalmBtn", bar, {62, 416}, 80, "art/ui/calm.svg", "Calm", RoundStyle(80),
+    Anchor(RoundButton(rt, "CalmBtn", bar, {62, 416}, 80, "art/ui/calm.svg", content::Text("tank_screen.json", "captionCalm"), RoundStyle(80),
                        [calmRef] {
                            if (calmRef) calmRef->Enter();
                        }),

@@ -109,7 +109,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     root.AddComponent<engine::Canvas>().sortingOrder = (below ? below->sortingOrder : 0) + 50;
 
     GameObject& pos0 = rt.CreateObject("Pos0", &root);
-    pos0.transform().SetPosition(Vec3(640, -320, 0));  // above the screen
+    pos0.transform().SetPosition(Vec3(640, -360, 0));  // above the screen (the panel's height set below)
     GameObject& pos1 = rt.CreateObject("Pos1", &root);
     pos1.transform().SetPosition(Vec3(640, 360, 0));
 
@@ -121,6 +121,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     // is only offered where a consent panel exists to open.
     const bool consent = static_cast<bool>(Settings::openConsentPanel);
     const float h = consent ? 660 : 580, top = -h / 2;
+    pos0.transform().SetPosition(Vec3(640, -h / 2 - 30, 0));
     GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {1080, h});
     Anchor(panel, Edge::kTop);  // it slides in from above the real screen, on any screen shape
     pos1.AddComponent<MiddleMark>().Panel = panel;  // and is shown in the middle of it

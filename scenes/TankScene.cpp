@@ -298,13 +298,13 @@ void BuildButtonSet(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
     Anchor(dock, Edge::kTopRight);
 
     // Back to the tank list: the click at once, the home screen 0.3 s later.
-    GameObject& home = RoundButton(rt, "Home", bar, {62, 56}, 80, "art/ui/home.svg", "Home", RoundStyle(80), nullptr);
+    GameObject& home = RoundButton(rt, "Home", bar, {62, 56}, 80, "art/ui/home.svg", content::Text("tank_screen.json", "captionHome"), RoundStyle(80), nullptr);
     Anchor(home, Edge::kTopLeft);
     engine::Ref<SwitchScene> toHome(home.AddComponent<SwitchScene>());
     home.GetComponent<engine::Button>()->AddListener([toHome] {
         if (toHome) toHome->LoadLevelWithoutAds("Home");
     });
-    GameObject& clean = RoundButton(rt, "CleanBtn", bar, {164, 56}, 80, "art/ui/clean.svg", "Clean", OrangeStyle(40),
+    GameObject& clean = RoundButton(rt, "CleanBtn", bar, {164, 56}, 80, "art/ui/clean.svg", content::Text("tank_screen.json", "captionClean"), OrangeStyle(40),
                                     call(&FishTankManager::ToggleCleanMode));
     Anchor(clean, Edge::kTopLeft);
     m.CleanBtn = clean;
@@ -312,17 +312,17 @@ void BuildButtonSet(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
     struct Entry {
         const char* name;
         const char* icon;
-        const char* caption;
+        std::string caption;
         void (FishTankManager::*op)();
     };
     const Entry entries[] = {
-        {"ToggleFeedTime", "art/ui/feed.svg", "Feed", &FishTankManager::ToggleFeedTime},
-        {"ToggleRemoveMode", "art/ui/remove.svg", "Remove", &FishTankManager::ToggleRemoveMode},
-        {"OpenFishPanel", "art/ui/shop.svg", "Fish", &FishTankManager::OpenFishPanel},
-        {"OpenPlantPanel", "art/ui/plants.svg", "Plants", &FishTankManager::OpenPlantPanel},
-        {"OpenAccessPanel", "art/ui/access.svg", "Decor", &FishTankManager::OpenAccessPanel},
-        {"OpenStonePanel", "art/ui/sand.svg", "Sand", &FishTankManager::OpenStonePanel},
-        {"OpenStatsPanel", "art/ui/stats.svg", "Stats", &FishTankManager::OpenStatsPanel},
+        {"ToggleFeedTime", "art/ui/feed.svg", content::Text("tank_screen.json", "captionFeed"), &FishTankManager::ToggleFeedTime},
+        {"ToggleRemoveMode", "art/ui/remove.svg", content::Text("tank_screen.json", "captionRemove"), &FishTankManager::ToggleRemoveMode},
+        {"OpenFishPanel", "art/ui/shop.svg", content::Text("tank_screen.json", "captionFish"), &FishTankManager::OpenFishPanel},
+        {"OpenPlantPanel", "art/ui/plants.svg", content::Text("tank_screen.json", "captionPlants"), &FishTankManager::OpenPlantPanel},
+        {"OpenAccessPanel", "art/ui/access.svg", content::Text("tank_screen.json", "captionDecor"), &FishTankManager::OpenAccessPanel},
+        {"OpenStonePanel", "art/ui/sand.svg", content::Text("tank_screen.json", "captionSand"), &FishTankManager::OpenStonePanel},
+        {"OpenStatsPanel", "art/ui/stats.svg", content::Text("tank_screen.json", "captionStats"), &FishTankManager::OpenStatsPanel},
     };
     float x = 420;
     for (const Entry& e : entries) {
@@ -444,7 +444,7 @@ CardParts MakeCard(engine::Runtime& rt, GameObject& root) {
 
     GameObject& free = Ui(rt, "FreeTag", root, {0, 62}, {108, 38});
     Face(free, GreenStyle(19));
-    Label(rt, "FreeLabel", free, {0, 0}, {100, 34}, "<b>FREE</b>", 22, engine::Text::Font::Title).outline = true;
+    Label(rt, "FreeLabel", free, {0, 0}, {100, 34}, "<b>" + content::Text("tank_screen.json", "free") + "</b>", 22, engine::Text::Font::Title).outline = true;
     free.SetActive(false);
     c.freeTag = &free;
     return c;
@@ -623,9 +623,9 @@ void BuildEditPanel(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
     Face(panel, PanelStyle(30));
     Anchor(panel, Edge::kTop);
     m.EditPanel = panel;
-    RoundButton(rt, "SortBackward", panel, {-320, -10}, 72, "art/ui/backward.svg", "Back", RoundStyle(72),
+    RoundButton(rt, "SortBackward", panel, {-320, -10}, 72, "art/ui/backward.svg", content::Text("tank_screen.json", "captionBack"), RoundStyle(72),
                 call(&FishTankManager::SortBackward));
-    RoundButton(rt, "SortForward", panel, {-216, -10}, 72, "art/ui/forward.svg", "Front", RoundStyle(72),
+    RoundButton(rt, "SortForward", panel, {-216, -10}, 72, "art/ui/forward.svg", content::Text("tank_screen.json", "captionFront"), RoundStyle(72),
                 call(&FishTankManager::SortForward));
 
     auto& s = LookedSlider(rt, "slide", panel, {0, -6}, {250, 70}, set.sizeMin, set.sizeMax,
@@ -633,7 +633,7 @@ void BuildEditPanel(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
     s.SetValueWithoutNotify(1);
     GameObject& slider = s.gameObject();
     Label(rt, "SizeSmall", slider, {-112, -32}, {40, 24}, "<b>A</b>", 16, engine::Text::Font::Title, Palette::kSoftText);
-    Label(rt, "SizeLabel", slider, {0, -32}, {120, 24}, "<b>Size</b>", 18, engine::Text::Font::Title,
+    Label(rt, "SizeLabel", slider, {0, -32}, {120, 24}, "<b>" + content::Text("tank_screen.json", "size") + "</b>", 18, engine::Text::Font::Title,
           Palette::kSoftText);
     Label(rt, "SizeLarge", slider, {112, -34}, {40, 28}, "<b>A</b>", 26, engine::Text::Font::Title, Palette::kSoftText);
     m.slide = s;
@@ -642,9 +642,9 @@ void BuildEditPanel(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
         if (FishTankManager* p = mref.get()) p->ChangeSize();
     });
 
-    RoundButton(rt, "RemoveItem", panel, {216, -10}, 72, "art/ui/trash.svg", "Remove", RedStyle(36),
+    RoundButton(rt, "RemoveItem", panel, {216, -10}, 72, "art/ui/trash.svg", content::Text("tank_screen.json", "captionRemove"), RedStyle(36),
                 call(&FishTankManager::RemoveItem));
-    RoundButton(rt, "CloseEditPanel", panel, {320, -10}, 72, "art/ui/close.svg", "Done", GreenStyle(36),
+    RoundButton(rt, "CloseEditPanel", panel, {320, -10}, 72, "art/ui/close.svg", content::Text("tank_screen.json", "captionDone"), GreenStyle(36),
                 call(&FishTankManager::CloseEditPanel));
     panel.SetActive(false);
 }
@@ -734,7 +734,7 @@ GameObject& BuildDeadPanel(engine::Runtime& rt, GameObject& canvas, engine::Text
                       Palette::kSoftText);
     namesOut->wrap = false;
     GameObject& remove =
-        PillButton(rt, "RemoveDeadFishes", card, {0, 100}, {280, 80}, "art/ui/trash.svg", "Remove", OrangeStyle(40), {});
+        PillButton(rt, "RemoveDeadFishes", card, {0, 100}, {280, 80}, "art/ui/trash.svg", content::Text("tank_screen.json", "captionRemove"), OrangeStyle(40), {});
     removeOut = remove.GetComponent<engine::Button>();
 
     // The offer of relaxed care, under the card; the card moves up while it shows.

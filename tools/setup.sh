@@ -16,6 +16,7 @@ cd "$(dirname "$0")/.."
 mode=${1:-play}
 shift || true
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libpng-dev libsqlite3-dev
+  libfontconfig-dev
   libglm-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comfortaa fonts-quicksand fonts-dejavu-core xvfb xauth
   desktop-file-utils appstream man-db lintian)

@@ -1,11 +1,30 @@
 #include "platform/sdl/AudioDevice.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "engine/log.h"
 
 namespace platform {
+namespace {
+
+// ALSA's library prints its complaints itself (eight lines at every start on a machine without
+// a sound card); the game says in one line of its log that it runs silently.
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // The library SDL itself loads (kept loaded, so the handler stays in place).
+    void* alsa = SDL_LoadObject("libasound.so.2");
+    if (!alsa) return;
+    using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+    if (auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsa);
+}
+
+}  // namespace
 
 void AudioDevice::TellSilent() {
     static std::atomic<bool> told{false};
@@ -53,6 +72,7 @@ int SDLCALL AudioDevice::OpenerMain(void* self) {
 
 void AudioDevice::Probe() {
     found_ = 0;
+    SilenceAlsa();
     if (!subsystem_) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         subsystem_ = true;
@@ -86,10 +106,12 @@ bool AudioDevice::Finish() {
     found_ = 0;
     if (mixer_) mixer_->devicePending = false;
     if (!device_) {
+        silent_ = mixer_;  // waits for a card to come (Watch)
         mixer_ = nullptr;
         TellSilent();
         return false;
     }
+    silent_ = nullptr;
     mixer_->deviceOpen = true;
     SDL_PauseAudioDevice(device_, 0);
     return true;
@@ -119,10 +141,39 @@ void AudioDevice::Close() {
         device_ = 0;
     }
     mixer_ = nullptr;  // not written to: its runtime may be gone already
+    silent_ = nullptr;
     if (subsystem_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystem_ = false;
     }
+}
+
+namespace {
+// The sound devices the kernel offers, by name: a card plugged in adds some.
+std::string SoundDevices() {
+    std::string names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/snd", ec)) names += e.path().filename().string() + ' ';
+    return names;
+}
+}  // namespace
+
+void AudioDevice::Watch(double now, const std::function<std::string()>& cards) {
+    constexpr double kEvery = 3;  // seconds between looks
+    if (!silent_ || device_ || opener_ || probed_ || now < nextLook_) return;
+    const bool first = nextLook_ == 0;
+    nextLook_ = now + kEvery;
+    const std::string seen = cards ? cards() : SoundDevices();
+    if (first) {
+        cardsSeen_ = seen;
+        return;
+    }
+    if (seen == cardsSeen_) return;
+    cardsSeen_ = seen;
+    engine::Log::Line("The sound cards changed: looking for a sound device again");
+    engine::AudioMixer& mixer = *silent_;
+    silent_ = nullptr;
+    Open(mixer);
 }
 
 void AudioDevice::Callback(void* self, Uint8* stream, int len) {

@@ -9,6 +9,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
 
 #include "engine/audio.h"
 
@@ -38,6 +40,11 @@ public:
     // Stops pulling (waiting for a device being opened). Must happen before the mixer (its
     // runtime) goes away; the mixer is not touched.
     void Close();
+    // While the game runs silently: every few seconds (`now` in seconds) looks whether the
+    // system's sound cards changed (a headset or a USB card plugged in); when they did, a device
+    // is looked for again, and one found plays from then on. `cards` lists the cards as the
+    // system shows them (tests hand in their own); by default the sound devices in /dev/snd.
+    void Watch(double now, const std::function<std::string()>& cards = {});
     bool isOpen() const { return device_ != 0; }
     bool opening() const { return opener_ != nullptr; }
     // The one line told when there is no sound, for callers that never try a device.
@@ -58,6 +65,10 @@ private:
     SDL_Thread* opener_ = nullptr;
     std::atomic<bool> probed_{false};
     SDL_AudioDeviceID found_ = 0;  // opened paused
+    // The mixer that found no device, waiting for one; the cards seen then; when to look again.
+    engine::AudioMixer* silent_ = nullptr;
+    std::string cardsSeen_;
+    double nextLook_ = 0;
 };
 
 }  // namespace platform

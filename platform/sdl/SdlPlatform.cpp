@@ -91,6 +91,16 @@ void WindowSize(SDL_Window* window, int& w, int& h) {
     h = s.h;
 }
 
+// The display a window would open on, for messages: "the display :0", "the Wayland display
+// wayland-0", or that none is named.
+std::string DisplayName() {
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const char* x = SDL_getenv("DISPLAY");
+    if (x && *x) return std::string("the display ") + x;
+    if (wayland && *wayland) return std::string("the Wayland display ") + wayland;
+    return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+}
+
 // The icon drawn from the game's art at build time: installed beside the content, or in the
 // build folder beside the program.
 void SetIcon(SDL_Window* window) {
@@ -211,7 +221,7 @@ SdlPlatform::SdlPlatform(Mode mode)
     frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-std::unique_ptr<SdlPlatform> SdlPlatform::Create(Mode mode, int width, int height, bool fullScreen) {
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(Mode mode, int width, int height, bool fullScreen, std::string* why) {
     std::unique_ptr<SdlPlatform> p(new SdlPlatform(mode));
     p->fullScreen_ = fullScreen;
     if (width > 0 && height > 0) {
@@ -219,7 +229,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(Mode mode, int width, int heigh
         p->height_ = height;
     }
     bool ok = mode == Mode::Window ? p->InitWindow() : p->InitOffscreen();
-    if (!ok) return nullptr;
+    if (!ok) {
+        if (why) *why = p->error_.empty() ? std::string("SDL could not start") : p->error_;
+        return nullptr;
+    }
     // PNG writing may need its library loaded; SVG needs no initialisation.
     IMG_Init(IMG_INIT_PNG);
     return p;
@@ -236,6 +249,8 @@ bool SdlPlatform::InitWindow() {
     SDL_SetHint(SDL_HINT_APP_NAME, "Tankful");
     unsigned flags = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_GAMECONTROLLER;
     if (SDL_InitSubSystem(flags) != 0) {
+        error_ = std::string("no window can open on ") + DisplayName() + ": " + SDL_GetError() +
+                 " (run with --headless where there is no display)";
         engine::Log::Line(std::string("Cannot start SDL video: ") + SDL_GetError() +
                           " (run with --headless where there is no display)");
         return false;
@@ -247,6 +262,7 @@ bool SdlPlatform::InitWindow() {
     // runs unseen helps nobody, unless that driver was asked for by name.
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        error_ = "no display found: " + DisplayName() + " (run with --headless, or under xvfb-run)";
         engine::Log::Line("Cannot open the window: no display found (run with --headless, or under xvfb-run)");
         return false;
     }
@@ -263,6 +279,7 @@ bool SdlPlatform::InitWindow() {
     // Made hidden at the reference size, then sized for the screen it is on and shown.
     window_ = SDL_CreateWindow("Tankful", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, windowFlags);
     if (!window_) {
+        error_ = "no window can open on " + DisplayName() + ": " + SDL_GetError();
         engine::Log::Line(std::string("Cannot open the window: ") + SDL_GetError());
         return false;
     }
@@ -283,6 +300,7 @@ bool SdlPlatform::InitWindow() {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
+        error_ = std::string("nothing can draw in a window on ") + DisplayName() + ": " + SDL_GetError();
         engine::Log::Line(std::string("Cannot draw in the window: ") + SDL_GetError());
         return false;
     }
@@ -298,6 +316,7 @@ bool SdlPlatform::InitOffscreen() {
     // Only the timer: no display is needed, and without SDL's event subsystem no signal
     // handler is installed, so Ctrl-C still stops a headless run.
     if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0) {
+        error_ = SDL_GetError();
         engine::Log::Line(std::string("Cannot start SDL: ") + SDL_GetError());
         return false;
     }
@@ -376,6 +395,7 @@ bool SdlPlatform::PollEvents(engine::Input& input) {
         return true;
     }
     audio_->Poll();  // a sound device being opened plays from the frame it is ready
+    audio_->Watch(Now());  // and one plugged in later is found
     FollowWindowSize();
     input.screen = ScreenSize();
     bool running = true;

@@ -41,7 +41,9 @@ public:
     // offscreen surface. Any shape is filled: the logical screen is the 1280 x 720 reference
     // grown on one side to the shape (engine::ScreenFit), so there are no bars.
     // `fullScreen`: the window opens full screen on the desktop (F11 and Alt+Enter switch it).
-    static std::unique_ptr<SdlPlatform> Create(Mode mode, int width = 0, int height = 0, bool fullScreen = false);
+    // `why`, when given, is set to the reason on failure (naming the display for a window).
+    static std::unique_ptr<SdlPlatform> Create(Mode mode, int width = 0, int height = 0, bool fullScreen = false,
+                                               std::string* why = nullptr);
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -127,6 +129,7 @@ private:
     bool typing_ = false;                         // SDL text input started
     long long presented_ = 0;
     bool fullScreen_ = false;                     // asked for at start
+    std::string error_;                           // why Init failed
     unsigned long long start_ = 0;
     double frequency_ = 1;
 };

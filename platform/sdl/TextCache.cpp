@@ -41,7 +41,8 @@ TextCache::TextCache(SDL_Renderer* r, PictureStore& store) : renderer_(r), store
     std::snprintf(version, sizeof version, "\x1e%d.%d.%d", v->major, v->minor, v->patch);
     fontsDrawn_ = version;
     const FontFiles& files = layout_.files();
-    for (const std::string* file : {&files.title.regular, &files.title.bold, &files.body.regular, &files.body.bold}) {
+    for (const std::string* file : {&files.title.regular, &files.title.bold, &files.body.regular, &files.body.bold,
+                                    &files.fallback.regular, &files.fallback.bold}) {
         std::error_code ec;
         auto bytes = file->empty() ? 0 : std::filesystem::file_size(*file, ec);
         auto changed = file->empty() ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(*file, ec);
@@ -79,7 +80,7 @@ SDL_Surface* TextCache::RenderLabel(const Request& rq) {
             int y = static_cast<int>(li) * skip;
             for (const TextLayout::Piece& p : line.pieces) {
                 if (TrimRight(p.text).empty()) continue;
-                TTF_Font* f = layout_.Font(rq.font, p.bold, px, pass == 0 ? o : 0);
+                TTF_Font* f = laid.face ? layout_.Open(*laid.face, p.bold, px, pass == 0 ? o : 0) : nullptr;
                 if (!f) continue;
                 SDL_Color c = pass == 0 ? SDL_Color{kOutlineColor.r, kOutlineColor.g, kOutlineColor.b,
                                                     static_cast<Uint8>(kOutlineColor.a * p.color.a / 255)}

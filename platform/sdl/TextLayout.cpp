@@ -36,6 +36,7 @@ FontFiles FontFiles::Find() {
         f.body = FindFamily("dejavu", {"DejaVuSans.ttf"}, {"DejaVuSans-Bold.ttf"});
     if (!f.body.found()) f.body = f.title;
     if (!f.title.found()) f.title = f.body;
+    f.fallback = FindFamily("dejavu", {"DejaVuSans.ttf"}, {"DejaVuSans-Bold.ttf"});
     return f;
 }
 
@@ -82,9 +83,54 @@ TextLayout::~TextLayout() {
     if (ready_) TTF_Quit();
 }
 
+namespace {
+// The next UTF-8 character of `s` at `i` (moved past it); a broken byte reads as itself.
+char32_t NextLetter(const std::string& s, size_t& i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (len == 1 || i + len > s.size()) return s[i++] & 0xFF;
+    char32_t v = c & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) v = (v << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += len;
+    return v;
+}
+}  // namespace
+
+bool TextLayout::Provides(const FontFace& face, char32_t letter) {
+    if (!face.found()) return false;
+    TTF_Font* f = Open(face, false, 16, 0);
+    return f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(letter));
+}
+
+bool TextLayout::CanDraw(char32_t letter) {
+    if (letter < 0x20) return false;
+    return Provides(files_.body, letter) || Provides(files_.title, letter) || Provides(files_.fallback, letter);
+}
+
+const FontFace& TextLayout::FaceFor(engine::Text::Font which, const std::string& text) {
+    const FontFace& asked = which == engine::Text::Font::Title ? files_.title : files_.body;
+    const FontFace& other = which == engine::Text::Font::Title ? files_.body : files_.title;
+    bool plain = true;
+    for (unsigned char c : text) plain = plain && c < 0x80;
+    if (plain || !ready_) return asked;  // every family draws ASCII
+    const FontFace* faces[] = {&asked, &other, &files_.fallback};
+    for (const FontFace* face : faces) {
+        bool all = face->found();
+        for (size_t i = 0; all && i < text.size();) {
+            const char32_t letter = NextLetter(text, i);
+            if (letter >= 0x80) all = Provides(*face, letter);
+        }
+        if (all) return *face;
+    }
+    return asked;
+}
+
 TTF_Font* TextLayout::Font(engine::Text::Font which, bool bold, int px, int outline) {
+    return Open(which == engine::Text::Font::Title ? files_.title : files_.body, bold, px, outline);
+}
+
+TTF_Font* TextLayout::Open(const FontFace& face, bool bold, int px, int outline) {
     if (!ready_) return nullptr;
-    const FontFace& face = which == engine::Text::Font::Title ? files_.title : files_.body;
     bool synthBold = bold && face.bold.empty();
     const std::string& file = bold && !synthBold ? face.bold : face.regular;
     std::string key = file + "|" + std::to_string(px) + "|" + std::to_string(outline) + (synthBold ? "|b" : "");
@@ -105,7 +151,9 @@ TextLayout::Laid TextLayout::Lay(const std::string& text, engine::Color base, en
                                  int wrapWidth) {
     Laid out;
     px = std::clamp(px, 1, 512);
-    TTF_Font* regular = Font(which, false, px, 0);
+    const FontFace& face = FaceFor(which, text);
+    out.face = &face;
+    TTF_Font* regular = Open(face, false, px, 0);
     if (!regular) return out;
     out.lineSkip = TTF_FontLineSkip(regular);
 
@@ -121,7 +169,7 @@ TextLayout::Laid TextLayout::Lay(const std::string& text, engine::Color base, en
     };
     for (const engine::TextRun& run : engine::ParseMarkup(text, base)) {
         if (run.newline) lines.emplace_back();
-        TTF_Font* font = Font(which, run.bold, px, 0);
+        TTF_Font* font = Open(face, run.bold, px, 0);
         if (!font) continue;
         SDL_Color color = ToSdlColor(run.color);
         size_t i = 0;
@@ -156,7 +204,7 @@ TextLayout::Laid TextLayout::Lay(const std::string& text, engine::Color base, en
             Piece& p = line.pieces[k];
             if (k + 1 == line.pieces.size()) p.text = TrimRight(p.text);
             p.x = x;
-            x += Width(Font(which, p.bold, px, 0), p.text);
+            x += Width(Open(face, p.bold, px, 0), p.text);
         }
         line.width = x;
         out.width = std::max(out.width, x);

@@ -25,6 +25,7 @@ struct FontFace {
 // Title = Comfortaa; Body = Quicksand, else DejaVu Sans. A missing family borrows the other.
 struct FontFiles {
     FontFace title, body;
+    FontFace fallback;  // DejaVu Sans: letters neither family draws (Cyrillic in the body, say)
     static FontFiles Find();
 };
 
@@ -44,6 +45,7 @@ public:
         std::vector<Line> lines;
         int width = 0;     // the widest line
         int lineSkip = 0;  // pixels from one line to the next
+        const FontFace* face = nullptr;  // the family the label is drawn in
     };
 
     TextLayout();
@@ -56,15 +58,23 @@ public:
     // A face at a pixel size (with an outline of that many pixels), opened once; nullptr when
     // its file cannot be opened.
     TTF_Font* Font(engine::Text::Font which, bool bold, int px, int outline);
+    TTF_Font* Open(const FontFace& face, bool bold, int px, int outline);
+    // The family a text is drawn in: the one asked for when it draws every letter, else the other
+    // game family, else the fallback (a label is drawn in one family, so its letters match).
+    const FontFace& FaceFor(engine::Text::Font which, const std::string& text);
+    // Whether one of the game's fonts draws the letter.
+    bool CanDraw(char32_t letter);
     // `text` (markup) at `px` pixels, wrapped at `wrapWidth` pixels (0: only at line breaks). A
     // word wider than the whole line stays whole.
     Laid Lay(const std::string& text, engine::Color base, engine::Text::Font font, int px, int wrapWidth);
 
     // engine::TextMeter: the laid-out size, without an outline.
     engine::Vec2 Measure(const std::string& text, engine::Text::Font font, float px, float wrapWidth) override;
+    bool Draws(char32_t letter) override { return CanDraw(letter); }
 
 private:
     FontFiles files_;
+    bool Provides(const FontFace& face, char32_t letter);
     std::map<std::string, TTF_Font*> fonts_;
     bool ready_ = false;
 };

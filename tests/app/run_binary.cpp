@@ -25,6 +25,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
         dup2(o, 1);
         dup2(e, 2);
         setenv("XDG_DATA_HOME", workDir.c_str(), 1);
+        setenv("XDG_STATE_HOME", workDir.c_str(), 1);  // the game's log file, never the player's
         std::vector<char*> argv;
         std::string bin = program;
         argv.push_back(bin.data());

@@ -12,7 +12,7 @@ struct ProcessResult {
 };
 
 // Runs the binary with these arguments (no shell), in `workDir` when given, with XDG_DATA_HOME
-// pointed at `workDir` so that no run touches the player's own store.
+// and XDG_STATE_HOME pointed at `workDir` so that no run touches the player's own store or log.
 ProcessResult RunTankful(const std::vector<std::string>& args, const std::string& workDir);
 // The same for any program (a path, or a name looked up on PATH).
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workDir);

@@ -62,6 +62,7 @@ std::vector<std::string> Literals(const std::string& code) {
 TEST(PlayerTexts, NoSentenceIsWrittenInTheCode) {
     // A quoted text with a lower-case word after a space reads as words to a player.
     const std::regex sentence(R"([A-Za-z]+ [a-z]{2,})");
+    const std::regex caption(R"re(\.svg", "[A-Z][a-z]+"|"<b>[A-Z][A-Za-z]+)re");
     std::vector<std::string> found;
     const fs::path root = fs::path(TANKFUL_SOURCE_DIR);
     for (const char* folder : kGameFolders)
@@ -83,6 +84,11 @@ TEST(PlayerTexts, NoSentenceIsWrittenInTheCode) {
                 const bool ends = code[last] == ';' || code[last] == '{' || code[last] == '}';
                 if (developer || ForTheDeveloper(code)) {
                     developer = !ends;
+                    continue;
+                }
+                // A one-word caption given to a button beside its picture.
+                if (std::regex_search(code, caption)) {
+                    found.push_back(fs::relative(e.path(), root).string() + ":" + std::to_string(number) + ": " + line);
                     continue;
                 }
                 for (const std::string& lit : Literals(code))

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -121,6 +122,42 @@ TEST_F(FileSeam, UserFoldersFollowTheXdgRulesOrThePlatformsOwnFolder) {
     package->own = dir.File("app");
     engine::UseFileReader(package);
     EXPECT_EQ(engine::Prefs::DefaultPath(), dir.File("app") + "/prefs.sqlite");
+}
+
+// Without XDG_PICTURES_DIR, photos go where the desktop's own pictures folder is, as
+// xdg-user-dir PICTURES reads user-dirs.dirs.
+TEST_F(FileSeam, ThePicturesFolderFollowsUserDirs) {
+    Env env;
+    const std::string home = dir.File("home");
+    env.Set("HOME", home.c_str());
+    env.Set("XDG_PICTURES_DIR", nullptr);
+    env.Set("XDG_CONFIG_HOME", dir.File("config").c_str());
+    struct Case {
+        const char* dirs;  // user-dirs.dirs, or nullptr for none
+        std::string want;
+    } cases[] = {
+        {nullptr, home + "/Pictures/Tankful"},
+        {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+         home + "/Bilder/Tankful"},
+        {"  XDG_PICTURES_DIR=\"$HOME\"\n", home + "/Tankful"},  // the folder switched off: home itself
+        {"XDG_PICTURES_DIR=\"relative/pics\"\n", home + "/Pictures/Tankful"},  // not a folder xdg-user-dir takes
+        {"#XDG_PICTURES_DIR=\"$HOME/Old\"\nXDG_PICTURES_DIR=$HOME/Unquoted\n", home + "/Pictures/Tankful"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir.File("config"));
+        if (c.dirs) {
+            std::filesystem::create_directories(dir.File("config"));
+            std::ofstream(dir.File("config/user-dirs.dirs")) << c.dirs;
+        }
+        std::string error;
+        EXPECT_EQ(engine::PicturesFolder(error), c.want) << (c.dirs ? c.dirs : "(none)") << error;
+    }
+    // An absolute path in the file, and XDG_PICTURES_DIR over the file.
+    std::ofstream(dir.File("config/user-dirs.dirs")) << "XDG_PICTURES_DIR=\"" << dir.File("photos") << "\"\n";
+    std::string error;
+    EXPECT_EQ(engine::PicturesFolder(error), dir.File("photos") + "/Tankful");
+    env.Set("XDG_PICTURES_DIR", dir.File("env").c_str());
+    EXPECT_EQ(engine::PicturesFolder(error), dir.File("env") + "/Tankful");
 }
 
 }  // namespace

@@ -199,6 +199,35 @@ TEST(SdlAudio, WithoutARealDeviceTheGameRunsSilentlyAndSaysSoOnce) {
     EXPECT_LE(log.Count("No audio device: the game runs silently"), 1);
 }
 
+// A game that started without sound looks again when the system's sound cards change (a headset
+// plugged in), and only then; it keeps waiting when that look finds nothing either.
+TEST(SdlAudio, ASoundCardPluggedInLaterIsLookedForAgain) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::AudioMixer mixer;
+    {
+        platform::AudioDevice device;
+        if (device.Open(mixer)) device.Settle();
+        ASSERT_FALSE(mixer.deviceOpen);
+        std::string cards = "controlC0 ";
+        auto list = [&] { return cards; };
+        device.Watch(1, list);  // the cards as they were at the start
+        device.Watch(5, list);
+        EXPECT_FALSE(device.opening() || mixer.devicePending) << "nothing changed, nothing is probed";
+        cards += "pcmC1D0p ";
+        device.Watch(6, list);
+        EXPECT_FALSE(device.opening() || mixer.devicePending) << "not before the next look";
+        device.Watch(9, list);
+        EXPECT_TRUE(device.opening() || mixer.devicePending) << "a card came: a device is looked for";
+        device.Settle();
+        EXPECT_FALSE(mixer.deviceOpen);  // the dummy driver is nobody's speakers
+        cards += "pcmC2D0p ";
+        device.Watch(13, list);
+        EXPECT_TRUE(device.opening() || mixer.devicePending) << "still waiting for one";
+        device.Settle();
+    }
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 // ---- pictures --------------------------------------------------------------------------------
 
 TEST(SdlPictures, SizeBucketsNeverUndersizeAndStayFew) {

@@ -18,7 +18,7 @@ TEST(ScriptedRewards, TwoWeeksOfBonusesAndADaySpin) {
         p->SetInt(Keys::kAdSettingFirst, 1);
         p->SetInt(Keys::kMainGuide, 1);
     }
-    auto r = run.Run("tests/rewards/rewards.script", {"--start-scene", "Home"});
+    auto r = run.Run("tests/rewards/rewards.script", {"--start-scene", "Home", "--verbose"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(run.ExpectRealPictures(), 13);
 
