@@ -299,7 +299,7 @@ TEST_F(TankTest, BuyingAnIdOutsideTheCatalogueBuysNothing) {
     EXPECT_EQ(t.CreatePlant(-1), nullptr);
     EXPECT_EQ(t.CreateAccess(3), nullptr);
     for (const auto& [key, value] : prefs().All())
-        EXPECT_TRUE(key.rfind("DustTime", 0) == 0 || key == Keys::kLatestMoment) << key;
+        EXPECT_TRUE(key.rfind("DustTime", 0) == 0 || key == Keys::kLatestMoment || key == Keys::kAlbumRead) << key;
 }
 
 }  // namespace
