@@ -193,8 +193,9 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     adsButton.SetActive(consent);
 
     // The language: the one spoken now on a button that opens the list of all of them.
-    Label(rt, "LanguageLabel", panel, {-410, top + 480}, {170, 64}, "<b>" + content::Text("settings.json", "language") + "</b>",
-          30, engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left);
+    Label(rt, "LanguageLabel", panel, {-400, top + 480}, {190, 64}, "<b>" + content::Text("settings.json", "language") + "</b>",
+          30, engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left)
+        .minSize = 18;
     std::string spoken = "English";
     for (const engine::Language& l : engine::Texts::Known())
         if (l.code == rt.texts().language()) spoken = l.name;
