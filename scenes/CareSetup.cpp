@@ -91,7 +91,7 @@ void AddTankWarnings(engine::GameObject& canvas, const FishBubbleTexts& texts) {
     });
     engine::Ref<FeedSoon> warnRef(warn);
     Clickable(banner, [warnRef] {
-        if (GameSound* s = GameSound::instance.get()) s->PlayButtonClick();
+        GameSound::Click();
         if (FeedSoon* f = warnRef.get()) f->Dismiss();
     });
     banner.SetActive(false);

@@ -9,18 +9,10 @@
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "shell/Comfort.h"
-#include "shell/ExtensionMethods.h"
 #include "shell/GameSound.h"
 
 engine::Ref<Settings> Settings::instance;
 std::function<bool()> Settings::openConsentPanel;
-
-namespace {
-constexpr float kSlideSeconds = 0.5f;
-constexpr float kCloseBgDelay = 0.3f;
-}  // namespace
-
-Settings::Settings() { RegisterOperation("closeBG", [this] { closeBG(); }); }
 
 void Settings::Awake() { instance = this; }
 
@@ -33,21 +25,12 @@ void Settings::Start() {
 void Settings::OpenSettingPanel() {
     CheckSound();
     CheckComfort();
-    if (PanelIn) return;
-    PanelIn = true;
-    if (auto* bg = BlockBG.get()) bg->SetActive(true);
-    if (Panel && Pos[0] && Pos[1]) ExtensionMethods::MoveToSpring(*Panel, *Pos[0], *Pos[1], kSlideSeconds);
+    SlideIn();
 }
 
 void Settings::CloseSettingPanel() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
-    if (Panel && Pos[0] && Pos[1]) ExtensionMethods::MoveToSpring(*Panel, *Pos[1], *Pos[0], kSlideSeconds);
-    Invoke("closeBG", kCloseBgDelay);
-}
-
-void Settings::closeBG() {
-    PanelIn = false;
-    if (auto* bg = BlockBG.get()) bg->SetActive(false);
+    GameSound::Click();
+    SlideOut();
 }
 
 void Settings::CheckSound() {
@@ -95,7 +78,7 @@ void Settings::CheckComfort() {
 }
 
 void Settings::SetTextSize(int percent) {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     Comfort::Choice c = Comfort::Stored(runtime());
     c.textSize = percent;
     Comfort::Save(runtime(), c);
@@ -103,7 +86,7 @@ void Settings::SetTextSize(int percent) {
 }
 
 void Settings::ToggleReducedMotion() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     Comfort::Choice c = Comfort::Stored(runtime());
     c.reducedMotion = !c.reducedMotion;
     Comfort::Save(runtime(), c);
@@ -111,13 +94,13 @@ void Settings::ToggleReducedMotion() {
 }
 
 void Settings::ToggleFullScreen() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     WindowMode::Toggle(runtime());
     CheckComfort();
 }
 
 void Settings::ToggleHoldToClean() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     Comfort::Choice c = Comfort::Stored(runtime());
     c.holdToClean = !c.holdToClean;
     Comfort::Save(runtime(), c);
@@ -125,7 +108,7 @@ void Settings::ToggleHoldToClean() {
 }
 
 void Settings::ToggleBatterySaver() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     Comfort::Choice c = Comfort::Stored(runtime());
     c.batterySaver = !c.batterySaver;
     Comfort::Save(runtime(), c);
@@ -133,7 +116,7 @@ void Settings::ToggleBatterySaver() {
 }
 
 void Settings::ToggleRelaxedCare() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     engine::Runtime& rt = runtime();
     if (!rt.HasPrefs()) return;
     RelaxedCare::Set(rt.prefs(), rt.wallClock(), !RelaxedCare::Read(rt.prefs()).on);
