@@ -142,7 +142,6 @@ void FishTank::Awake() {
         for (const Fishes& f : fishes) Fish.push_back(f.Fish);
     }
     myCollider = gameObject().GetComponent<engine::Collider>();
-    if (TankType == ::TankType::Real) Discoveries::ReadOldStoreOnce(runtime().prefs(), runtime().wallClock().NowTicks());
     CheckForFishes();
     Invoke("ScanForDeadFishes", 1);
 }
@@ -189,6 +188,8 @@ void FishTank::SettleLoadedFish() {
             unfed.push_back(fish->MyUniqueID);
     }
     Prefs::Batch batch(p);
+    // The album counts what an older store's tanks hold, once, in the load's transaction.
+    Discoveries::ReadOldStoreOnce(p, runtime().wallClock().NowTicks());
     SavedClock::Witness(p, runtime().wallClock());
     for (const auto& [fish, old] : renamed) {
         engine::Log::Line("Tank \"" + FishTankName + "\": a fish had " +

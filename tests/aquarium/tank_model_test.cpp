@@ -185,7 +185,8 @@ TEST_F(TankTest, ADemoTankShowsFiveFishThatNeverGetHungryAndSavesNothing) {
     }
     // Only the dust moment, and the free sands the tank screen's start unlocks on every visit.
     for (const auto& [key, value] : prefs().All())
-        EXPECT_TRUE(key.rfind("DustTime", 0) == 0 || key.rfind("SANDLOCK", 0) == 0 || key == Keys::kLatestMoment)
+        EXPECT_TRUE(key.rfind("DustTime", 0) == 0 || key.rfind("SANDLOCK", 0) == 0 ||
+                    key.rfind("FOUNDSAND", 0) == 0 || key == Keys::kLatestMoment)
             << key << ": a demo tank saves nothing of its fish";
 }
 
