@@ -85,13 +85,15 @@ void Settings::SetTextSize(int percent) {
     CheckComfort();
 }
 
-void Settings::ToggleReducedMotion() {
+void Settings::ToggleComfort(bool Comfort::Choice::*which) {
     GameSound::Click();
     Comfort::Choice c = Comfort::Stored(runtime());
-    c.reducedMotion = !c.reducedMotion;
+    c.*which = !(c.*which);
     Comfort::Save(runtime(), c);
     CheckComfort();
 }
+
+void Settings::ToggleReducedMotion() { ToggleComfort(&Comfort::Choice::reducedMotion); }
 
 void Settings::ToggleFullScreen() {
     GameSound::Click();
@@ -99,21 +101,9 @@ void Settings::ToggleFullScreen() {
     CheckComfort();
 }
 
-void Settings::ToggleHoldToClean() {
-    GameSound::Click();
-    Comfort::Choice c = Comfort::Stored(runtime());
-    c.holdToClean = !c.holdToClean;
-    Comfort::Save(runtime(), c);
-    CheckComfort();
-}
+void Settings::ToggleHoldToClean() { ToggleComfort(&Comfort::Choice::holdToClean); }
 
-void Settings::ToggleBatterySaver() {
-    GameSound::Click();
-    Comfort::Choice c = Comfort::Stored(runtime());
-    c.batterySaver = !c.batterySaver;
-    Comfort::Save(runtime(), c);
-    CheckComfort();
-}
+void Settings::ToggleBatterySaver() { ToggleComfort(&Comfort::Choice::batterySaver); }
 
 void Settings::ToggleRelaxedCare() {
     GameSound::Click();

@@ -7,6 +7,7 @@
 
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "shell/Comfort.h"
 #include "shell/PanelSlide.h"
 
 class Settings : public PanelSlide {
@@ -41,11 +42,14 @@ public:
     // Comfort settings, stored and applied at once on every screen.
     void CheckComfort();  // the buttons show the stored choice
     void SetTextSize(int percent);
-    void ToggleReducedMotion();
+    void ToggleReducedMotion();  // each switch: a click, the flipped choice stored and applied
     void ToggleHoldToClean();
     void ToggleBatterySaver();
     // Relaxed care (core/RelaxedCare.h): on, no fish dies; off, none dies for 13 hours.
     void ToggleRelaxedCare();
     // Full screen or a window, switched at once and used at the next start.
     void ToggleFullScreen();
+
+private:
+    void ToggleComfort(bool Comfort::Choice::*which);
 };
