@@ -17,7 +17,6 @@ namespace engine {
 namespace {
 
 constexpr float kRowSlack = 24;        // middles this close in height share a row
-constexpr float kRingPad = 7;          // the ring stands this far outside its control
 constexpr float kStickDeadZone = 0.2f;  // of the pad's move, below which nothing moves
 
 bool Shown(const GameObject& o) {

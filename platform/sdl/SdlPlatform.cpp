@@ -76,7 +76,7 @@ float X11Dpi(SDL_Window*) { return 0; }
 // desktop is smaller. Where windows are sized in points (Wayland, macOS: SDL_WINDOW_ALLOW_HIGHDPI
 // draws them at the screen's pixels), the scale is the system's business; on X11 a window is
 // sized in pixels, so it is grown here by the screen's dots per inch.
-void WindowSize(SDL_Window* window, int& w, int& h) {
+[[maybe_unused]] void WindowSize(SDL_Window* window, int& w, int& h) {
     float scale = 1;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::string(driver) == "x11") {
