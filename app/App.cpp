@@ -361,6 +361,7 @@ void ConnectWindow(engine::Runtime& rt, platform::SdlPlatform& p) {
     if (!p.HasWindow()) return;
     rt.isFullScreen = [&p] { return p.IsFullScreen(); };
     rt.setFullScreen = [&p](bool on) { p.SetFullScreen(on); };
+    p.onEnterBackground = [&rt] { rt.EnterBackground(); };
 }
 
 bool WindowFrame(engine::Runtime& rt, platform::SdlPlatform& p, double& last) {

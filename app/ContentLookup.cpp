@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+
+#include "engine/files.h"
 
 namespace app {
 
@@ -13,12 +14,10 @@ namespace {
 
 constexpr const char* kCatalogue = "fishes.json";
 
+// Read through the file seam, so a phone's package (assets) counts as a folder too.
 bool HoldsCatalogue(const std::string& dir) {
-    std::error_code ec;
-    const fs::path file = fs::path(dir) / kCatalogue;
-    if (!fs::is_regular_file(file, ec)) return false;
-    std::ifstream in(file, std::ios::binary);
-    return in.good() && in.peek() != std::ifstream::traits_type::eof();
+    const engine::FileRead start = engine::ReadFile((fs::path(dir) / kCatalogue).string(), 1);
+    return start.status != engine::FileRead::Status::Missing && !start.bytes.empty();
 }
 
 }  // namespace

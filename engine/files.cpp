@@ -165,7 +165,13 @@ std::string PicturesFolder(std::string& error) {
     return Made(base / "Tankful", error);
 }
 
-std::vector<std::string> FontFolders() { return {"/usr/share/fonts", "/usr/local/share/fonts"}; }
+std::vector<std::string> FontFolders() {
+#ifdef __ANDROID__
+    return {"fonts"};  // packed into the app's assets beside the content
+#else
+    return {"/usr/share/fonts", "/usr/local/share/fonts"};
+#endif
+}
 
 namespace {
 
@@ -206,12 +212,12 @@ std::string FindFont(const std::string& family, const std::vector<std::string>& 
     if (const FontFinder& finder = InstalledFontFinder()) return finder(fileNames);
     const std::string dirs[] = {"truetype/" + family, "opentype/" + family, "TTF", family};
     const std::vector<std::string> roots = FontFolders();
-    std::error_code ec;
+    // Through the reader: a phone's fonts are assets of its package.
     for (const auto& n : fileNames)
         for (const auto& d : dirs)
             for (const auto& root : roots) {
-                fs::path p = fs::path(root) / d / n;
-                if (fs::is_regular_file(p, ec)) return p.string();
+                const std::string p = (fs::path(root) / d / n).string();
+                if (FileExists(p)) return p;
             }
     for (const auto& n : fileNames)
         for (const auto& p : AllFontFiles())

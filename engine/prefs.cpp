@@ -536,6 +536,10 @@ std::string Prefs::DefaultPath() {
 }
 
 const std::string& Prefs::Path() const { return impl_->path; }
+
+void Prefs::Flush() {
+    if (impl_->db) sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
 const std::string& Prefs::RestoredFrom() const { return impl_->restoredFrom; }
 void Prefs::ForgetRestoredFrom() {
     impl_->restoredFrom.clear();

@@ -52,6 +52,9 @@ public:
     // folder. Throws PrefsError when the folder cannot be found or created.
     static std::string DefaultPath();
     const std::string& Path() const;
+    // Moves what the journal holds into the store's file, as far as no reader holds it back
+    // (before the app may be stopped in the background). Every write is durable without it.
+    void Flush();
     // The backup that replaced a damaged store when it was opened; empty when none did.
     const std::string& RestoredFrom() const;
     // What happened to the store before the player saw it, for the home screen to tell once:

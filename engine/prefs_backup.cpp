@@ -198,8 +198,10 @@ std::optional<std::string> CopyStore(const std::string& from, const std::string&
             if (rc != SQLITE_DONE) {
                 error = sqlite3_errstr(rc);
                 const int primary = rc & 0xff;
+                // What a read-only folder or file gives (no shared memory can be made there, so no
+                // game can be writing); never a busy store, whose file may be mid-checkpoint.
                 sourceFault = primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM ||
-                              primary == SQLITE_BUSY || primary == SQLITE_IOERR;
+                              primary == SQLITE_IOERR;
             } else {
                 error = Exec(dst.db, "PRAGMA journal_mode=DELETE");  // the copy is one file
             }

@@ -247,6 +247,11 @@ void Runtime::LeaveScene() {
     if (leaving) leaving();
 }
 
+void Runtime::EnterBackground() {
+    if (goingToBackground) goingToBackground();
+    if (prefs_) prefs_->Flush();
+}
+
 void Runtime::DoLoadScene(const std::string& name) {
     struct Loading {
         bool& flag;

@@ -173,6 +173,12 @@ public:
     // after it runs.
     std::function<void()> leavingScene;
     void LeaveScene();
+    // The app is going to the background (a phone's home button, another app over it) and may be
+    // stopped there without another word. EnterBackground, called by the program when the
+    // platform says so, runs `goingToBackground` (set by a component of the running scene: the
+    // tank screen takes its thumbnail) and flushes the store.
+    std::function<void()> goingToBackground;
+    void EnterBackground();
 
     // ---- timed calls and routines (used through Component)
     void ScheduleInvoke(Component& c, const std::string& op, float delay);

@@ -1,4 +1,5 @@
-// The daily bonus. Sections: reading the moment · the check · the claim · the panel
+// The daily bonus. Sections: reading the moment · the check · when the next step comes · the
+// claim · the panel
 #include "rewards/DailyBonus.h"
 
 #include <algorithm>
@@ -53,6 +54,9 @@ void DailyBonus::CheckToday() {
 
 void DailyBonus::OpenStep(int n) {
     SetLook(n, DayIcons, true);
+    openStep_ = n;
+    // The steps before it that this streak has claimed.
+    ShowTicks(runtime().prefs().GetInt(Keys::kDClaimed, 0) == 1 ? n : 0);
     // After the ad choice of a first visit, before the guide.
     engine::Ref<engine::GameObject> panel = Panel;
     PanelTurns::Ask(
@@ -117,6 +121,93 @@ void DailyBonus::Daycheck() {
     FreshShowing();
 }
 
+// ---- when the next step comes -----------------------------------------------------------------
+
+std::optional<double> DailyBonus::SecondsToNextClaim(const std::string& saved, bool claimed,
+                                                     const engine::DateTimeFormat& format, int64_t now) {
+    if (saved.empty()) return std::nullopt;
+    const std::optional<engine::DateTime> moment = ReadMoment(saved, format);
+    if (!moment) return std::nullopt;  // the check starts the streak afresh
+    const int64_t m = engine::TickStamp::FromDateTime(*moment);
+    const int64_t d = WholeDays(m, now);
+    auto seconds = [](int64_t ticks) { return static_cast<double>(ticks) / engine::TickStamp::kTicksPerSecond; };
+    if (d >= 1) return std::nullopt;
+    if (d < 0 && m - now > SavedClock::kTrustedLagTicks) {
+        // The check takes such a moment as now: a claimed step comes a day later.
+        if (!claimed) return std::nullopt;
+        return seconds(kTicksPerDay);
+    }
+    // Claimed: the next step a whole day after the moment. Not claimed: the check shows step 0
+    // afresh once the moment is less than a day ahead of the clock.
+    if (claimed) return seconds(m + kTicksPerDay - now);
+    if (d < 0) return seconds(m - kTicksPerDay - now + 1);
+    return std::nullopt;
+}
+
+std::optional<double> DailyBonus::SecondsToNextClaim() const {
+    const engine::Runtime& rt = runtime();
+    if (!rt.HasPrefs()) return std::nullopt;
+    const engine::Prefs& p = rt.prefs();
+    const engine::WallClock& clock = rt.wallClock();
+    return SecondsToNextClaim(p.GetString(Keys::kDayCheckBonus), p.GetInt(Keys::kDClaimed, 0) != 0,
+                              clock.regionalFormat, clock.NowTicks());
+}
+
+void DailyBonus::Update() {
+    const double t = runtime().time.unscaledTime;
+    if (t < nextLook_) return;
+    nextLook_ = t + 1;
+    ShowWhen();
+}
+
+void DailyBonus::ShowWhen() {
+    const std::optional<double> left = SecondsToNextClaim();
+    if (waiting_ && !left) {
+        // The time is up while the panel shows the wait: the step can be claimed now.
+        HideWaitingMarks();
+        CheckToday();
+        if (auto* p = Panel.get()) p->SetActive(true);
+    }
+    const long long minutes = CountdownMinutes(left);
+    if (minutes == shownMinutes_) return;
+    shownMinutes_ = minutes;
+    const std::string line = CountdownLine(left, words);
+    if (auto* t = ButtonWhen.get()) t->text = line;
+    if (auto* t = NextText.get()) {
+        std::string text = nextBonusText;
+        if (auto at = text.find("{when}"); at != std::string::npos) text.replace(at, 6, line);
+        t->text = text;
+    }
+}
+
+void DailyBonus::ShowWaiting() {
+    waiting_ = true;
+    const engine::Prefs& p = runtime().prefs();
+    const bool claimed = p.GetInt(Keys::kDClaimed, 0) != 0;
+    const int last = std::clamp(p.GetInt(Keys::kLastDayCount, 0), 0, 7);
+    const int next = claimed ? std::min(last + 1, 7) : last;
+    ShowTicks(claimed ? std::min(last + 1, next) : 0);
+    for (size_t n = 0; n < DayNextMarks.size(); ++n)
+        if (auto* o = DayNextMarks[n].get()) o->SetActive(static_cast<int>(n) == next);
+    if (auto* h = Hint.get()) h->SetActive(false);
+    if (auto* t = NextText.get()) t->gameObject().SetActive(true);
+    shownMinutes_ = -1;
+    ShowWhen();
+}
+
+void DailyBonus::ShowTicks(int count) {
+    for (size_t n = 0; n < DayTicks.size(); ++n)
+        if (auto* o = DayTicks[n].get()) o->SetActive(static_cast<int>(n) < count);
+}
+
+void DailyBonus::HideWaitingMarks() {
+    waiting_ = false;
+    for (auto& r : DayNextMarks)
+        if (auto* o = r.get()) o->SetActive(false);
+    if (auto* h = Hint.get()) h->SetActive(true);
+    if (auto* t = NextText.get()) t->gameObject().SetActive(false);
+}
+
 // ---- the claim -------------------------------------------------------------------------------
 
 void DailyBonus::ClickCollectBtn(int BtnId) {
@@ -126,6 +217,7 @@ void DailyBonus::ClickCollectBtn(int BtnId) {
         return;
     }
     SetLook(BtnId, DayIcons, false);
+    openStep_ = -1;
     auto& prefs = runtime().prefs();
     const int before = CoinCounter::Balance(runtime());
     {
@@ -143,6 +235,8 @@ void DailyBonus::ClickCollectBtn(int BtnId) {
         s->PlayCue(GameSound::Cue::Claim);
     }
     RefreshAllCoins();
+    shownMinutes_ = -1;
+    ShowWhen();
     // The coins fly out of the step's gift; a week in a row (and every day after) is a party.
     engine::Vec2 from = runtime().input.screen * 0.5f;
     if (auto* icon = DayIcons[static_cast<size_t>(BtnId)].get())
@@ -155,11 +249,19 @@ void DailyBonus::ClickCollectBtn(int BtnId) {
 // ---- the panel -------------------------------------------------------------------------------
 
 void DailyBonus::OpenPanel() {
+    if (SecondsToNextClaim()) {
+        ShowWaiting();
+    } else {
+        HideWaitingMarks();
+        // Due since the check last ran (the home screen stayed open): it runs again.
+        if (openStep_ < 0) CheckToday();
+    }
     if (auto* p = Panel.get()) p->SetActive(true);
     GameSound::Click();
 }
 
 void DailyBonus::ClosePanel() {
+    HideWaitingMarks();
     if (auto* p = Panel.get()) p->SetActive(false);
     GameSound::Click();
 }

@@ -14,6 +14,10 @@
 // - A claim writes "COINS", "DAYCHECKBONUS", "LastDayCount" and "DCLAIMED" in one transaction.
 // - The check runs every time the component is enabled; when a step can be claimed it opens
 //   the panel with that step's button made active.
+// - The home button always says when the next step can be claimed ("Ready!", "in 5 h 12 min"),
+//   by the same rule the check uses; opened when nothing is due, the panel shows the steps
+//   claimed in this streak ticked, the next one marked and the time left, with nothing to claim.
+//   Once the time is up while the screen is open, the check runs again.
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +25,8 @@
 #include "engine/clock.h"
 #include "engine/object.h"
 #include "engine/render.h"
+#include "engine/ui.h"
+#include "rewards/Countdown.h"
 
 class DailyBonus : public engine::Component {
 public:
@@ -35,8 +41,18 @@ public:
     std::vector<engine::SpriteRef> ClaimSpr;
     int ShowCount = 0;  // the step that the next claim records in "LastDayCount"
     int CoinCount = 0;  // the balance written by the last claim
+    // When the next step comes: the home button's line, and in the panel the hint (hidden while
+    // nothing is due) and the line that takes its place.
+    engine::Ref<engine::Text> ButtonWhen;
+    engine::Ref<engine::GameObject> Hint;
+    engine::Ref<engine::Text> NextText;
+    // Per step: the tick of a step claimed in this streak, and the mark of the next step.
+    std::vector<engine::Ref<engine::GameObject>> DayTicks, DayNextMarks;
+    CountdownWords words;
+    std::string nextBonusText;  // "{when}" is filled with the countdown line
 
     void OnEnable() override { CheckToday(); }
+    void Update() override;
 
     // Resets every step to the closed look, then Daycheck().
     void CheckToday();
@@ -55,9 +71,26 @@ public:
     // Whole 24-hour days from `from` to `to`, truncated toward zero (-23 h is 0, -25 h is -1).
     static int64_t WholeDays(int64_t fromTicks, int64_t toTicks);
 
+    // Seconds until the check would open a step, by the rule it decides with; nullopt when it
+    // would open one now. `saved` is "DAYCHECKBONUS", `claimed` whether "DCLAIMED" is set.
+    static std::optional<double> SecondsToNextClaim(const std::string& saved, bool claimed,
+                                                    const engine::DateTimeFormat& format, int64_t nowTicks);
+    std::optional<double> SecondsToNextClaim() const;
+    // Whether the panel shows the streak without a claim (opened when nothing was due).
+    bool Waiting() const { return waiting_; }
+
 private:
     void OpenStep(int n);
+    void ShowWaiting();
+    void HideWaitingMarks();
+    void ShowTicks(int count);  // steps 0 .. count-1 ticked
+    void ShowWhen();
     void FreshShowing();
     std::string NowText() const;
     void SetLook(int index, const std::vector<engine::Ref<engine::GameObject>>& list, bool open);
+
+    int openStep_ = -1;  // the step whose button the check made active, -1 none
+    bool waiting_ = false;
+    double nextLook_ = 0;
+    long long shownMinutes_ = -1;  // what the lines say now, to rebuild them only on a change
 };

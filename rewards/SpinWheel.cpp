@@ -87,11 +87,17 @@ void SpinWheel::Update() {
     if (IsReady()) {
         if (auto* b = button.get()) b->interactable = true;
         if (auto* box = timerBox.get()) box->SetActive(false);
+        if (auto* r = ReadyBox.get(); r && !r->activeSelf()) r->SetActive(true);
         return;
     }
+    if (auto* r = ReadyBox.get(); r && r->activeSelf()) r->SetActive(false);
     SecondRemaining = RemainingSeconds();
     RemainingTime = CountdownText(SecondRemaining);
-    if (auto* t = timer.get()) t->text = RemainingTime;
+    const long long minutes = CountdownMinutes(SecondRemaining);
+    if (minutes != shownMinutes_) {
+        shownMinutes_ = minutes;
+        if (auto* t = timer.get()) t->text = CountdownLine(SecondRemaining, words);
+    }
 }
 
 // ---- the spin --------------------------------------------------------------------------------

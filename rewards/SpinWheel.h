@@ -15,6 +15,9 @@
 //   the wheel by 24 hours at most.
 // - A payout adds the coins and saves its moment in one transaction: a crash pays both or neither.
 // - A spin that has not come to rest when the screen is left writes nothing.
+// - The home button says when the next spin comes the way the daily bonus does: `timer` reads
+//   "in 5 h 12 min" during the cool-down (`RemainingTime` keeps the 05:03:07 form), and the
+//   ready line "Ready!" shows in its place once the wheel is ready.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +25,7 @@
 #include "engine/object.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "rewards/Countdown.h"
 #include "rewards/spinner.h"
 
 class SpinWheel : public engine::Component {
@@ -38,6 +42,8 @@ public:
     float SecondRemaining = 0;
     std::string RemainingTime;
     engine::Ref<engine::ParticleBurst> CoinBurst;
+    engine::Ref<engine::GameObject> ReadyBox;  // "Ready!" under the button while ready
+    CountdownWords words;
 
     void Start() override;
     void Update() override;
@@ -61,4 +67,7 @@ public:
     static std::string CountdownText(float seconds);
     // A segment's object name read as a decimal whole number (an optional sign, then digits).
     static std::optional<int> SegmentValue(const std::string& name);
+
+private:
+    long long shownMinutes_ = -1;  // the minutes `timer` reads now
 };

@@ -91,7 +91,7 @@ void AddTankWarnings(engine::GameObject& canvas, const FishBubbleTexts& texts) {
     });
     engine::Ref<FeedSoon> warnRef(warn);
     Clickable(banner, [warnRef] {
-        if (GameSound* s = GameSound::instance.get()) s->PlayButtonClick();
+        GameSound::Click();
         if (FeedSoon* f = warnRef.get()) f->Dismiss();
     });
     banner.SetActive(false);
@@ -116,6 +116,11 @@ void AddTankWarnings(engine::GameObject& canvas, const FishBubbleTexts& texts) {
     state.wrap = false;
     GameObject& nameBtn = PillButton(rt, "FishBubbleNameBtn", bubble, {104, -108}, {84, 40}, "", texts.nameButton,
                                      GreenStyle(20), nullptr);
+    // No icon: the label has the whole pill, for the longer words of other languages.
+    if (engine::Text* l = nameBtn.GetComponentInChildren<engine::Text>()) {
+        l->GetComponent<engine::UIRect>()->size = {78, 40};
+        l->transform().SetLocalPosition({0, 0, 0});
+    }
     bubble.SetActive(false);
     auto& namer = rt.CreateObject("FishNameBubble").AddComponentWith<FishNameBubble>([&](FishNameBubble& b) {
         b.Bubble = bubble;

@@ -442,7 +442,7 @@ void BuildHomeScene(engine::Runtime& rt) {
     StoreButton<RateUSManager>(rt, canvas, "RateUSManager", {1200, 630}, "art/ui/star.svg", set.Text("rateUs"),
                                set.rateUsUrl, Edge::kBottomRight);
     // The daily bonus and the prize wheel: their buttons in the left column, their panels above.
-    AddRewardPanels(rt, canvas, {{75, 200}, {75, 334}, 92, Edge::kTopLeft});
+    AddRewardPanels(rt, canvas, {{75, 200}, {75, 360}, 92, Edge::kTopLeft});
 
     // The hub's buttons (coin balance, video offers, fun facts) and the settings.
     const HomeHubSettings hub = HomeHubSettings::Load();

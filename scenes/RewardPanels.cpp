@@ -73,19 +73,30 @@ std::function<void()> Call(C& c, void (C::*op)()) {
 
 // ---- the daily-bonus panel -------------------------------------------------------------------
 
-DailyBonus& BuildBonus(Runtime& rt, GameObject& root, const RewardTables& tables) {
+DailyBonus& BuildBonus(Runtime& rt, GameObject& root, const RewardTables& tables, engine::Text& buttonWhen,
+                       const CountdownWords& words) {
     GameObject* card = nullptr;
     GameObject& panel = ModalCard(rt, root, "DailyBonusPanel", {1040, 640}, card);
     Title(rt, "DailyBonusTitle", *card, {0, -262}, {600, 64}, tables.Text("bonusTitle"), 46);
-    Label(rt, "DailyBonusHint", *card, {0, -212}, {800, 40},
-          tables.Text("bonusHint"), 24, engine::Text::Font::Body,
-          Palette::kSoftText);
+    engine::Text& hint = Label(rt, "DailyBonusHint", *card, {0, -212}, {800, 40},
+                               tables.Text("bonusHint"), 24,
+                               engine::Text::Font::Body, Palette::kSoftText);
+    // In the hint's place while nothing is due.
+    engine::Text& next = Label(rt, "DailyBonusNext", *card, {0, -212}, {800, 40}, "", 28, engine::Text::Font::Title,
+                               Palette::kCoin);
+    next.gameObject().SetActive(false);
+    const std::string nextWord = tables.Text("nextStep");
     CoinPill(rt, "DailyBonusCoins", *card, {-400, -262});
     GameObject& close =
         RoundButton(rt, "CloseBonusPanel", *card, {470, -270}, 72, "art/ui/close.svg", "", RedStyle(36), nullptr);
 
     DailyBonus& bonus = root.AddComponentWith<DailyBonus>([&](DailyBonus& b) {
         b.Panel = panel;
+        b.Hint = hint.gameObject();
+        b.NextText = next;
+        b.ButtonWhen = buttonWhen;
+        b.words = words;
+        b.nextBonusText = tables.Text("nextBonus");
         b.ClaimSpr = {engine::SpriteLibrary::Load("art/ui/bonus_closed.svg"),
                       engine::SpriteLibrary::Load("art/ui/bonus_open.svg")};
         for (size_t i = 0; i < b.CollectRewardValue.size(); ++i)
@@ -105,8 +116,23 @@ DailyBonus& BuildBonus(Runtime& rt, GameObject& root, const RewardTables& tables
                   "<b>" + std::to_string(b.CollectRewardValue[static_cast<size_t>(n)]) + "</b>", 30,
                   engine::Text::Font::Title, Palette::kCoin)
                 .outline = true;
+            // A step of this streak already claimed, and the one that comes next.
+            GameObject& tick = Ui(rt, "DayTick" + id, day, {62, -40}, {48, 48});
+            auto& tickPic = tick.AddComponent<engine::Image>();
+            tickPic.sprite = engine::SpriteLibrary::Load("art/ui/care_fed.svg");
+            tickPic.raycastTarget = false;
+            tick.SetActive(false);
+            GameObject& mark = Ui(rt, "DayNext" + id, day, {0, 0}, {200, 220});
+            Face(mark, Style(0xFFD25A, 0xFFB020, 0xFFB020, 24, 6, false)).raycastTarget = false;
+            mark.GetComponent<engine::Image>()->color = Color{1, 1, 1, 0.35f};
+            engine::Text& nextLabel = Label(rt, "DayNextLabel" + id, mark, {0, 20}, {180, 40}, "<b>" + nextWord + "</b>",
+                                            28, engine::Text::Font::Title, Palette::kCoin);
+            nextLabel.outline = true;
+            mark.SetActive(false);
             b.DayIcons.emplace_back(day);
             b.ClaimBtn.emplace_back(day);
+            b.DayTicks.emplace_back(tick);
+            b.DayNextMarks.emplace_back(mark);
         }
     });
     Ref<DailyBonus> self(bonus);
@@ -147,7 +173,7 @@ void Segment(Runtime& rt, GameObject& wheel, const std::string& coins, int i, in
 }
 
 SpinWheel& BuildWheel(Runtime& rt, GameObject& root, const RewardTables& tables, engine::Button& openButton,
-                      GameObject& timerBox, engine::Text& timer) {
+                      GameObject& timerBox, engine::Text& timer, GameObject& readyBox, const CountdownWords& words) {
     GameObject* card = nullptr;
     GameObject& panel = ModalCard(rt, root, "WheelPanel", {1040, 660}, card);
     const Vec2 wheelAt{-220, 24};
@@ -209,6 +235,8 @@ SpinWheel& BuildWheel(Runtime& rt, GameObject& root, const RewardTables& tables,
         w.timerBox = timerBox;
         w.Panel = panel;
         w.CoinBurst = burst;
+        w.ReadyBox = readyBox;
+        w.words = words;
     });
     spinBtn.GetComponent<engine::Button>()->AddListener(Call(wheel, &SpinWheel::Spin));
     FadeWhenLocked(spinBtn);
@@ -235,20 +263,37 @@ RewardPanels AddRewardPanels(Runtime& rt, GameObject& canvas, const RewardButton
     auto& wheelButton = *wheelBtn.GetComponent<engine::Button>();
     wheelButton.interactable = false;
     FadeWhenLocked(wheelBtn);
-    // Over the button's caption: during the cool-down the countdown is what the button says.
-    GameObject& timerBox = Ui(rt, "timerBox", canvas, {at.wheel.x, at.wheel.y + at.size / 2 + 14}, {150, 40});
-    for (GameObject* o : {&bonusBtn, &wheelBtn, &timerBox}) Anchor(*o, at.edge);
-    Face(timerBox, Style(0x0B3A4D, 0x05202B, 0x05202B, 21, 2, false)).raycastTarget = false;
-    engine::Text& timer = Label(rt, "timer", timerBox, {0, 0}, {144, 38}, "", 26, engine::Text::Font::Title,
-                                Palette::kCoin);
+    // Under each button's caption, when its next reward comes: "Ready!" or "in 5 h 12 min". The
+    // wheel's countdown is its timer box; its ready line takes the box's place.
+    CountdownWords words;
+    words.ready = tables.Text("ready");
+    words.hoursMinutes = tables.Text("inHoursMinutes");
+    words.hours = tables.Text("inHours");
+    words.minutes = tables.Text("inMinutes");
+    auto whenBox = [&](const std::string& name, const std::string& textName, Vec2 button) -> engine::Text& {
+        GameObject& box = Ui(rt, name, canvas, {button.x, button.y + at.size / 2 + 44}, {138, 30});
+        Anchor(box, at.edge);
+        Face(box, Style(0x0B3A4D, 0x05202B, 0x05202B, 15, 2, false)).raycastTarget = false;
+        engine::Text& t = Label(rt, textName, box, {0, 0}, {134, 30}, "", 17, engine::Text::Font::Title, Palette::kCoin);
+        t.wrap = false;
+        return t;
+    };
+    engine::Text& bonusWhen = whenBox("BonusWhenBox", "BonusWhen", at.bonus);
+    engine::Text& timer = whenBox("timerBox", "timer", at.wheel);
+    GameObject& timerBox = *timer.transform().parent();
+    engine::Text& ready = whenBox("WheelReadyBox", "WheelReady", at.wheel);
+    ready.text = words.ready;
+    GameObject& readyBox = *ready.transform().parent();
+    readyBox.SetActive(false);
+    for (GameObject* o : {&bonusBtn, &wheelBtn}) Anchor(*o, at.edge);
 
     GameObject& root = rt.CreateObject("RewardPanels");
     auto* below = canvas.GetComponent<engine::Canvas>();
     root.AddComponent<engine::Canvas>().sortingOrder = (below ? below->sortingOrder : 0) + 40;
 
     RewardPanels out;
-    out.wheel = &BuildWheel(rt, root, tables, wheelButton, timerBox, timer);
-    out.bonus = &BuildBonus(rt, root, tables);
+    out.wheel = &BuildWheel(rt, root, tables, wheelButton, timerBox, timer, readyBox, words);
+    out.bonus = &BuildBonus(rt, root, tables, bonusWhen, words);
     bonusBtn.GetComponent<engine::Button>()->AddListener(Call(*out.bonus, &DailyBonus::OpenPanel));
     wheelButton.AddListener(Call(*out.wheel, &SpinWheel::OpenPanel));
     return out;

@@ -14,7 +14,6 @@
 #include "scenes/CareSetup.h"
 #include "shell/Comfort.h"
 #include "shell/GameSound.h"
-#include "shell/MiddleMark.h"
 #include "shell/MusicStream.h"
 #include "shell/SettingBtn.h"
 #include "shell/Settings.h"
@@ -108,25 +107,12 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     auto* below = canvas.GetComponent<engine::Canvas>();
     root.AddComponent<engine::Canvas>().sortingOrder = (below ? below->sortingOrder : 0) + 50;
 
-    GameObject& pos0 = rt.CreateObject("Pos0", &root);
-    pos0.transform().SetPosition(Vec3(640, -360, 0));  // above the screen (the panel's height set below)
-    GameObject& pos1 = rt.CreateObject("Pos1", &root);
-    pos1.transform().SetPosition(Vec3(640, 360, 0));
-
-    GameObject& block = Backdrop(rt, "BlockBG", root, 0.5f);
-    block.transform().SetPosition(Vec3(640, 360, 0));
-    block.SetActive(false);
-
     // Two columns: the volumes on the left, the comfort settings on the right. The consent entry
-    // is only offered where a consent panel exists to open.
+    // is only offered where a consent panel exists to open. It waits just above the screen.
     const bool consent = static_cast<bool>(Settings::openConsentPanel);
     const float h = consent ? 660 : 580, top = -h / 2;
-    pos0.transform().SetPosition(Vec3(640, -h / 2 - 30, 0));
-    GameObject& panel = Ui(rt, "Panel", root, {0, 0}, {1080, h});
-    Anchor(panel, Edge::kTop);  // it slides in from above the real screen, on any screen shape
-    pos1.AddComponent<MiddleMark>().Panel = panel;  // and is shown in the middle of it
-    panel.transform().SetPosition(pos0.transform().position());
-    Face(panel, PanelStyle(34));
+    const SlidingParts parts = SlidingPanel(rt, root, Edge::kTop, Vec3(640, -h / 2 - 30, 0), {1080, h}, 0.5f, 34);
+    GameObject& panel = parts.panel;
     Title(rt, "Title", panel, {0, top + 60}, {400, 64}, content::Text("settings.json", "title"), 42);
     Label(rt, "MusicLabel", panel, {-410, top + 170}, {170, 64}, "<b>" + content::Text("settings.json", "music") + "</b>", 30, engine::Text::Font::Title,
           Palette::kText, engine::Text::Align::Left);
@@ -193,8 +179,9 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     adsButton.SetActive(consent);
 
     // The language: the one spoken now on a button that opens the list of all of them.
-    Label(rt, "LanguageLabel", panel, {-410, top + 480}, {170, 64}, "<b>" + content::Text("settings.json", "language") + "</b>",
-          30, engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left);
+    Label(rt, "LanguageLabel", panel, {-400, top + 480}, {190, 64}, "<b>" + content::Text("settings.json", "language") + "</b>",
+          30, engine::Text::Font::Title, Palette::kText, engine::Text::Align::Left)
+        .minSize = 18;
     std::string spoken = "English";
     for (const engine::Language& l : engine::Texts::Known())
         if (l.code == rt.texts().language()) spoken = l.name;
@@ -242,9 +229,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     Ref<engine::Text> motionSwitch(motionText), holdSwitch(holdText), saverSwitch(saverText), fullSwitch(fullText),
         relaxedSwitch(relaxedText);
     auto& settings = root.AddComponentWith<Settings>([&](Settings& s) {
-        s.BlockBG = block;
-        s.Panel = panel;
-        s.Pos = {Ref<GameObject>(pos0), Ref<GameObject>(pos1)};
+        parts.Wire(s);
         s.sliders = {Ref<engine::Slider>(music), Ref<engine::Slider>(sfx)};
         s.TextSizeButtons = sizeButtons;
         s.ReducedMotionSwitch = motionSwitch;

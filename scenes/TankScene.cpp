@@ -783,7 +783,7 @@ void BuildFishNaming(engine::Runtime& rt, GameObject& canvas, const TankScreenSe
     engine::Ref<FishNaming> ref(naming);
     engine::Ref<GameObject> board(keyboard);
     RoundButton(rt, "CloseFishNaming", card, {318, -78}, 64, "art/ui/close.svg", "", RedStyle(32), [ref] {
-        if (GameSound* gs = GameSound::instance.get()) gs->PlayButtonClick();
+        GameSound::Click();
         if (FishNaming* n = ref.get()) n->Close();
     });
     field.gameObject().GetComponent<engine::Button>()->AddListener([board] {

@@ -243,7 +243,7 @@ struct MoodStyle {
 const MoodStyle kStyles[3] = {
     {72, 78, {60, 65, 62, 58}, 0.9, 0.85, 0.85, 0.75, 0.35, 0.2, false, 0.69},
     {64, 70, {62, 57, 60, 64}, 0.9, 0.7, 0.9, 0.6, 0.45, 0.3, false, 0.70},
-    {52, 56, {63, 56, 61, 58}, 1.0, 0.35, 0.35, 0.35, 0.6, 0.5, true, 0.855},
+    {52, 56, {63, 56, 61, 58}, 1.0, 0.35, 0.35, 0.35, 0.6, 0.5, true, 0.76},
 };
 
 // Chord roots as scale steps, four chords a section: the calm, familiar turns of pop ballads

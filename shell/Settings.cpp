@@ -9,18 +9,10 @@
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "shell/Comfort.h"
-#include "shell/ExtensionMethods.h"
 #include "shell/GameSound.h"
 
 engine::Ref<Settings> Settings::instance;
 std::function<bool()> Settings::openConsentPanel;
-
-namespace {
-constexpr float kSlideSeconds = 0.5f;
-constexpr float kCloseBgDelay = 0.3f;
-}  // namespace
-
-Settings::Settings() { RegisterOperation("closeBG", [this] { closeBG(); }); }
 
 void Settings::Awake() { instance = this; }
 
@@ -33,21 +25,12 @@ void Settings::Start() {
 void Settings::OpenSettingPanel() {
     CheckSound();
     CheckComfort();
-    if (PanelIn) return;
-    PanelIn = true;
-    if (auto* bg = BlockBG.get()) bg->SetActive(true);
-    if (Panel && Pos[0] && Pos[1]) ExtensionMethods::MoveToSpring(*Panel, *Pos[0], *Pos[1], kSlideSeconds);
+    SlideIn();
 }
 
 void Settings::CloseSettingPanel() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
-    if (Panel && Pos[0] && Pos[1]) ExtensionMethods::MoveToSpring(*Panel, *Pos[1], *Pos[0], kSlideSeconds);
-    Invoke("closeBG", kCloseBgDelay);
-}
-
-void Settings::closeBG() {
-    PanelIn = false;
-    if (auto* bg = BlockBG.get()) bg->SetActive(false);
+    GameSound::Click();
+    SlideOut();
 }
 
 void Settings::CheckSound() {
@@ -95,45 +78,35 @@ void Settings::CheckComfort() {
 }
 
 void Settings::SetTextSize(int percent) {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     Comfort::Choice c = Comfort::Stored(runtime());
     c.textSize = percent;
     Comfort::Save(runtime(), c);
     CheckComfort();
 }
 
-void Settings::ToggleReducedMotion() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+void Settings::ToggleComfort(bool Comfort::Choice::*which) {
+    GameSound::Click();
     Comfort::Choice c = Comfort::Stored(runtime());
-    c.reducedMotion = !c.reducedMotion;
+    c.*which = !(c.*which);
     Comfort::Save(runtime(), c);
     CheckComfort();
 }
 
+void Settings::ToggleReducedMotion() { ToggleComfort(&Comfort::Choice::reducedMotion); }
+
 void Settings::ToggleFullScreen() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     WindowMode::Toggle(runtime());
     CheckComfort();
 }
 
-void Settings::ToggleHoldToClean() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
-    Comfort::Choice c = Comfort::Stored(runtime());
-    c.holdToClean = !c.holdToClean;
-    Comfort::Save(runtime(), c);
-    CheckComfort();
-}
+void Settings::ToggleHoldToClean() { ToggleComfort(&Comfort::Choice::holdToClean); }
 
-void Settings::ToggleBatterySaver() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
-    Comfort::Choice c = Comfort::Stored(runtime());
-    c.batterySaver = !c.batterySaver;
-    Comfort::Save(runtime(), c);
-    CheckComfort();
-}
+void Settings::ToggleBatterySaver() { ToggleComfort(&Comfort::Choice::batterySaver); }
 
 void Settings::ToggleRelaxedCare() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
+    GameSound::Click();
     engine::Runtime& rt = runtime();
     if (!rt.HasPrefs()) return;
     RelaxedCare::Set(rt.prefs(), rt.wallClock(), !RelaxedCare::Read(rt.prefs()).on);

@@ -7,16 +7,14 @@
 
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "shell/Comfort.h"
+#include "shell/PanelSlide.h"
 
-class Settings : public engine::Component {
+class Settings : public PanelSlide {
 public:
     static engine::Ref<Settings> instance;
 
-    engine::Ref<engine::GameObject> BlockBG;
-    engine::Ref<engine::GameObject> Panel;
-    std::array<engine::Ref<engine::GameObject>, 2> Pos;  // 0 hidden place, 1 shown place
     std::array<engine::Ref<engine::Slider>, 2> sliders;  // 0 music, 1 effects; 0..1
-    bool PanelIn = false;
     float BgmVol = 1, SfxVol = 1;
     // The comfort settings: one button per text size (100, 125, 150 %), and the on/off switches
     // of reduced motion, hold to clean, the battery saver and relaxed care (their labels read "On"
@@ -30,7 +28,6 @@ public:
     // this one (not below it), so whoever builds both wires it here; empty: no consent panel.
     static std::function<bool()> openConsentPanel;
 
-    Settings();
     void Awake() override;
     void Start() override;  // after a change of language the panel is up again at once
 
@@ -38,7 +35,6 @@ public:
     void OpenSettingPanel();
     // Plays the click and slides out; the background goes 0.3 s later ("closeBG").
     void CloseSettingPanel();
-    void closeBG();
     void CheckSound();
     void AdjustSound(engine::Slider& slider);  // the music slider moved
     void AdjustSfx(engine::Slider& slider);    // the effects slider moved
@@ -46,11 +42,14 @@ public:
     // Comfort settings, stored and applied at once on every screen.
     void CheckComfort();  // the buttons show the stored choice
     void SetTextSize(int percent);
-    void ToggleReducedMotion();
+    void ToggleReducedMotion();  // each switch: a click, the flipped choice stored and applied
     void ToggleHoldToClean();
     void ToggleBatterySaver();
     // Relaxed care (core/RelaxedCare.h): on, no fish dies; off, none dies for 13 hours.
     void ToggleRelaxedCare();
     // Full screen or a window, switched at once and used at the next start.
     void ToggleFullScreen();
+
+private:
+    void ToggleComfort(bool Comfort::Choice::*which);
 };

@@ -9,12 +9,6 @@
 #include "tank_screen/FishNameBubble.h"
 #include "tank_screen/FishTankManager.h"
 
-namespace {
-void Click() {
-    if (auto* gs = GameSound::instance.get()) gs->PlayButtonClick();
-}
-}  // namespace
-
 void FishNaming::Start() {
     manager_ = runtime().FindObjectOfType<FishTankManager>();
     if (!fish_)
@@ -32,7 +26,7 @@ void FishNaming::Open(engine::GameObject& fish) {
     if (!f || f->MyUniqueID.empty() || !m) return;
     manager_ = m;
     fish_ = fish;
-    Click();
+    GameSound::Click();
     if (engine::InputField* field = NameField.get())
         field->SetText(FishNames::Read(runtime().prefs(), m->FishTankName, f->MyUniqueID));
     if (engine::Text* t = Message.get()) t->text.clear();

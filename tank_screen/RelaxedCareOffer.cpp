@@ -33,7 +33,7 @@ void RelaxedCareOffer::PanelCameUp() {
 }
 
 void RelaxedCareOffer::TurnOn() {
-    if (auto* s = GameSound::instance.get()) s->PlayButtonClick();
+    GameSound::Click();
     engine::Runtime& rt = runtime();
     if (!rt.HasPrefs()) return;
     RelaxedCare::Set(rt.prefs(), rt.wallClock(), true);

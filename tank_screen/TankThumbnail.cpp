@@ -11,6 +11,10 @@ void TankThumbnail::Start() {
     runtime().leavingScene = [self] {
         if (TankThumbnail* t = self.get()) t->Take();
     };
+    // A phone may stop the game in the background: the list shows the tank as it was left.
+    runtime().goingToBackground = [self] {
+        if (TankThumbnail* t = self.get()) t->Take();
+    };
 }
 
 bool TankThumbnail::Take() {

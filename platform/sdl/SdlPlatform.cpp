@@ -406,6 +406,12 @@ bool SdlPlatform::PollEvents(engine::Input& input) {
             painter_ = std::make_unique<Painter>(renderer_);
             continue;
         }
+        if (e.type == SDL_APP_WILLENTERBACKGROUND && onEnterBackground) onEnterBackground();
+        if (e.type == SDL_APP_LOWMEMORY) {
+            engine::Log::Line("The system is short of memory: the drawn pictures are let go");
+            painter_ = std::make_unique<Painter>(renderer_);
+            continue;
+        }
         if (e.type == SDL_RENDER_TARGETS_RESET) {
             if (painter_) painter_->TargetsLost();
             continue;

@@ -10,6 +10,7 @@
 //     platform->AttachAudio(rt.audio());       // before the first frame
 //     while (platform->PollEvents(rt.input)) { rt.Step(dt); platform->Render(rt); }
 //     platform->DetachAudio();                 // before the runtime goes
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,7 +52,11 @@ public:
     // Window: turns pending events into input; false once the player closed the window (or the
     // system asked to quit). Offscreen: always true, the input left as the caller filled it.
     // Both: input.screen is the screen's logical size (it follows a resized window).
+    // A phone's word that the app goes to the background calls `onEnterBackground` from here,
+    // before the app may be stopped; a word that memory is short drops the drawn pictures,
+    // which are made again as they are drawn.
     bool PollEvents(engine::Input& input) override;
+    std::function<void()> onEnterBackground;
     // Window: draws the frame and shows it (paced by vsync when the driver offers it).
     // Offscreen: nothing, so long scripted waits stay fast; see DrawOffscreen.
     void Render(engine::Runtime& rt) override;

@@ -96,8 +96,8 @@ TEST_F(PadPlay, TheDpadWalksHomeAndAPressesWhatTheRingIsOn) {
     // Tab goes through every control in reading order (rows from the top, each from the left),
     // and Shift+Tab comes back.
     const std::vector<Component*> order = h.rt().events().Focusables();
-    const std::vector<std::string> want{"SettingBtn", "OpenBonusPanel", "OpenStore", "button", "OpenWheelPanel",
-                                        "OpenFunFacts", "MoreGamesClick", "RateUSManager"};
+    const std::vector<std::string> want{"SettingBtn", "OpenBonusPanel", "OpenStore", "button", "OpenFunFacts",
+                                        "OpenWheelPanel", "MoreGamesClick", "RateUSManager"};
     std::vector<std::string> names;
     for (Component* c : order) names.push_back(c->gameObject().name);
     EXPECT_EQ(names, want);

@@ -209,3 +209,69 @@ TEST_F(DailyBonusTest, TheClaimIsWrittenInTheRegionalFormatOfTheDevice) {
     s.VisitAfter(24.5);
     EXPECT_EQ(s.OpenStep(), 1);
 }
+
+// The home button's line is made by the same rule as the check: it reads "Ready!" exactly when a
+// visit opens a step.
+TEST_F(DailyBonusTest, TheButtonSaysWhenTheNextStepComesByTheRuleTheCheckUses) {
+    struct Case {
+        const char* name;
+        double hoursAfterClaim;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"FiveHoursLater", 5.2, "in 18 h 48 min"},
+        {"AMinuteBefore", 24 - 1 / 60.0, "in 1 min"},
+        {"HalfAMinuteBefore", 24 - 0.5 / 3600, "in 1 min"},
+        {"AtTheMoment", 24, "Ready!"},
+        {"AMinuteAfter", 24 + 1 / 60.0, "Ready!"},
+        {"TwoDaysLater", 49, "Ready!"},
+        {"ClockSetBack30Hours", -30, "in 54 h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.prefs().DeleteKey(Keys::kDayCheckBonus);
+        h.prefs().DeleteKey(Keys::kDClaimed);
+        s.Enter();
+        ASSERT_EQ(s.OpenStep(), 0);
+        s.TapStep(0);
+        EXPECT_EQ(s.TextOf("BonusWhen").text, "in 24 h") << "said at once after the claim";
+        s.VisitAfter(c.hoursAfterClaim);
+        EXPECT_EQ(s.TextOf("BonusWhen").text, c.line);
+        EXPECT_EQ(s.BonusOpen(), std::string(c.line) == "Ready!");
+        h.AdvanceClock(-c.hoursAfterClaim * 3600);
+    }
+}
+
+TEST_F(DailyBonusTest, OpenedWhenNothingIsDueThePanelShowsTheStreakAndTheWaitWithNoClaim) {
+    s.Enter();
+    for (int day = 0; day < 3; ++day) {
+        if (day > 0) s.VisitAfter(24.5);
+        s.TapStep(day);
+    }
+    s.VisitAfter(5);
+    ASSERT_FALSE(s.BonusOpen()) << "nothing due: it does not open by itself";
+    s.TapObject("OpenBonusPanel");
+    ASSERT_TRUE(s.BonusOpen());
+    EXPECT_TRUE(s.Bonus().Waiting());
+    EXPECT_EQ(s.OpenStep(), -1) << "nothing to claim";
+    for (int n = 0; n < 8; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(s.Find("DayTick" + std::to_string(n)).activeSelf(), n <= 2);
+        EXPECT_EQ(s.Find("DayNext" + std::to_string(n)).activeSelf(), n == 3);
+    }
+    EXPECT_EQ(s.TextOf("DailyBonusNext").text, "Next bonus in 19 h");
+    EXPECT_FALSE(s.Find("DailyBonusHint").activeSelf());
+    const int coins = s.Coins();
+    s.TapStep(3);
+    EXPECT_EQ(s.Coins(), coins);
+
+    // The time runs out while the panel is open: step 3 can be claimed there and then.
+    h.AdvanceClock(19 * 3600.0);
+    h.Seconds(1.1f);
+    EXPECT_FALSE(s.Bonus().Waiting());
+    EXPECT_EQ(s.OpenStep(), 3);
+    EXPECT_FALSE(s.Find("DayNext3").activeSelf());
+    EXPECT_TRUE(s.Find("DayTick2").activeSelf()) << "the claimed steps stay ticked";
+    s.TapStep(3);
+    EXPECT_EQ(s.Coins(), coins + 100);
+}

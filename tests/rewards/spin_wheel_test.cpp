@@ -31,7 +31,9 @@ protected:
     float Angle() { return Body().transform().localEulerAngles().z; }
     bool ButtonUsable() { return s.Wheel().button->interactable; }
     bool TimerShown() { return s.Wheel().timerBox->activeSelf(); }
-    std::string Timer() { return s.Wheel().timer->text; }
+    // The countdown as the wheel keeps it (05:03:07); its label says it in words.
+    std::string Timer() { return s.Wheel().RemainingTime; }
+    std::string TimerLabel() { return s.Wheel().timer->text; }
     bool Saved() { return h.prefs().Has(Keys::kSpinWheel); }
 
     // Opens the panel through its home-screen button and lets the new wheel settle.
@@ -235,10 +237,14 @@ TEST_F(SpinWheelTest, TheWheelIsReadyAgain24HoursAfterAPayout) {
     s.VisitAfter(23 - 2.0 / 3600);
     EXPECT_FALSE(ButtonUsable());
     EXPECT_EQ(Timer(), "00:00:02");
+    EXPECT_EQ(TimerLabel(), "in 1 min") << "rounded up: never later than it says";
+    EXPECT_FALSE(s.Find("WheelReadyBox").activeSelf());
     h.AdvanceClock(2.5);
     h.Frames(1);
     EXPECT_TRUE(ButtonUsable());
     EXPECT_FALSE(TimerShown());
+    EXPECT_TRUE(s.Find("WheelReadyBox").activeSelf());
+    EXPECT_EQ(s.TextOf("WheelReady").text, "Ready!");
 }
 
 struct Stored {

@@ -13,7 +13,9 @@
 
 #include "core/CommonVars.h"
 #include "core/SavedKeys.h"
+#include "engine/files.h"
 #include "engine/runtime.h"
+#include "engine/texts.h"
 #include "engine/text_fit.h"
 #include "engine/ui.h"
 #include "scenes/AllScenes.h"
@@ -106,6 +108,7 @@ bool Overlap(const Rect2& a, const Rect2& b, float margin) {
 struct Case {
     float scale;
     bool longer;
+    const char* language = "en";
 };
 
 class LabelFit : public ::testing::TestWithParam<Case> {
@@ -183,6 +186,7 @@ protected:
         for (const auto& f : faults) all << "\n  " << f;
         EXPECT_TRUE(faults.empty()) << faults.size() << " of " << labels << " labels do not fit at "
                                     << GetParam().scale * 100 << " %" << (GetParam().longer ? " (40 % longer)" : "")
+                                    << " in " << GetParam().language
                                     << ":" << all.str();
     }
 };
@@ -191,6 +195,7 @@ TEST_P(LabelFit, EveryLabelOfEveryScreenKeepsInsideItsBox) {
     engine::Comfort comfort;
     comfort.textScale = GetParam().scale;
     h.rt().SetComfort(comfort);
+    h.rt().texts().SetLanguage(GetParam().language, engine::ContentFile("lang"));
     Run(scenes::kSplashScene);
     // A first visit: the consent choice, the daily bonus and the guide are all up.
     Run(scenes::kHomeScene);
@@ -211,10 +216,14 @@ TEST_P(LabelFit, EveryLabelOfEveryScreenKeepsInsideItsBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LabelFit,
-                         ::testing::Values(Case{1.0f, false}, Case{1.25f, false}, Case{1.5f, false}, Case{1.5f, true}),
+                         ::testing::Values(Case{1.0f, false}, Case{1.25f, false}, Case{1.5f, false}, Case{1.5f, true},
+                                           Case{1.5f, false, "de"}, Case{1.5f, false, "fr"}, Case{1.5f, false, "es"},
+                                           Case{1.5f, false, "pt_BR"}, Case{1.5f, false, "it"}, Case{1.5f, false, "nl"},
+                                           Case{1.5f, false, "pl"}, Case{1.5f, false, "ru"}, Case{1.0f, false, "pseudo"}),
                          [](const ::testing::TestParamInfo<Case>& i) {
                              return "At" + std::to_string(static_cast<int>(i.param.scale * 100)) +
-                                    (i.param.longer ? "Longer" : "");
+                                    (i.param.longer ? "Longer" : "") +
+                                    (std::string(i.param.language) == "en" ? "" : std::string("In_") + i.param.language);
                          });
 
 }  // namespace

@@ -5,8 +5,9 @@
 // second tab of the same profile is refused until the first closes; then the browser is closed
 // and started again on the same profile in a desktop-shaped, mouse tab, and the fish is still
 // there. Screenshots of each step are written to the shots folder and checked to be real pictures.
-// On the way, under the browser's autoplay rule: sound starts with the first touches; the page is
-// installable and plays with the server stopped; a 40 px notch moves the controls clear of it;
+// On the way, under the browser's autoplay rule: sound starts with the first touches and stops
+// while the tab is hidden; the page is installable and plays with the server stopped; a 40 px
+// notch moves the controls clear of it;
 // the back gesture opens the exit panel and Quit goes back to the splash screen; ten purchases
 // each followed by a reload 50 ms later are all kept; a page opened as a file says to serve it;
 // without WebGL the page at 2.625 device pixels per CSS pixel looks as it does with WebGL; and a
@@ -161,6 +162,14 @@ try {
   await toTank(phone);
   await phone.until('Module.audioState() === "running"', 5000, 'sound after the first touches');
   check(true, 'the first touches start the sound');
+  const other = await browser.newPage();
+  await browser.send('Target.activateTarget', { targetId: other.targetId });
+  await phone.until('document.visibilityState === "hidden" && Module.audioState() === "suspended"', 5000,
+    'the sound to stop in a hidden tab');
+  await browser.send('Target.closeTarget', { targetId: other.targetId });
+  await browser.send('Target.activateTarget', { targetId: phone.targetId });
+  await phone.until('Module.audioState() === "running"', 5000, 'the sound to come back when the tab is shown');
+  check(true, 'a hidden tab is silent, and its sound comes back when it is shown');
   check((await savedFish(phone)).length === 0, 'a new player has no fish');
   await tapObject(phone, 'OpenFishPanel');
   expectRealPicture(await phone.screenshot(), 'phone_02_fish_shop.png');
@@ -188,6 +197,8 @@ try {
   await phone.reload();
   await phone.until('window.tankfulFirstFrameMs', 60000, 'the first frame with the server stopped');
   check(JSON.stringify(await savedFish(phone)) === JSON.stringify(bought), 'with the server stopped the page loads, with the fish');
+  await phone.until('Module.FS.analyzePath("/content/art/sand/sand7.svg").exists', 10000, 'the sands fetched after the first frame');
+  check(true, 'the sands, fetched after the first frame, are kept for offline play too');
   await toTank(phone);
   await sleep(1000);
   expectRealPicture(await phone.screenshot(), 'phone_05_offline_tank.png');

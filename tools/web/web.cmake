@@ -33,7 +33,8 @@ foreach(t nlohmann_json::nlohmann_json glm::glm)
 endforeach()
 add_library(Threads::Threads INTERFACE IMPORTED)
 
-# Writes the static site: index.html, tankful.js, tankful.wasm, tankful.data, the manifest and its
+# Writes the static site: index.html, tankful.js, tankful.wasm, tankful.data (and tankful-sands.data
+# with its loader, fetched later), the manifest and its
 # icons, the service worker (sw.js) and each file's pre-compressed twins.
 function(tankful_web_site target)
   set(web ${CMAKE_SOURCE_DIR}/tools/web)
@@ -56,6 +57,18 @@ function(tankful_web_site target)
   foreach(p ${packed})
     list(APPEND opts "SHELL:--preload-file ${p}")
   endforeach()
+  # The sands (a third of the content, and only the tank screen shows them) come in a package of
+  # their own, which the page fetches once the first frame is shown (index.html).
+  set(later ${CMAKE_SOURCE_DIR}/content/art/sand)
+  list(APPEND opts "SHELL:--exclude-file ${later}")
+  file(GLOB later_files CONFIGURE_DEPENDS ${later}/*)
+  add_custom_command(OUTPUT ${site}/tankful-sands.data ${site}/tankful-sands.js
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+    COMMAND python3 ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py ${site}/tankful-sands.data
+            --preload ${later}@/content/art/sand --js-output=${site}/tankful-sands.js
+    DEPENDS ${later_files} VERBATIM)
+  add_custom_target(${target}_later DEPENDS ${site}/tankful-sands.data ${site}/tankful-sands.js)
+  add_dependencies(${target} ${target}_later)
   target_link_options(${target} PRIVATE ${opts})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/pre.js ${web}/library-funcs.json)
   file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)

@@ -1,0 +1,164 @@
+// The game's texts in other languages: catalogues read as gettext writes them, counted texts in
+// each language's plural forms, a missing translation falling back to English text by text, the
+// language picked from the system, the pseudo-language, and every shipped catalogue valid and
+// drawable by the game's fonts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "engine/files.h"
+#include "engine/texts.h"
+#include "platform/sdl/TextLayout.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Catalogue;
+using engine::Texts;
+
+const fs::path kLang = fs::path(TANKFUL_SOURCE_DIR) / "content" / "lang";
+
+TEST(Catalogues, PolishAndRussianCountsTakeTheirOwnForms) {
+    // n: the form Polish and Russian take (0 one, 1 few, 2 many).
+    struct Count {
+        long n;
+        int polish, russian;
+    };
+    const Count counts[] = {{0, 2, 2}, {1, 0, 0}, {2, 1, 1}, {4, 1, 1}, {5, 2, 2}, {11, 2, 2}, {12, 2, 2},
+                            {21, 2, 0}, {22, 1, 1}, {25, 2, 2}, {101, 2, 0}, {111, 2, 2}, {112, 2, 2}};
+    for (const char* code : {"pl", "ru"}) {
+        const engine::FileRead po = engine::ReadFile((kLang / (std::string(code) + ".po")).string());
+        ASSERT_TRUE(po.ok()) << code;
+        const Catalogue cat = Catalogue::Parse(po.bytes);
+        ASSERT_EQ(cat.plural().forms(), 3) << code;
+        for (const Count& c : counts)
+            EXPECT_EQ(cat.plural().Index(c.n), std::string(code) == "pl" ? c.polish : c.russian) << code << " " << c.n;
+        // And the game's own counted text, through the catalogue.
+        const std::string* one = cat.FindPlural("home.json", "{n} fish", 1);
+        const std::string* few = cat.FindPlural("home.json", "{n} fish", 3);
+        const std::string* many = cat.FindPlural("home.json", "{n} fish", 7);
+        ASSERT_TRUE(one && few && many) << code;
+        EXPECT_TRUE(*one != *few && *few != *many) << code << ": " << *one << " / " << *few << " / " << *many;
+    }
+}
+
+TEST(Catalogues, AMissingOrFuzzyTranslationFallsBackToEnglishTextByText) {
+    const std::string po = R"(msgid ""
+msgstr ""
+"Plural-Forms: nplurals=2; plural=(n > 1);\n"
+
+msgctxt "home.json"
+msgid "My Tanks"
+msgstr "Mes aquariums"
+
+#, fuzzy
+msgctxt "home.json"
+msgid "Delete"
+msgstr "Supprimer"
+
+msgctxt "home.json"
+msgid "Keep it"
+msgstr ""
+
+msgctxt "other.json"
+msgid "Stay"
+msgstr "Rester"
+
+msgctxt "home.json"
+msgid "{n} fish"
+msgid_plural "{n} fish"
+msgstr[0] "{n} poisson"
+msgstr[1] "{n} poissons"
+)";
+    const Catalogue cat = Catalogue::Parse(po);
+    ASSERT_NE(cat.Find("home.json", "My Tanks"), nullptr);
+    EXPECT_EQ(*cat.Find("home.json", "My Tanks"), "Mes aquariums");
+    EXPECT_EQ(cat.Find("home.json", "Delete"), nullptr) << "fuzzy";
+    EXPECT_EQ(cat.Find("home.json", "Keep it"), nullptr) << "untranslated";
+    EXPECT_EQ(cat.Find("home.json", "Stay"), nullptr) << "another file's text";
+    EXPECT_EQ(*cat.FindPlural("home.json", "{n} fish", 0), "{n} poisson") << "French: 0 is singular";
+    EXPECT_EQ(*cat.FindPlural("home.json", "{n} fish", 2), "{n} poissons");
+}
+
+TEST(Languages, TheSystemsSettingsPickTheLanguageAndEnglishIsTheFallback) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        std::string want;
+    };
+    const Case cases[] = {
+        {{{"LANG", "de_DE.UTF-8"}}, "de"},
+        {{{"LANG", "en_GB.UTF-8"}, {"LC_MESSAGES", "ru_RU.UTF-8"}}, "ru"},
+        {{{"LC_ALL", "fr_FR.UTF-8"}, {"LC_MESSAGES", "ru_RU.UTF-8"}}, "fr"},
+        {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "sv:nl:de"}}, "nl"},
+        {{{"LANG", "C"}, {"LANGUAGE", "pl"}}, "en"},  // LANGUAGE is not heeded under the C locale
+        {{{"LANG", "pt_PT.UTF-8"}}, "pt_BR"},
+        {{{"LANG", "pt-BR"}}, "pt_BR"},
+        {{{"LANG", "tr_TR.UTF-8"}}, "en"},
+        {{}, "en"},
+    };
+    for (const Case& c : cases) {
+        auto get = [&](const char* name) -> const char* {
+            auto it = c.env.find(name);
+            return it == c.env.end() ? nullptr : it->second.c_str();
+        };
+        EXPECT_EQ(Texts::FromEnvironment(get), c.want) << (c.env.count("LANG") ? c.env.at("LANG") : "(none)");
+    }
+}
+
+TEST(Languages, ThePseudoLanguageIsLongerAndAccentedButKeepsMarkupAndPlaceholders) {
+    const std::string english = "<b>Feed soon:</b> {n} fish have less than 3 hours left";
+    const std::string pseudo = Texts::Pseudo(english);
+    EXPECT_NE(pseudo.find("<b>"), std::string::npos);
+    EXPECT_NE(pseudo.find("</b>"), std::string::npos);
+    EXPECT_NE(pseudo.find("{n}"), std::string::npos);
+    EXPECT_NE(pseudo.find("\xC3\xA9"), std::string::npos) << "accented";
+    auto letters = [](const std::string& s) {
+        size_t n = 0;
+        for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+        return n;
+    };
+    EXPECT_GE(letters(pseudo), letters(english) * 13 / 10);
+    Texts t;
+    t.SetLanguage("pseudo", kLang.string());
+    EXPECT_EQ(t.Tr("home.json", "My Tanks"), Texts::Pseudo("My Tanks"));
+}
+
+// Every shipped catalogue is one gettext itself accepts, and every letter in it is one the
+// game's fonts can draw.
+TEST(Languages, EveryCatalogueIsValidAndItsLettersAreDrawable) {
+    platform::TextLayout fonts;
+    const bool haveFonts = fonts.ready();
+    const bool haveMsgfmt = std::system("command -v msgfmt >/dev/null 2>&1") == 0;
+    int catalogues = 0;
+    for (const auto& e : fs::directory_iterator(kLang)) {
+        if (e.path().extension() != ".po") continue;
+        ++catalogues;
+        if (haveMsgfmt) {
+            const std::string cmd = "msgfmt --check -o /dev/null '" + e.path().string() + "' 2>/dev/null";
+            EXPECT_EQ(std::system(cmd.c_str()), 0) << e.path().filename();
+        }
+        const engine::FileRead po = engine::ReadFile(e.path().string());
+        std::vector<std::string> problems;
+        const Catalogue cat = Catalogue::Parse(po.bytes, &problems);
+        EXPECT_TRUE(problems.empty()) << e.path().filename() << ": " << (problems.empty() ? "" : problems[0]);
+        EXPECT_GT(cat.size(), 200u) << e.path().filename();
+        if (!haveFonts) continue;
+        std::string missing;
+        for (const std::string& t : cat.AllTranslations())
+            for (size_t i = 0; i < t.size();) {
+                const unsigned char c = static_cast<unsigned char>(t[i]);
+                const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+                char32_t v = len == 1 ? c : c & (0x7F >> len);
+                for (size_t k = 1; k < len && i + k < t.size(); ++k) v = (v << 6) | (static_cast<unsigned char>(t[i + k]) & 0x3F);
+                if (v >= 0x20 && !fonts.CanDraw(v)) missing += t.substr(i, len);
+                i += len;
+            }
+        EXPECT_TRUE(missing.empty()) << e.path().filename() << " has letters no font draws: " << missing;
+    }
+    EXPECT_GE(catalogues, 2);
+}
+
+}  // namespace
