@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kFishLayer = 12;
 constexpr const char* kHungerIcon = "art/fish/hunger.svg";
+constexpr const char* kFullSign = "art/fish/full.svg";
 constexpr int kRingSteps = 13;  // one segment per hour between hunger and death
 constexpr float kRingSize = 0.72f;
 
@@ -158,6 +159,9 @@ void LoadFishFile(const std::string& path, Catalogue& cat) {
         report.Add("", std::string("the hunger icon ") + kHungerIcon + " is missing; a placeholder is shown");
         hunger = Catalogue::Placeholder({0.5f, 0.5f});
     }
+    SpriteRef full;
+    if (engine::FileExists(engine::ContentFile(kFullSign))) full = engine::SpriteLibrary::Load(kFullSign, {0.5f, 0.5f});
+    if (!full) report.Add("", std::string("the full sign ") + kFullSign + " is missing; fed fish show no sign");
     // The ring around the icon, art/fish/ring_01.svg (one segment lit) .. ring_13.svg (full).
     auto rings = std::make_shared<std::vector<SpriteRef>>();
     for (int k = 1; k <= kRingSteps; ++k) {
@@ -185,6 +189,7 @@ void LoadFishFile(const std::string& path, Catalogue& cat) {
         look.tail = r.Picture("tail", look.tailPivot, false);
         look.length = r.Positive("length", 1.2f);
         look.hunger = hunger;
+        look.full = full;
         look.rings = rings;
         // The shop shows the whole fish, tail and all; an entry without that picture shows its body.
         rec.FishSpr = r.Picture("whole", {0.5f, 0.5f}, false);
@@ -326,6 +331,13 @@ engine::PrefabRef Catalogue::FishTemplate(const std::string& name, const FishLoo
         icon.gameObject().SetActive(false);
         life.FeedIcon = &icon.gameObject();
         anim.FeedIcon = &icon.gameObject();
+        if (look.full) {
+            auto& sign = picture("FullSign", look.full, {0.45f, 0});
+            sign.sortingOrder = 1;
+            sign.gameObject().SetActive(false);
+            life.FullSign = &sign.gameObject();
+            anim.FullSign = &sign.gameObject();
+        }
         if (look.rings) {
             // Around the icon and just behind it; it shows and hides with the icon.
             GameObject& ringObj = rt.CreateObject("HungerRing", &icon.gameObject());

@@ -60,6 +60,7 @@ public:
     // The look of one fish species, as the fish template needs it.
     struct FishLook {
         engine::SpriteRef body, tail, hunger;
+        engine::SpriteRef full;  // the sign of a fed fish that a pellet reaches; none: no sign
         // The hunger ring's pictures, emptiest first (HungerRing); none: no ring.
         std::shared_ptr<const std::vector<engine::SpriteRef>> rings;
         engine::Vec2 tailPivot{0.5f, 0.5f};  // the tail joint in the tail picture (0,0 top left)

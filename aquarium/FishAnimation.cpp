@@ -73,4 +73,5 @@ void FishAnimation::Pose() {
     }
     if (auto* box = Collider.get()) place(*box, Vec3(0));
     if (auto* icon = FeedIcon.get()) place(*icon, Vec3(0, height * 0.5f + 0.3f, kIconInFront));
+    if (auto* sign = FullSign.get(); sign && sign->activeSelf()) place(*sign, Vec3(0, height * 0.5f + 0.3f, kIconInFront));
 }

@@ -12,6 +12,7 @@ class Fish;
 class FishAnimation : public engine::Component {
 public:
     engine::Ref<engine::SpriteRenderer> Body, Tail;
+    engine::Ref<engine::GameObject> FullSign;  // placed where the hunger icon goes
     engine::Ref<engine::GameObject> Collider, FeedIcon;
     engine::Vec2 tailPivot{0.5f, 0.5f};
     float length = 1.2f;      // drawn width of the pictures, world units

@@ -92,7 +92,18 @@ float FishBehaviour::SecondsToDeath() const {
     return Care().SecondsToDeath(own, runtime().wallClock().NowTicks());
 }
 
+void FishBehaviour::ShowFull() {
+    const double t = runtime().time.unscaledTime;
+    if (!enabled() || WaitingForDeath || t - fullSince_ < 1.0) return;
+    fullSince_ = t;
+    ++fullShown_;
+    if (engine::GameObject* sign = FullSign.get()) sign->SetActive(true);
+}
+
 void FishBehaviour::Update() {
+    if (engine::GameObject* sign = FullSign.get(); sign && sign->activeSelf() &&
+                                                    runtime().time.unscaledTime - fullSince_ >= fullSeconds)
+        sign->SetActive(false);
     if (WaitingForDeath) return;
     const bool very = IsVeryHungry();
     if (very != veryHungryShown_) ShowVeryHungry(very);

@@ -23,6 +23,10 @@ class FishBehaviour : public engine::Component {
 public:
     engine::Ref<Fish> fish;
     engine::Ref<engine::GameObject> FeedIcon;
+    // The small "full" sign a fed fish shows when food reaches it, for `fullSeconds`, at most
+    // once a second.
+    engine::Ref<engine::GameObject> FullSign;
+    float fullSeconds = 0.8f;
     float msToWait = 18000000;  // 5 hours
     uint64_t LastTime = 0;
     float msToWait2 = 64800000;  // 18 hours
@@ -53,6 +57,9 @@ public:
     // The collider becomes solid, gravity on, mass 10, swimming and animation off; the body rolls
     // belly-up and fades (FishBellyUp).
     void GiveHimDeath();
+    // Food reached the fish while it is not hungry: the full sign, unless it showed in the last second.
+    void ShowFull();
+    int FullShown() const { return fullShown_; }  // how often the sign came up
 
     // Seconds left of a delay counted from `saved` (single precision, as the timers use it).
     static float RemainingSeconds(float delayMs, uint64_t saved, int64_t nowTicks);
@@ -62,6 +69,8 @@ private:
 
     bool timersStarted_ = false;  // false until the first frame read or started the timers
     bool veryHungryShown_ = false;
+    double fullSince_ = -10;  // unscaled seconds when the full sign came up
+    int fullShown_ = 0;
     engine::Color bodyColor_, tailColor_;  // the fish's own colours while it looks pale
     mutable RelaxedCare::Rule care_;
     mutable int64_t careFrame_ = -1;

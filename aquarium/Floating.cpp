@@ -16,7 +16,11 @@ void Floating::OnTriggerEnter(engine::Collider& other) {
     FishBehaviour* eater = root ? root->GetComponent<FishBehaviour>() : nullptr;
     // A dead fish is past hungry too; letting it eat would save a fresh meal and bring it back
     // to life at the next opening.
-    if (!eater || eater->WaitingForDeath || !eater->IsHungry()) return;
+    if (!eater || eater->WaitingForDeath) return;
+    if (!eater->IsHungry()) {
+        eater->ShowFull();  // the pellet stays; the fish says it has had enough
+        return;
+    }
     eater->FinishedEating();
     if (GameSound* sound = GameSound::instance.get()) sound->PlayCue(GameSound::Cue::Eat);
     runtime().Destroy(gameObject());

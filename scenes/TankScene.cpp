@@ -52,6 +52,7 @@
 #include "tank_screen/FishList.h"
 #include "tank_screen/FishNaming.h"
 #include "tank_screen/FishTankManager.h"
+#include "tank_screen/HungryCount.h"
 #include "tank_screen/RelaxedCareOffer.h"
 #include "tank_screen/GridLayout.h"
 #include "tank_screen/GuideHand.h"
@@ -865,6 +866,19 @@ void BuildTankScene(engine::Runtime& rt) {
     AddTankWarnings(canvas, {set.Text("young"), set.Text("daysOld"), set.Text("grownUp"), set.Text("nameButton")});
     AddSettingsPanel(rt, canvas, false);
     m.StopFeedbutton = StopButton(rt, canvas, "StopFeedbutton", set.Text("stopFeeding"), call(&FishTankManager::ToggleFeedTime));
+    {
+        // While feeding, under the stop button: how many fish are still hungry.
+        GameObject& line = Ui(rt, "HungryCountLine", canvas, {880, 126}, {330, 44});
+        Face(line, Style(0x0F5E78, 0x0A3446, 0x05202B, 22, 2, false)).raycastTarget = false;
+        Anchor(line, Edge::kTopRight);
+        engine::Text& text = Label(rt, "HungryCountText", line, {0, 0}, {320, 40}, "", 21);
+        text.wrap = false;
+        line.SetActive(false);
+        rt.CreateObject("HungryCount").AddComponentWith<HungryCount>([&](HungryCount& c) {
+            c.Line = line;
+            c.LineText = text;
+        });
+    }
     m.StopRemovebutton =
         StopButton(rt, canvas, "StopRemovebutton", set.Text("stopRemoving"), call(&FishTankManager::ToggleRemoveMode));
     m.StopFungusbutton =

@@ -865,6 +865,7 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
     const TurnPicture* turnSource = nullptr;
     const SvgCache::KeptTurn* kept = nullptr;
     int turnDeg = 0;
+    double turnSqueeze = 1;
     SDL_FPoint turnPivot{0, 0};
     TurnedBox turnBox;
     if (sprites_.exact()) {
@@ -886,20 +887,23 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
             }
         }
         int pw = Px(drawnW, density_), ph = Px(h, density_);
+        const int fullPw = std::max(pw, Px(fullW, density_));
         SDL_FPoint pivot{std::round(drawnPx * density_), std::round(py * density_)};
         deg = ((deg % 360) + 360) % 360;
         if (PlainTint(sr.color) && DirectTarget()) {
             // Onto the software target ourselves: a kept copy for a picture held at one angle,
-            // else turned straight on.
-            if (!(kept = sprites_.KeptTurnFor(*pic, pw, ph, flipX, flipY, deg, pivot)) &&
-                (turnSource = sprites_.TurnableFor(*pic, pw, ph, flipX, flipY))) {
+            // else turned straight on. A turning fish is narrowed on the way from its whole-width
+            // picture: one source for every width it passes through.
+            if (!(kept = sprites_.KeptTurnFor(*pic, pw, ph, flipX, flipY, deg, pivot, fullPw)) &&
+                (turnSource = sprites_.TurnableFor(*pic, fullPw, ph, flipX, flipY))) {
                 turnDeg = deg;
+                turnSqueeze = static_cast<double>(pw) / fullPw;
                 turnPivot = pivot;
                 turnBox = Turned(pw, ph, deg, pivot);
             }
         }
         if (!turnSource && !kept)
-            if (auto* v = sprites_.Exact(*pic, pw, ph, flipX, flipY, deg, pivot)) {
+            if (auto* v = sprites_.Exact(*pic, pw, ph, flipX, flipY, deg, pivot, fullPw)) {
                 tex = v->texture;
                 float ox = at.x - v->pivotInTexture.x / density_, oy = at.y - v->pivotInTexture.y / density_;
                 picture.dst = {ox, oy, v->tw / density_, v->th / density_};
@@ -934,7 +938,7 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
         int y = directArea_.y + static_cast<int>(std::lround(at.y * density_ - box.pivot.y));
         TouchPixels({x, y, box.w, box.h});
         if (kept) CopyOnto(kept->pixels, kept->rows.data(), direct_, x, y, directArea_, Byte(alpha));
-        else TurnOnto(*turnSource, turnDeg, turnPivot, turnBox, direct_, x, y, directArea_, Byte(alpha));
+        else TurnOnto(*turnSource, turnDeg, turnPivot, turnBox, direct_, x, y, directArea_, Byte(alpha), turnSqueeze);
         return;
     }
     Blit(tex, nullptr, picture, sr.color, alpha);

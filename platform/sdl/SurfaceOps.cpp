@@ -165,7 +165,8 @@ SDL_Surface* Rotate(const SDL_Surface* s, double degrees, SDL_FPoint pivot, SDL_
 }
 
 void RotateInto(const SDL_Surface* s, double degrees, SDL_FPoint pivot, const TurnedBox& box, uint32_t* pixels,
-                int pitch) {
+                int pitch, double squeeze) {
+    const double unsqueeze = 1.0 / squeeze;
     double rad = degrees * 3.14159265358979323846 / 180.0;
     double ca = std::cos(rad), sa = std::sin(rad);
     const int ow = box.w, oh = box.h;
@@ -176,14 +177,14 @@ void RotateInto(const SDL_Surface* s, double degrees, SDL_FPoint pivot, const Tu
     // run in 16.16 fixed point; the four neighbours are weighed in 1/256ths each way and mixed
     // by their alpha, so clear pixels lend no colour to an edge.
     constexpr double kOne = 65536.0;
-    const int64_t stepX = std::llround(ca * kOne), stepY = std::llround(-sa * kOne);
+    const int64_t stepX = std::llround(ca * unsqueeze * kOne), stepY = std::llround(-sa * kOne);
     auto tap = [s, sw, sh](int x, int y) -> uint32_t {
         return (x < 0 || y < 0 || x >= sw || y >= sh) ? 0u : Row(s, y)[x];
     };
     for (int y = 0; y < oh; ++y) {
         uint32_t* d = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
         double dx0 = 0.5 - pivotOut.x, dy = y + 0.5 - pivotOut.y;
-        double sx0 = dx0 * ca + dy * sa + pivot.x - 0.5, sy0 = -dx0 * sa + dy * ca + pivot.y - 0.5;
+        double sx0 = (dx0 * ca + dy * sa + pivot.x) * unsqueeze - 0.5, sy0 = -dx0 * sa + dy * ca + pivot.y - 0.5;
         // Offset by 2 so floor is a shift for points down to -2 (a source x of -1 still touches
         // column 0 by its right neighbour).
         int64_t fx = std::llround((sx0 + 2) * kOne), fy = std::llround((sy0 + 2) * kOne);
@@ -236,21 +237,26 @@ void RotateInto(const SDL_Surface* s, double degrees, SDL_FPoint pivot, const Tu
 TurnPicture MakeTurnPicture(const SDL_Surface* s) {
     TurnPicture t;
     t.w = s->w, t.h = s->h;
-    t.pixels = SDL_CreateRGBSurfaceWithFormat(0, s->w + 2, s->h + 2, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!t.pixels) return t;
-    SDL_Surface* out = t.pixels;  // SDL makes it clear
     int minX = s->w, minY = s->h, maxX = -1, maxY = -1;
     for (int y = 0; y < s->h; ++y) {
         const uint32_t* from = Row(s, y);
-        uint32_t* to = Row(out, y + 1) + 1;
-        for (int x = 0; x < s->w; ++x) {
-            const uint32_t p = from[x];
-            if (p >> 24 == 0) continue;
-            minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
-            to[x] = Premultiply(p);
-        }
+        int x0 = 0, x1 = s->w - 1;
+        while (x0 <= x1 && from[x0] >> 24 == 0) ++x0;
+        if (x0 > x1) continue;
+        while (from[x1] >> 24 == 0) --x1;
+        minX = std::min(minX, x0), maxX = std::max(maxX, x1), minY = std::min(minY, y), maxY = y;
     }
+    // A fish's tail is drawn on the whole fish's canvas: only its own pixels are kept.
     if (maxX >= 0) t.drawn = {minX, minY, maxX - minX + 1, maxY - minY + 1};
+    t.pixels = SDL_CreateRGBSurfaceWithFormat(0, t.drawn.w + 2, t.drawn.h + 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!t.pixels) return t;
+    SDL_Surface* out = t.pixels;  // SDL makes it clear
+    for (int y = 0; y < t.drawn.h; ++y) {
+        const uint32_t* from = Row(s, t.drawn.y + y) + t.drawn.x;
+        uint32_t* to = Row(out, y + 1) + 1;
+        for (int x = 0; x < t.drawn.w; ++x)
+            if (from[x] >> 24) to[x] = Premultiply(from[x]);
+    }
     return t;
 }
 
@@ -355,8 +361,8 @@ inline uint32_t Over(uint32_t s, uint32_t d, uint32_t am) {
 }  // namespace
 
 void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, const TurnedBox& box, SDL_Surface* dst,
-              int x, int y, const SDL_Rect& clip, uint8_t alpha) {
-    if (alpha == 0 || !picture.pixels || picture.drawn.w <= 0 || picture.drawn.h <= 0) return;
+              int x, int y, const SDL_Rect& clip, uint8_t alpha, double squeeze) {
+    if (alpha == 0 || !picture.pixels || picture.drawn.w <= 0 || picture.drawn.h <= 0 || !(squeeze > 0)) return;
     const SDL_Surface* src = picture.pixels;
     const SDL_Rect& drawn = picture.drawn;
     double rad = degrees * 3.14159265358979323846 / 180.0;
@@ -366,7 +372,7 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     double top = 1e30, bottom = -1e30;
     for (double cx : {drawn.x - 1.0, drawn.x + drawn.w + 1.0})
         for (double cy : {drawn.y - 1.0, drawn.y + drawn.h + 1.0}) {
-            double ry = (cx - pivot.x) * sa + (cy - pivot.y) * ca + box.pivot.y;
+            double ry = (cx * squeeze - pivot.x) * sa + (cy - pivot.y) * ca + box.pivot.y;
             top = std::min(top, ry), bottom = std::max(bottom, ry);
         }
     // Of those, the part of the box that lands inside both the target and the clip.
@@ -382,7 +388,9 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     // (fx >> 16) - 2 and the next; one of them is in the drawn part while fx >> 16 runs
     // drawn.x + 1 .. drawn.x + drawn.w (and so for y), and all four inside the padded source.
     constexpr double kOne = 65536.0;
-    const int64_t stepX = std::llround(ca * kOne), stepY = std::llround(-sa * kOne);
+    // Narrowed, a step across the target is a longer one across the whole-width picture.
+    const double unsqueeze = 1.0 / squeeze;
+    const int64_t stepX = std::llround(ca * unsqueeze * kOne), stepY = std::llround(-sa * kOne);
     const int64_t loX = static_cast<int64_t>(drawn.x + 1) * 65536, hiX = static_cast<int64_t>(drawn.x + drawn.w + 2) * 65536;
     const int64_t loY = static_cast<int64_t>(drawn.y + 1) * 65536, hiY = static_cast<int64_t>(drawn.y + drawn.h + 2) * 65536;
     const double inverseX = stepX ? 1.0 / static_cast<double>(stepX) : 0, inverseY = stepY ? 1.0 / static_cast<double>(stepY) : 0;
@@ -404,7 +412,7 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
         RowRun& r = runs[oy % kAhead];
         const int by = oy - y;
         double dx0 = 0.5 - box.pivot.x, dy = by + 0.5 - box.pivot.y;
-        double sx0 = dx0 * ca + dy * sa + pivot.x - 0.5, sy0 = -dx0 * sa + dy * ca + pivot.y - 0.5;
+        double sx0 = (dx0 * ca + dy * sa + pivot.x) * unsqueeze - 0.5, sy0 = -dx0 * sa + dy * ca + pivot.y - 0.5;
         const int64_t fx0 = Round64((sx0 + 2) * kOne), fy0 = Round64((sy0 + 2) * kOne);
         r.from = cx0 - x, r.to = cx1 - 1 - x;  // box columns
         KeepWhere(fx0, stepX, inverseX, loX, hiX, r.from, r.to);
@@ -415,7 +423,7 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
         for (int b = 0; b <= (r.to - r.from) * 4; b += 64) __builtin_prefetch(under + b);
         for (int i = 0; i <= r.to - r.from; i += 8) {
             int64_t fx = r.fx + stepX * i, fy = r.fy + stepY * i;
-            const uint32_t* at = Row(src, static_cast<int>(fy >> 16) - 1) + (static_cast<int>(fx >> 16) - 1);
+            const uint32_t* at = Row(src, static_cast<int>(fy >> 16) - 1 - drawn.y) + (static_cast<int>(fx >> 16) - 1 - drawn.x);
             __builtin_prefetch(at);
             __builtin_prefetch(reinterpret_cast<const char*>(at) + src->pitch);
         }
@@ -429,7 +437,7 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
         int64_t fx = run.fx, fy = run.fy;
         uint32_t* d = Row(dst, oy);
         for (int bx = from; bx <= to; ++bx, fx += stepX, fy += stepY) {
-            const int px = static_cast<int>(fx >> 16) - 1, py = static_cast<int>(fy >> 16) - 1;
+            const int px = static_cast<int>(fx >> 16) - 1 - drawn.x, py = static_cast<int>(fy >> 16) - 1 - drawn.y;
             const uint32_t* r0 = Row(src, py) + px;
             const uint32_t* r1 = Row(src, py + 1) + px;
             const uint32_t tx = static_cast<uint32_t>(fx >> 8) & 255, ty = static_cast<uint32_t>(fy >> 8) & 255;

@@ -41,14 +41,17 @@ struct TurnedBox {
 };
 TurnedBox Turned(const SDL_Surface* s, double degrees, SDL_FPoint pivot);
 TurnedBox Turned(int w, int h, double degrees, SDL_FPoint pivot);
+// With `squeeze` under 1, narrowed on the way as TurnOnto does.
 void RotateInto(const SDL_Surface* s, double degrees, SDL_FPoint pivot, const TurnedBox& box, uint32_t* pixels,
-                int pitch);
+                int pitch, double squeeze = 1);
 
 // A picture to be turned straight onto a target (TurnOnto): its colour premultiplied by its
 // alpha, with one clear pixel round its edge so that every sample a turn takes lies inside it,
 // and where it is not clear (a fish's tail is drawn on the whole fish's canvas).
 struct TurnPicture {
-    SDL_Surface* pixels = nullptr;  // (w + 2) x (h + 2); owned by whoever made it
+    // Only the drawn part and its clear edge: (drawn.w + 2) x (drawn.h + 2), its first pixel the
+    // picture's (drawn.x - 1, drawn.y - 1); owned by whoever made it.
+    SDL_Surface* pixels = nullptr;
     int w = 0, h = 0;
     SDL_Rect drawn{0, 0, 0, 0};     // in the w x h picture's pixels; empty when all of it is clear
 };
@@ -59,9 +62,12 @@ TurnPicture MakeTurnPicture(const SDL_Surface* s);
 // 32-bit ARGB or RGB target, with the turned box `box` (Turned of w x h) placed at (x, y) in
 // `dst`: blended over what is there, each pixel weighed by `alpha` (255: as it is), only within
 // `clip`. One pass, no copy in between: the same samples as RotateInto followed by a blended copy
-// of its result, within a level per channel.
+// of its result, within a level per channel. With `squeeze` under 1 the picture is first narrowed
+// to that share of its width (a fish turning round): `pivot` and `box` are then the narrowed
+// picture's, and the samples are taken from the whole-width picture along the way, so no narrowed
+// copy is made.
 void TurnOnto(const TurnPicture& src, double degrees, SDL_FPoint pivot, const TurnedBox& box, SDL_Surface* dst,
-              int x, int y, const SDL_Rect& clip, uint8_t alpha);
+              int x, int y, const SDL_Rect& clip, uint8_t alpha, double squeeze = 1);
 
 // Each row of a premultiplied picture: [from, to) holds everything not clear, and
 // [solidFrom, solidTo), inside it, a run of wholly opaque pixels (empty when there is none).

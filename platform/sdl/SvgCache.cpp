@@ -538,7 +538,8 @@ SDL_Texture* SvgCache::Silhouette(const engine::Sprite& s, Picture& p) {
     return p.silhouette;
 }
 
-const SvgCache::Variant* SvgCache::Exact(Picture& p, int w, int h, bool flipX, bool flipY, int angle, SDL_FPoint pivot) {
+const SvgCache::Variant* SvgCache::Exact(Picture& p, int w, int h, bool flipX, bool flipY, int angle, SDL_FPoint pivot,
+                                        int fullW) {
     if (!p.pixels || w <= 0 || h <= 0 || w > kMaxPixels || h > kMaxPixels) return nullptr;
     angle = ((angle % 360) + 360) % 360;
     for (auto& v : p.variants)
@@ -550,7 +551,8 @@ const SvgCache::Variant* SvgCache::Exact(Picture& p, int w, int h, bool flipX, b
     Variant v;
     v.w = w, v.h = h, v.flipX = flipX, v.flipY = flipY, v.angle = angle, v.pivot = pivot, v.lastUsed = frame_;
     v.pivotInTexture = pivot;
-    if (angle == 0) {
+    fullW = std::max(fullW, w);
+    if (angle == 0 && fullW == w) {
         SDL_Surface* copy = SizedCopy(p.pixels, w, h);
         if (!copy) return nullptr;
         Mirror(copy, flipX, flipY);
@@ -558,17 +560,18 @@ const SvgCache::Variant* SvgCache::Exact(Picture& p, int w, int h, bool flipX, b
         v.texture = MakeTexture(renderer_, copy);
     } else {
         // Turned straight into the texture's own pixels: no surface between to fill and copy.
-        const Picture::Upright* u = UprightFor(p, w, h, flipX, flipY);
+        // A narrowed picture (a fish turning round) is narrowed on the way, from the whole width.
+        const Picture::Upright* u = UprightFor(p, fullW, h, flipX, flipY);
         if (!u) return nullptr;
         const SDL_Surface* upright = u->pixels;
-        TurnedBox box = Turned(upright, angle, pivot);
+        TurnedBox box = Turned(w, h, angle, pivot);
         v.tw = box.w, v.th = box.h;
         v.pivotInTexture = box.pivot;
         v.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, box.w, box.h);
         void* pixels = nullptr;
         int pitch = 0;
         if (v.texture && SDL_LockTexture(v.texture, nullptr, &pixels, &pitch) == 0) {
-            RotateInto(upright, angle, pivot, box, static_cast<uint32_t*>(pixels), pitch);
+            RotateInto(upright, angle, pivot, box, static_cast<uint32_t*>(pixels), pitch, static_cast<double>(w) / fullW);
             SDL_UnlockTexture(v.texture);
             SDL_SetTextureBlendMode(v.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(v.texture, SDL_ScaleModeLinear);
@@ -617,14 +620,14 @@ const TurnPicture* SvgCache::TurnableFor(Picture& p, int w, int h, bool flipX, b
     if (!u->turnable.pixels) {
         u->turnable = MakeTurnPicture(u->pixels);
         if (!u->turnable.pixels) return nullptr;
-        bytes_ += Bytes(w + 2, h + 2);
-        variantBytes_ += Bytes(w + 2, h + 2);
+        bytes_ += Bytes(u->turnable.pixels->w, u->turnable.pixels->h);
+        variantBytes_ += Bytes(u->turnable.pixels->w, u->turnable.pixels->h);
     }
     return &u->turnable;
 }
 
 const SvgCache::KeptTurn* SvgCache::KeptTurnFor(Picture& p, int w, int h, bool flipX, bool flipY, int angle,
-                                                SDL_FPoint pivot) {
+                                                SDL_FPoint pivot, int fullW) {
     angle = ((angle % 360) + 360) % 360;
     for (auto& k : p.kept)
         if (k.Is(w, h, flipX, flipY, angle, pivot)) {
@@ -647,14 +650,15 @@ const SvgCache::KeptTurn* SvgCache::KeptTurnFor(Picture& p, int w, int h, bool f
         return nullptr;
     }
     p.asked.erase(again);
-    const TurnPicture* source = TurnableFor(p, w, h, flipX, flipY);
+    fullW = std::max(fullW, w);
+    const TurnPicture* source = TurnableFor(p, fullW, h, flipX, flipY);
     if (!source) return nullptr;
     KeptTurn k;
     k.w = w, k.h = h, k.flipX = flipX, k.flipY = flipY, k.angle = angle, k.pivot = pivot, k.lastUsed = frame_;
     k.box = Turned(w, h, angle, pivot);
     k.pixels = SDL_CreateRGBSurfaceWithFormat(0, k.box.w, k.box.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!k.pixels) return nullptr;  // clear, as SDL makes it
-    TurnOnto(*source, angle, pivot, k.box, k.pixels, 0, 0, {0, 0, k.box.w, k.box.h}, 255);
+    TurnOnto(*source, angle, pivot, k.box, k.pixels, 0, 0, {0, 0, k.box.w, k.box.h}, 255, static_cast<double>(w) / fullW);
     // The rows' list from one dropped before, large enough for most pictures: a fish tank makes a
     // dozen copies a frame and drops as many, and none of that should reach the allocator.
     const size_t rows = static_cast<size_t>(k.box.h);
@@ -693,9 +697,9 @@ void SvgCache::FreeUpright(Picture::Upright& u) {
     bytes_ -= Bytes(u.w, u.h);
     variantBytes_ -= Bytes(u.w, u.h);
     if (u.turnable.pixels) {
+        bytes_ -= Bytes(u.turnable.pixels->w, u.turnable.pixels->h);
+        variantBytes_ -= Bytes(u.turnable.pixels->w, u.turnable.pixels->h);
         SDL_FreeSurface(u.turnable.pixels);
-        bytes_ -= Bytes(u.w + 2, u.h + 2);
-        variantBytes_ -= Bytes(u.w + 2, u.h + 2);
     }
     u = Picture::Upright{};
 }

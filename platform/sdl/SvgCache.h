@@ -107,7 +107,9 @@ public:
     SDL_Texture* Silhouette(const engine::Sprite& s, Picture& p);
     // Exact mode: the picture at exactly w x h pixels, mirrored and turned (whole degrees,
     // clockwise, about `pivot` in the w x h picture) as asked. nullptr otherwise.
-    const Variant* Exact(Picture& p, int w, int h, bool flipX, bool flipY, int angle = 0, SDL_FPoint pivot = {0, 0});
+    // `fullW`, when wider than `w`, as for KeptTurnFor.
+    const Variant* Exact(Picture& p, int w, int h, bool flipX, bool flipY, int angle = 0, SDL_FPoint pivot = {0, 0},
+                         int fullW = 0);
     bool exact() const { return exact_; }
     // Exact mode: the picture at w x h pixels, mirrored as asked, unturned, ready for drawing it
     // turned straight onto a software target. nullptr otherwise.
@@ -116,7 +118,10 @@ public:
     // same was asked for in the frame before: a fish swimming level or a plant. nullptr when the
     // picture is better turned straight onto the target (TurnableFor) this frame: a beating
     // tail asks for a new angle nearly every frame, and a copy would be drawn once.
-    const KeptTurn* KeptTurnFor(Picture& p, int w, int h, bool flipX, bool flipY, int angle, SDL_FPoint pivot);
+    // `fullW`, when wider than `w`, is the width of the picture narrowed to `w` (a fish turning
+    // round): the copy is made from the picture at that width.
+    const KeptTurn* KeptTurnFor(Picture& p, int w, int h, bool flipX, bool flipY, int angle, SDL_FPoint pivot,
+                                int fullW = 0);
 
     // Counts frames and, over the memory budget, drops the pictures unused the longest.
     void EndFrame();

@@ -172,6 +172,34 @@ TEST_F(TankTest, AHungryFishEatsThePelletItTouchesAndAFedOneSwimsThrough) {
     EXPECT_NE(prefs().GetString(Keys::FoodTime(tank, "Reef4000123")), before);
 }
 
+TEST_F(TankTest, AFedFishThatFoodReachesSaysItIsFullAtMostOnceASecond) {
+    FishTank& t = Open();
+    engine::GameObject& fish = *t.CreateFish(0);
+    h.Frames(1);
+    FishBehaviour& life = LifeOf(fish);
+    ASSERT_TRUE(life.FullSign);
+    fish.GetComponent<Fish>()->SetEnabled(false);
+    fish.transform().SetPosition({3, 1, 2});
+    // Pellets that pass through it one after another, as a handful of food would.
+    auto touch = [&](float x) {
+        engine::GameObject& p = Pellet({x, 1, 2});
+        h.Frames(2);
+        return engine::Ref<engine::GameObject>(p);
+    };
+    engine::Ref<engine::GameObject> first = touch(3);
+    EXPECT_TRUE(first) << "the pellet stays";
+    EXPECT_EQ(life.FullShown(), 1);
+    EXPECT_TRUE(life.FullSign->activeSelf());
+    touch(3.05f);
+    h.Seconds(0.5f);
+    touch(2.95f);
+    EXPECT_EQ(life.FullShown(), 1) << "not twice within a second";
+    h.Seconds(0.6f);
+    EXPECT_FALSE(life.FullSign->activeSelf()) << "it goes after a moment";
+    touch(3.02f);
+    EXPECT_EQ(life.FullShown(), 2);
+}
+
 TEST_F(TankTest, GrassIsSoughtAndEatenLikeFood) {
     SaveFish({0}, 6);
     FishTank& t = Open();

@@ -97,7 +97,7 @@ TEST_F(PadPlay, TheDpadWalksHomeAndAPressesWhatTheRingIsOn) {
     // and Shift+Tab comes back.
     const std::vector<Component*> order = h.rt().events().Focusables();
     const std::vector<std::string> want{"SettingBtn", "OpenBonusPanel", "OpenStore", "button", "OpenFunFacts",
-                                        "OpenWheelPanel", "MoreGamesClick", "RateUSManager"};
+                                        "OpenWheelPanel", "OpenAlbum", "MoreGamesClick", "RateUSManager"};
     std::vector<std::string> names;
     for (Component* c : order) names.push_back(c->gameObject().name);
     EXPECT_EQ(names, want);

@@ -200,6 +200,51 @@ TEST(TurnedOntoATarget, AKeptCopyDrawsTheSamePixelsAsTurningStraightOnto) {
     SDL_FreeSurface(turnable.pixels);
 }
 
+TEST(TurnedOntoATarget, ANarrowedTurnTakesItsSamplesFromTheWholeWidthAsItsCopyDoes) {
+    // A fish turning round is drawn narrowed from its whole-width picture, straight onto the
+    // target or as a turned copy: the two agree, and the narrowed fish is as wide as asked.
+    auto fish = Fishlike();
+    platform::TurnPicture turnable = platform::MakeTurnPicture(fish.get());
+    struct Narrowed {
+        int w;
+        double degrees;
+        uint8_t alpha;
+    };
+    for (const Narrowed& n : {Narrowed{24, 0, 255}, Narrowed{24, 13, 255}, Narrowed{10, 0, 255}, Narrowed{10, 340, 160},
+                              Narrowed{41, 90, 255}}) {
+        SCOPED_TRACE(std::to_string(n.w) + " px wide, " + std::to_string(n.degrees) + " degrees");
+        const double squeeze = n.w / 48.0;
+        const SDL_FPoint pivot{std::round(31 * static_cast<float>(squeeze)), 14};
+        platform::TurnedBox box = platform::Turned(n.w, 30, n.degrees, pivot);
+        auto copy = Make(box.w, box.h, 0);
+        platform::RotateInto(fish.get(), n.degrees, pivot, box, static_cast<uint32_t*>(copy->pixels), copy->pitch, squeeze);
+        auto direct = Ground(90, 80), reference = Ground(90, 80);
+        platform::TurnOnto(turnable, n.degrees, pivot, box, direct.get(), 11, 9, {0, 0, 90, 80}, n.alpha, squeeze);
+        int left = 90, right = -1;
+        for (int y = 0; y < box.h; ++y)
+            for (int x = 0; x < box.w; ++x) {
+                uint32_t c = At(copy.get(), x, y), &d = At(reference.get(), x + 11, y + 9);
+                double a = (c >> 24) / 255.0 * n.alpha / 255.0;
+                uint32_t out = 0xFF000000u;
+                for (int shift : {0, 8, 16})
+                    out |= static_cast<uint32_t>(std::lround(Channel(c, shift) * a + Channel(d, shift) * (1 - a))) << shift;
+                d = out;
+                if (c >> 24) left = std::min(left, x), right = std::max(right, x);
+            }
+        int worst = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 90; ++x)
+                for (int shift : {0, 8, 16})
+                    worst = std::max(worst, std::abs(Channel(At(direct.get(), x, y), shift) - Channel(At(reference.get(), x, y), shift)));
+        EXPECT_LE(worst, 2);
+        if (n.degrees == 0) {
+            // The fish's 32 drawn columns of 48, narrowed: a pixel more for the soft edge.
+            EXPECT_NEAR(right - left + 1, 32 * squeeze, 1.5);
+        }
+    }
+    SDL_FreeSurface(turnable.pixels);
+}
+
 TEST(TurnedOntoATarget, RowSpansMarkWhatIsClearAndTheLongestSolidRun) {
     auto s = Make(10, 3, 0);
     // Row 0: clear. Row 1: see-through at 1, solid 2-3, see-through 4, solid 5-8. Row 2: see-through only.

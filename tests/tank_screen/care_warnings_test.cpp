@@ -295,3 +295,56 @@ TEST_F(CareWarnings, BesideTheLeftButtonsTheBubbleDrawsOverThem) {
 
 }  // namespace
 }  // namespace tank_test
+
+namespace tank_test {
+namespace {
+
+struct CountCase {
+    const char* name;
+    std::vector<double> hoursAgo;  // hungry after 5, dead after 18
+    const char* line;
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
+class HungryCountLine : public CareWarnings, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(HungryCountLine, SaysHowManyLivingFishAreHungryWhileFeeding) {
+    const CountCase& c = GetParam();
+    SaveFish(c.hoursAgo);
+    Open();
+    h.Seconds(1.2f);
+    EXPECT_FALSE(Shown("HungryCountLine")) << "only while feeding";
+    M().ToggleFeedTime();
+    h.Seconds(0.3f);
+    ASSERT_TRUE(Shown("HungryCountLine"));
+    EXPECT_EQ(Obj("HungryCountText").GetComponent<engine::Text>()->text, c.line);
+    M().ToggleFeedTime();
+    h.Frames(1);
+    EXPECT_FALSE(Shown("HungryCountLine"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HungryCountLine,
+    ::testing::Values(CountCase{"NoneHungry", {1, 2, 3, 4, 4.5}, "All fish are fed"},
+                      CountCase{"Some", {6, 7, 1, 2, 3}, "2 of 5 fish are hungry"},
+                      CountCase{"One", {6, 1}, "1 of 2 fish is hungry"},
+                      CountCase{"All", {6, 7, 8}, "3 of 3 fish are hungry"},
+                      CountCase{"TheDeadAreNotCounted", {20, 6, 1}, "1 of 2 fish is hungry"}),
+    [](const ::testing::TestParamInfo<CountCase>& i) { return std::string(i.param.name); });
+
+TEST_F(CareWarnings, TheLineFollowsTheFishAsTheyEat) {
+    SaveFish({6, 7});
+    Open();
+    h.Seconds(1.2f);
+    M().ToggleFeedTime();
+    h.Seconds(0.3f);
+    EXPECT_EQ(Obj("HungryCountText").GetComponent<engine::Text>()->text, "2 of 2 fish are hungry");
+    Tank().AllFishes.at(0)->GetComponent<FishBehaviour>()->FinishedEating();
+    Tank().AllFishes.at(1)->GetComponent<FishBehaviour>()->FinishedEating();
+    h.Seconds(0.3f);
+    EXPECT_EQ(Obj("HungryCountText").GetComponent<engine::Text>()->text, "All fish are fed");
+}
+
+}  // namespace
+}  // namespace tank_test

@@ -25,7 +25,7 @@
   var syncing = false;
   var idleWaiters = [];
   var JOURNAL = 'tankful-journal';
-  var journal = {};   // key -> [generation, change]: the changes IndexedDB may not hold yet
+  var journal = Object.create(null);  // key -> [generation, change]: what IndexedDB may not hold yet
   var generation = 0;
   Module.flushTimes = [];
 
@@ -33,7 +33,7 @@
   function saveJournal() {
     var ls = storage();
     if (!ls) return;
-    var out = {};
+    var out = Object.create(null);
     var any = false;
     for (var k in journal) { out[k] = journal[k][1]; any = true; }
     try {
