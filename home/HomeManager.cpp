@@ -3,6 +3,7 @@
 #include "ads/AdPolicy.h"
 #include "ads/AdmobHandler.h"
 #include "core/CoinCounter.h"
+#include "core/Discoveries.h"
 #include "core/FoodStore.h"
 #include "core/SavedKeys.h"
 #include "engine/prefs.h"
@@ -30,9 +31,11 @@ HomeManager::HomeManager() {
 }
 
 void HomeManager::Start() {
+    auto& prefs = runtime().prefs();
+    // The album's discoveries: an older store counts what its tanks hold now, once.
+    Discoveries::ReadOldStoreOnce(prefs, runtime().wallClock().NowTicks());
     // The first visit ever asks for the ad choice. The flag goes up as soon as the panel is
     // open, so a player who leaves without choosing is not asked again by itself.
-    auto& prefs = runtime().prefs();
     if (prefs.GetInt(Keys::kAdSettingFirst, 0) != 0) return;
     if (!AdPolicy::instance) return;
     // The ad choice comes first of the panels of a first visit; it slides in in its turn.

@@ -10,8 +10,10 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "home/AlbumBadge.h"
 #include "home/HomeManager.h"
 #include "home/TankGuides.h"
+#include "scenes/AlbumScene.h"
 #include "scenes/EconomySettings.h"
 #include "scenes/FunFactsScene.h"
 #include "scenes/SettingsFile.h"
@@ -171,6 +173,25 @@ HomeManager& AddHomeHub(engine::Runtime& rt, GameObject& canvas, const HomeHubSe
                                     set.Text("funFactsButton"), RoundStyle(96), nullptr);
     Anchor(store, Edge::kTopRight);
     Anchor(facts, Edge::kTopRight);
+
+    // The album, with a badge while a milestone waits to be claimed.
+    GameObject& album = RoundButton(rt, "OpenAlbum", canvas, {1205, 460}, 96, "art/ui/album.svg",
+                                    AlbumText("albumButton"), RoundStyle(96), nullptr);
+    Anchor(album, Edge::kTopRight);
+    GameObject& badge = Ui(rt, "AlbumBadge", album, {34, -34}, {38, 38});
+    Face(badge, RedStyle(19)).raycastTarget = false;
+    engine::Text& badgeCount = Label(rt, "AlbumBadgeCount", badge, {0, 0}, {38, 38}, "", 22, engine::Text::Font::Title);
+    badgeCount.outline = true;
+    badge.SetActive(false);
+    album.AddComponentWith<AlbumBadge>([&](AlbumBadge& b) {
+        b.Badge = badge;
+        b.CountText = badgeCount;
+        b.Goals = EconomySettings::Load().milestones;
+    });
+    Ref<SwitchScene> toAlbum(album.AddComponent<SwitchScene>());
+    album.GetComponent<engine::Button>()->AddListener([toAlbum] {
+        if (SwitchScene* s = toAlbum.get()) s->LoadLevel(kAlbumScene);
+    });
     Ref<SwitchScene> sw(facts.AddComponent<SwitchScene>());
     facts.GetComponent<engine::Button>()->AddListener([sw] {
         if (SwitchScene* s = sw.get()) s->LoadLevel(kFunFactsScene);
