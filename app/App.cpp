@@ -170,6 +170,18 @@ void RegisterGameScriptCommands() {
         else if (args[0] == "stall") ads->SetOutcome(HouseAdService::Outcome::Stall);
         else throw ScriptError("ad takes fill, fail or stall, not \"" + args[0] + "\"");
     });
+    RegisterScriptCommand("wheel", [](ScriptRunner& run, const std::vector<std::string>& args) {
+        float v[3];
+        try {
+            if (args.size() != 3) throw std::invalid_argument("count");
+            for (int i = 0; i < 3; ++i) v[i] = std::stof(args[static_cast<size_t>(i)]);
+        } catch (const std::exception&) {
+            throw ScriptError("wheel takes X Y PIXELS: the pointer's place and how far to scroll (down > 0)");
+        }
+        run.runtime().input.Move({v[0], v[1]});
+        run.runtime().input.wheel = v[2];
+        run.Frames(1);
+    });
     // `pad up|down|left|right|next|previous|press`: one step or press of the keys or a game
     // controller, then a frame; `pad hold`, `pad let-go`: Enter or A held down or let go, then a
     // frame; `pad move DX DY SECONDS`: the stick held so (-1..1 each way) for SECONDS, then let go.
@@ -261,6 +273,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     // One game per store, taken before the store is even opened: a second copy changes nothing.
 #ifdef __EMSCRIPTEN__
     UseThePagesStoreLock();
+    TakeThePagesLanguages();
 #endif
     engine::StoreLockResult lock = engine::LockStore(path);
     if (lock.outcome == engine::StoreLockResult::Outcome::Busy) {

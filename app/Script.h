@@ -28,7 +28,8 @@
 // or quoted ("Main Camera"). A NAME may be a path of names separated by "/", each a descendant
 // of the one before: "AllTanksObj1/closeButton". type's TEXT may be quoted to keep its spaces.
 // Other commands can be plugged in by name (RegisterScriptCommand), e.g. "ad fill", or
-// "tap-fish N" (a tap on the Nth fish of the tank shown, where it swims now).
+// "tap-fish N" (a tap on the Nth fish of the tank shown, where it swims now), "wheel X Y PIXELS"
+// (the mouse wheel over X Y, one frame).
 // Coordinates are logical pixels of the 1280 x 720 reference, origin top left.
 #include <cstdint>
 #include <functional>

@@ -17,6 +17,7 @@
 #include "aquarium/Floating.h"
 #include "aquarium/Plant.h"
 #include "core/CommonVars.h"
+#include "core/Discoveries.h"
 #include "core/SavedClock.h"
 #include "core/SavedKeys.h"
 #include "engine/log.h"
@@ -187,6 +188,8 @@ void FishTank::SettleLoadedFish() {
             unfed.push_back(fish->MyUniqueID);
     }
     Prefs::Batch batch(p);
+    // The album counts what an older store's tanks hold, once, in the load's transaction.
+    Discoveries::ReadOldStoreOnce(p, runtime().wallClock().NowTicks());
     SavedClock::Witness(p, runtime().wallClock());
     for (const auto& [fish, old] : renamed) {
         engine::Log::Line("Tank \"" + FishTankName + "\": a fish had " +
@@ -289,6 +292,7 @@ GameObject* FishTank::CreateFish(int ID) {
     const int64_t born = SavedClock::Now(p, runtime().wallClock());
     RefreshTankList();
     p.SetString(Keys::FishBorn(FishTankName, uid), engine::TickStamp::ToText(born));
+    Discoveries::Note(p, Discoveries::Kind::Fish, ID, born);
     batch.Commit();
     Grow(copy, endScale, static_cast<uint64_t>(born));
     ExtensionMethods::Popup(copy, 0, endScale * FishGrowth::SizeAt(0), 0.5f);
@@ -341,8 +345,17 @@ GameObject* FishTank::CreatePlant(int ID) {
         sr->sortingOrder = LastIndex;
     }
     ++LastIndex;
-    RefreshTankList();
+    SaveBought(Discoveries::Kind::Plant, ID);
     return &copy;
+}
+
+// The save pass of a purchase, with the item's discovery for the album, as one transaction.
+void FishTank::SaveBought(Discoveries::Kind kind, int ID) {
+    Prefs& p = runtime().prefs();
+    Prefs::Batch batch(p);
+    RefreshTankList();
+    Discoveries::Note(p, kind, ID, runtime().wallClock().NowTicks());
+    batch.Commit();
 }
 
 GameObject* FishTank::CreateAccess(int ID) {
@@ -360,7 +373,7 @@ GameObject* FishTank::CreateAccess(int ID) {
     }
     ++LastIndex;
     AllAccess.emplace_back(copy);
-    RefreshTankList();
+    SaveBought(Discoveries::Kind::Access, ID);
     return &copy;
 }
 

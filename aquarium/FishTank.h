@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "aquarium/Catalogue.h"
+#include "core/Discoveries.h"
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "engine/prefab.h"
@@ -109,6 +110,7 @@ private:
 
     Obj& PlaceFish(int ID, float& endScale);
     void Grow(Obj& fish, float fullScale, std::optional<uint64_t> born);
+    void SaveBought(Discoveries::Kind kind, int ID);
     // Drops the keys of a fish's own life (its birth and name) as it leaves the tank; call inside
     // the removal's transaction.
     void ForgetFish(Obj& fish);

@@ -56,6 +56,11 @@ inline constexpr const char* kBatterySaver = "BATTERYSAVER";
 // int, default 0: 1 when the player chose full screen (F11, Alt+Enter or Settings)
 inline constexpr const char* kFullScreen = "FULLSCREEN";
 
+// int: 1 once the album has read what an older store's tanks hold (core/Discoveries.h)
+inline constexpr const char* kAlbumRead = "ALBUMREAD";
+// int: how many times the player has wiped the glass clean, in any tank
+inline constexpr const char* kCleanings = "CLEANINGS";
+
 // ---- defaults on read
 inline constexpr int kDefaultCoins = 100;
 inline constexpr int kDefaultTankSlots = 3;
@@ -72,6 +77,14 @@ std::string Compose(std::string_view prefix, std::string_view tank, int index);
 // ---- global keys with an index
 inline std::string TankNames(int i) { return Compose("TANKNAMES", "", i); }
 inline std::string SandLock(int sandId) { return Compose("SANDLOCK", "", sandId); }
+// string TickStamp: the moment an item of the catalogue was first bought or unlocked in any
+// tank (by catalogue id; sands by sand id); absent while it is undiscovered
+inline std::string FoundFish(int id) { return Compose("FOUNDFISH", "", id); }
+inline std::string FoundPlant(int id) { return Compose("FOUNDPLANT", "", id); }
+inline std::string FoundAccess(int id) { return Compose("FOUNDACCESS", "", id); }
+inline std::string FoundSand(int id) { return Compose("FOUNDSAND", "", id); }
+// int: 1 once the milestone with that id (from content/economy.json) has been claimed
+inline std::string MilestoneClaimed(std::string_view id) { return Compose("MILESTONE", id); }
 
 // ---- per-tank keys
 inline std::string FishCount(std::string_view tank) { return Compose("FISHCOUNT", tank); }

@@ -166,8 +166,10 @@ std::string PicturesFolder(std::string& error) {
 }
 
 std::vector<std::string> FontFolders() {
-#ifdef __ANDROID__
+#if defined(__ANDROID__)
     return {"fonts"};  // packed into the app's assets beside the content
+#elif defined(__EMSCRIPTEN__)
+    return {"/fonts"};  // packed into the page's file system
 #else
     return {"/usr/share/fonts", "/usr/local/share/fonts"};
 #endif

@@ -48,6 +48,9 @@ struct Input {
     bool quitRequested = false;
     std::string textTyped;     // text typed this frame (for focused input fields)
     bool backspace = false, deleteKey = false, leftKey = false, rightKey = false, enterKey = false;
+    // Mouse-wheel turns this frame, in logical pixels to scroll: positive shows what lies below
+    // (the wheel turned towards the player), over the scroll view under the pointer.
+    float wheel = 0;
     bool fullScreenKey = false;  // F11 or Alt+Enter went down this frame
 
     // A keyboard or a game controller played without a pointer (engine/ui/navigation.cpp).
@@ -66,6 +69,7 @@ struct Input {
         pointerDown = pointerUp = backDown = false;
         textTyped.clear();
         backspace = deleteKey = leftKey = rightKey = enterKey = false;
+        wheel = 0;
         fullScreenKey = false;
         pad.up = pad.down = pad.left = pad.right = pad.arrows = pad.next = pad.previous = pad.press = false;
     }

@@ -1,12 +1,17 @@
 #include "home/HomeManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ads/AdPolicy.h"
 #include "ads/AdmobHandler.h"
 #include "core/CoinCounter.h"
+#include "core/Discoveries.h"
 #include "core/FoodStore.h"
 #include "core/SavedKeys.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
+#include "engine/texts.h"
 #include "engine/ui.h"
 #include "engine/ui.h"
 #include "shell/Celebration.h"
@@ -30,9 +35,11 @@ HomeManager::HomeManager() {
 }
 
 void HomeManager::Start() {
+    auto& prefs = runtime().prefs();
+    // The album's discoveries: an older store counts what its tanks hold now, once.
+    Discoveries::ReadOldStoreOnce(prefs, runtime().wallClock().NowTicks());
     // The first visit ever asks for the ad choice. The flag goes up as soon as the panel is
     // open, so a player who leaves without choosing is not asked again by itself.
-    auto& prefs = runtime().prefs();
     if (prefs.GetInt(Keys::kAdSettingFirst, 0) != 0) return;
     if (!AdPolicy::instance) return;
     // The ad choice comes first of the panels of a first visit; it slides in in its turn.
@@ -50,6 +57,7 @@ void HomeManager::Start() {
 
 // The coin button follows the wallet (a coin video or the wheel may pay while the panel is open).
 void HomeManager::Update() {
+    ShowFoodLevel();
     engine::GameObject* btn = BuyFoodBtn.get();
     if (!btn || !btn->activeInHierarchy()) {
         shownShort_ = -1;
@@ -76,7 +84,43 @@ void HomeManager::CloseStore() {
 
 void HomeManager::WatchVideoFor50() { StartOffer(kCoins); }
 void HomeManager::WatchVideoForUnlockTank() { StartOffer(kTankSlot); }
-void HomeManager::WatchVideoForRefillFood() { StartOffer(kFood); }
+int HomeManager::FoodPercent(float food) {
+    return static_cast<int>(std::nearbyint(std::clamp(food, 0.0f, 1.0f) * 100.0f));
+}
+
+void HomeManager::ShowFoodLevel() {
+    const engine::Image* fill = FoodLevelFill.get();
+    if (!fill || !fill->gameObject().activeInHierarchy()) {
+        shownLevel_ = -1;
+        return;
+    }
+    const float food = FoodStore::Read(runtime().prefs());
+    const int percent = FoodPercent(food);
+    if (percent == shownLevel_) return;
+    shownLevel_ = percent;
+    FoodLevelFill->fillAmount = std::clamp(food, 0.0f, 1.0f);
+    if (engine::Text* t = FoodLevelText.get()) t->text = std::to_string(percent) + " %";
+}
+
+void HomeManager::WatchVideoForRefillFood() {
+    const float food = FoodStore::Read(runtime().prefs());
+    engine::GameObject* ask = FoodAsk.get();
+    if (food <= 0.5f || !ask) return StartOffer(kFood);
+    GameSound::Click();
+    if (engine::Text* t = FoodAskText.get())
+        t->text = engine::Fill(foodStillFull, {{"n", std::to_string(FoodPercent(food))}});
+    ask->SetActive(true);
+}
+
+void HomeManager::ConfirmFoodVideo() {
+    if (engine::GameObject* ask = FoodAsk.get()) ask->SetActive(false);
+    StartOffer(kFood);
+}
+
+void HomeManager::CancelFoodVideo() {
+    if (engine::GameObject* ask = FoodAsk.get()) ask->SetActive(false);
+    GameSound::Click();
+}
 
 void HomeManager::StartOffer(int reward) {
     GameSound::Click();

@@ -1,5 +1,6 @@
 #include "scenes/AllScenes.h"
 
+#include "scenes/AlbumScene.h"
 #include "scenes/AquariumScene.h"
 #include "scenes/ConsentSetup.h"
 #include "scenes/Survivors.h"
@@ -26,6 +27,7 @@ void RegisterAll(engine::Runtime& rt) {
     rt.RegisterScene(kSplashScene, BuildSplashScene);
     rt.RegisterScene(kHomeScene, BuildHomeScene);
     rt.RegisterScene(kFunFactsScene, BuildFunFactsScene);
+    rt.RegisterScene(kAlbumScene, BuildAlbumScene);
 }
 
 std::string DefaultStartScene(const engine::Runtime& rt) { return rt.HasScene(kSplashScene) ? kSplashScene : "Demo"; }

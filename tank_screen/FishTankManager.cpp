@@ -14,6 +14,7 @@
 #include "core/CoinCounter.h"
 #include "core/CommonVars.h"
 #include "core/FoodStore.h"
+#include "core/Discoveries.h"
 #include "core/SavedKeys.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -421,7 +422,11 @@ void FishTankManager::StopCleaning() {
     if (GameObject* f = Fungus.get()) ExtensionMethods::SetAlpha(*f, 0);
     if (engine::ScratchOff* scratch = scratchMngr.get()) scratch->ResetSurface();
     ToggleCleanMode();
+    engine::Prefs& p = runtime().prefs();
+    engine::Prefs::Batch batch(p);
+    p.SetInt(Keys::kCleanings, std::max(p.GetInt(Keys::kCleanings, 0), 0) + 1);
     if (Dust* dust = runtime().FindObjectOfType<Dust>()) dust->FinishedCleaning();
+    batch.Commit();
     Show(CleanBtn, false);
 }
 
@@ -504,7 +509,11 @@ void FishTankManager::MarkCurrentSand(int id) {
 }
 
 void FishTankManager::UnlockSand(int n) {
-    runtime().prefs().SetInt(Keys::SandLock(n), 1);
+    engine::Prefs& p = runtime().prefs();
+    engine::Prefs::Batch batch(p);
+    p.SetInt(Keys::SandLock(n), 1);
+    Discoveries::Note(p, Discoveries::Kind::Sand, n, runtime().wallClock().NowTicks());
+    batch.Commit();
     CheckSandLock();
 }
 

@@ -377,6 +377,11 @@ void EventSystem::BeforeUpdate() {
     // The release frame's position counts too: a quick flick ends where the finger left.
     if (in.pointerHeld || in.pointerDown || in.pointerUp) OnHeld(in.pointer);
     if (in.pointerUp) OnRelease(in.pointer);
+    if (in.wheel != 0) {
+        Graphic* hit = RaycastUI(in.pointer);
+        if (ScrollRect* s = ScrollAt(hit ? &hit->gameObject() : nullptr); s && s->isActiveAndEnabled())
+            s->ScrollByPixels(in.wheel);
+    }
     RouteKeys();
 
     if (listeners_.empty()) return;

@@ -5,6 +5,7 @@
 
 namespace platform {
 namespace {
+constexpr float kWheelPixels = 60;
 constexpr float kStickDeadZone = 0.25f;  // of full tilt: a stick at rest reads a little off
 
 // Fingers come in 0..1 of the whole window, which the logical screen fills exactly.
@@ -36,6 +37,13 @@ bool PointerInput::Handle(const SDL_Event& e, engine::Input& in) {
         in.Release();
         break;
 
+    case SDL_MOUSEWHEEL: {
+        // One notch scrolls about a row of a list; "flipped" wheels report the other sign.
+        float notches = e.wheel.preciseY;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        in.wheel -= notches * kWheelPixels;
+        break;
+    }
     case SDL_FINGERDOWN:
         if (fingerDown_ || mouseDown_) break;  // later fingers are not the primary pointer
         fingerDown_ = true;

@@ -1,8 +1,9 @@
 // Fish that grow and fish with names: a bought fish is born young and saved with its birth in
-// the purchase's transaction; its drawn size follows its age across reloads; a fish saved
+// the purchase's transaction (with its discovery for the album); its drawn size follows its age across reloads; a fish saved
 // before fish grew is grown; the birth and the name leave with the fish.
 #include "aquarium/FishGrowth.h"
 #include "aquarium/FishNames.h"
+#include "core/Discoveries.h"
 #include "scenes/SoundSetup.h"
 #include "shell/GameSound.h"
 #include "tests/aquarium/tank_fixture.h"
@@ -35,7 +36,11 @@ TEST_F(FishGrowthInTank, ABoughtFishIsBornYoungAndGrowsAcrossVisits) {
     FishTank& t = Open();
     const uint64_t commits = prefs().DurableCommits();
     t.CreateFish(0);
-    EXPECT_EQ(prefs().DurableCommits(), commits + 1) << "the fish and its birth are one transaction";
+    EXPECT_EQ(prefs().DurableCommits(), commits + 1) << "the fish, its birth and its discovery: one transaction";
+    EXPECT_TRUE(Discoveries::Found(prefs(), Discoveries::Kind::Fish, 0));
+    t.CreatePlant(1);
+    EXPECT_EQ(prefs().DurableCommits(), commits + 2);
+    EXPECT_TRUE(Discoveries::Found(prefs(), Discoveries::Kind::Plant, 1));
     const std::string uid = FishOf(t.AllFishes[0]).MyUniqueID;
     EXPECT_EQ(prefs().GetString(Keys::FishBorn(tank, uid), ""), engine::TickStamp::ToText(h.clock().NowTicks()));
     EXPECT_NEAR(Share(t.AllFishes[0]), 0.6f, 1e-3);

@@ -185,7 +185,8 @@ TEST_F(TankTest, ADemoTankShowsFiveFishThatNeverGetHungryAndSavesNothing) {
     }
     // Only the dust moment, and the free sands the tank screen's start unlocks on every visit.
     for (const auto& [key, value] : prefs().All())
-        EXPECT_TRUE(key.rfind("DustTime", 0) == 0 || key.rfind("SANDLOCK", 0) == 0 || key == Keys::kLatestMoment)
+        EXPECT_TRUE(key.rfind("DustTime", 0) == 0 || key.rfind("SANDLOCK", 0) == 0 ||
+                    key.rfind("FOUNDSAND", 0) == 0 || key == Keys::kLatestMoment)
             << key << ": a demo tank saves nothing of its fish";
 }
 
@@ -299,7 +300,7 @@ TEST_F(TankTest, BuyingAnIdOutsideTheCatalogueBuysNothing) {
     EXPECT_EQ(t.CreatePlant(-1), nullptr);
     EXPECT_EQ(t.CreateAccess(3), nullptr);
     for (const auto& [key, value] : prefs().All())
-        EXPECT_TRUE(key.rfind("DustTime", 0) == 0 || key == Keys::kLatestMoment) << key;
+        EXPECT_TRUE(key.rfind("DustTime", 0) == 0 || key == Keys::kLatestMoment || key == Keys::kAlbumRead) << key;
 }
 
 }  // namespace

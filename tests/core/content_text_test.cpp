@@ -12,6 +12,7 @@
 #include "core/ContentText.h"
 #include "engine/log.h"
 #include "engine/render.h"
+#include "scenes/AlbumScene.h"
 #include "scenes/AllScenes.h"
 #include "scenes/FunFactsScene.h"
 #include "scenes/HomeScene.h"
@@ -107,7 +108,8 @@ TEST(PlayerTexts, EveryKeyTheScreensAskForIsInEnglish) {
     tk_test::Harness h;
     scenes::RegisterAll(h.rt());
     const std::string oldTank = CommonVars::FishTank;
-    for (const char* scene : {scenes::kSplashScene, scenes::kHomeScene, scenes::kFunFactsScene, scenes::kTankScene}) {
+    for (const char* scene : {scenes::kSplashScene, scenes::kHomeScene, scenes::kFunFactsScene, scenes::kTankScene,
+                              scenes::kAlbumScene}) {
         CommonVars::FishTank = "Tank01";
         scenes::StartIn(h.rt(), scene);
         h.Frames(3);

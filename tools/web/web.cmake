@@ -40,13 +40,14 @@ function(tankful_web_site target)
   set(web ${CMAKE_SOURCE_DIR}/tools/web)
   set(site ${TANKFUL_WEB_SITE})
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${site})
+  # The fonts go to the page's own /fonts, where engine::FontFolders looks in the browser.
   set(fonts /usr/share/fonts/truetype)
   set(packed
     ${CMAKE_SOURCE_DIR}/content@/content
-    ${fonts}/comfortaa/Comfortaa-Regular.ttf@${fonts}/comfortaa/Comfortaa-Regular.ttf
-    ${fonts}/comfortaa/Comfortaa-Bold.ttf@${fonts}/comfortaa/Comfortaa-Bold.ttf
-    ${fonts}/quicksand/Quicksand-Medium.ttf@${fonts}/quicksand/Quicksand-Medium.ttf
-    ${fonts}/quicksand/Quicksand-Bold.ttf@${fonts}/quicksand/Quicksand-Bold.ttf)
+    ${fonts}/comfortaa/Comfortaa-Regular.ttf@/fonts/truetype/comfortaa/Comfortaa-Regular.ttf
+    ${fonts}/comfortaa/Comfortaa-Bold.ttf@/fonts/truetype/comfortaa/Comfortaa-Bold.ttf
+    ${fonts}/quicksand/Quicksand-Medium.ttf@/fonts/truetype/quicksand/Quicksand-Medium.ttf
+    ${fonts}/quicksand/Quicksand-Bold.ttf@/fonts/truetype/quicksand/Quicksand-Bold.ttf)
   set(opts
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0
