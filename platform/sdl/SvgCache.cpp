@@ -25,9 +25,10 @@ constexpr int kMaxPixels = 4096;  // beyond any phone's texture limit worries
 // own size, with its tail's few angles.
 constexpr size_t kMaxVariants = 256;
 // All turned and sized copies together; past this the ones unused longest go. Fish turn and tilt
-// through so many angles that few copies are drawn again after a second or two: a budget four
-// times this makes hardly fewer copies (measured with 100 fish) and only holds more memory.
-constexpr size_t kVariantBudget = 16u << 20;
+// through so many angles that few copies are drawn again after a second or two, but a tank of 100
+// fish at today's sizes draws from about 20 MB of them every frame: under that, the sources of
+// the fish on screen are dropped and made again frame after frame.
+constexpr size_t kVariantBudget = 32u << 20;
 
 size_t Bytes(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
 

@@ -221,6 +221,25 @@ TEST_F(TurnedOntoTheTarget, TheTankLooksAsWithTurnedCopies) {
     }
 }
 
+// A crowded tank: more turned copies and their sources than the cache keeps, so some are dropped
+// and made again while it is drawn, and many fish turning round at once; still what turned copies
+// blended by SDL draw, but for a few pixels where the fish lie many deep.
+TEST_F(TurnedOntoTheTarget, ATankOf300FishLooksAsWithTurnedCopies) {
+    ASSERT_TRUE(sdl);
+    Target onto(1280, 720, true, true), copies(1280, 720, true, true, true);
+    h.rt().Step(0);
+    Open();
+    for (int i = 0; i < 300; ++i) Tank().CreateFish(i % 12);
+    for (int i = 0; i < 4; ++i) Plant(i * 3, -6.0f + i * 4.0f);
+    h.Seconds(1);
+    for (int i = 0; i < 8; ++i) {
+        h.Frames(1);
+        onto.painter->Draw(h.rt());
+        copies.painter->Draw(h.rt());
+        ASSERT_LE(Compare(copies.surface, onto.surface).strayShare, 0.001) << "frame " << i;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, EconomicalPainter, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<Shape>& i) { return std::string(i.param.name); });
 
