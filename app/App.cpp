@@ -273,6 +273,7 @@ int RunGame(const Args& a, std::ostream& out, std::ostream& err) {
     // One game per store, taken before the store is even opened: a second copy changes nothing.
 #ifdef __EMSCRIPTEN__
     UseThePagesStoreLock();
+    TakeThePagesLanguages();
 #endif
     engine::StoreLockResult lock = engine::LockStore(path);
     if (lock.outcome == engine::StoreLockResult::Outcome::Busy) {

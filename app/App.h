@@ -39,6 +39,8 @@ void StartBrowserLoop(std::unique_ptr<engine::StoreLock> lock, std::unique_ptr<e
                       std::unique_ptr<engine::Runtime> rt, std::unique_ptr<platform::SdlPlatform> platform);
 // The store's lock is the page's (one tab at a time), not a lock file.
 void UseThePagesStoreLock();
+// The page's languages (navigator.languages) as the LANGUAGE list the game reads.
+void TakeThePagesLanguages();
 // Plays the page's journal of recent changes (those IndexedDB may not hold yet) over the store
 // just opened, as one transaction; returns how many keys it set or deleted.
 size_t ReplayPageJournal(engine::Prefs& prefs);

@@ -178,6 +178,17 @@ void Frame(void*) {
 
 void UseThePagesStoreLock() { engine::SetStoreLockProvider(LockThroughThePage); }
 
+void TakeThePagesLanguages() {
+    char list[256] = {0};
+    EM_ASM(
+        {
+            var l = (typeof navigator !== 'undefined' && (navigator.languages || [navigator.language])) || [];
+            stringToUTF8(l.filter(function(x) { return !!x; }).join(':'), $0, $1);
+        },
+        list, static_cast<int>(sizeof list));
+    if (list[0]) setenv("LANGUAGE", list, 1);
+}
+
 size_t ReplayPageJournal(engine::Prefs& prefs) {
     char* raw = reinterpret_cast<char*>(static_cast<intptr_t>(EM_ASM_INT({
         var t = Module.journalText ? Module.journalText() : "";

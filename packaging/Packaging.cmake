@@ -92,7 +92,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cosy virtual aquarium game")
 set(CPACK_PACKAGE_DESCRIPTION "Keep a few named fish tanks, stock them with fish, plants and decorations
 bought with coins, and look after them: feed the fish before they get hungry,
 scratch the dust off the glass, change the sand and arrange the decorations.
-Made for touch screens, and the mouse works too.")
+Made for touch screens; the mouse, the keyboard alone or a game controller
+play too.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TANKFUL_MAINTAINER}")

@@ -23,10 +23,39 @@ constexpr int64_t kTicksPerDay = 86'400 * engine::TickStamp::kTicksPerSecond;
 
 // ---- reading the moment ----------------------------------------------------------------------
 
-std::optional<engine::DateTime> DailyBonus::ReadMoment(const std::string& text,
-                                                       const engine::DateTimeFormat& current) {
+const std::vector<engine::DateTimeFormat>& DailyBonus::KnownFormats() {
+    // The regional patterns (dates, then times) of the languages the game speaks, as the C
+    // library gives them for de_DE, fr_FR, es_ES, pt_BR, it_IT, nl_NL, pl_PL and ru_RU, and the US one.
+    static const std::vector<engine::DateTimeFormat> known = {
+        engine::DateTimeFormat::UsGeneral(),
+        {"%d.%m.%Y %T", "", ""},  // de, pl, ru
+        {"%d/%m/%Y %T", "", ""},  // fr, pt_BR, it
+        {"%d/%m/%y %T", "", ""},  // es
+        {"%d-%m-%y %T", "", ""},  // nl
+        {"%m/%d/%Y %r", "AM", "PM"},  // en_US
+        {"%Y-%m-%d %T", "", ""},
+    };
+    return known;
+}
+
+std::optional<engine::DateTime> DailyBonus::ReadMoment(const std::string& text, const engine::DateTimeFormat& current,
+                                                       std::optional<engine::DateTime> now) {
     if (auto dt = engine::DateText::Parse(text, current)) return dt;
-    return engine::DateText::Parse(text, engine::DateTimeFormat::UsGeneral());
+    // Written under other regional settings (the player changed them): every pattern the game
+    // knows. Where two read it (day and month swapped), the moment nearest before now wins.
+    std::optional<engine::DateTime> best;
+    int64_t bestDistance = 0;
+    const int64_t nowTicks = now ? engine::TickStamp::FromDateTime(*now) : 0;
+    for (const engine::DateTimeFormat& f : KnownFormats()) {
+        auto dt = engine::DateText::Parse(text, f);
+        if (!dt) continue;
+        if (!now) return dt;
+        const int64_t ticks = engine::TickStamp::FromDateTime(*dt);
+        // A moment ahead of the clock counts as far away as it is ahead, and twice over.
+        const int64_t distance = ticks <= nowTicks ? nowTicks - ticks : 2 * (ticks - nowTicks);
+        if (!best || distance < bestDistance) best = dt, bestDistance = distance;
+    }
+    return best;
 }
 
 int64_t DailyBonus::WholeDays(int64_t fromTicks, int64_t toTicks) { return (toTicks - fromTicks) / kTicksPerDay; }
@@ -57,14 +86,18 @@ void DailyBonus::OpenStep(int n) {
     openStep_ = n;
     // The steps before it that this streak has claimed.
     ShowTicks(runtime().prefs().GetInt(Keys::kDClaimed, 0) == 1 ? n : 0);
-    // After the ad choice of a first visit, before the guide.
+    // After the ad choice of a first visit, before the guide; its turn lasts until the coins
+    // it paid have landed.
     engine::Ref<engine::GameObject> panel = Panel;
+    engine::Ref<DailyBonus> self(this);
     PanelTurns::Ask(
         runtime(), PanelTurns::kDailyBonus,
         [panel] {
             if (auto* p = panel.get()) p->SetActive(true);
         },
-        [panel] { return panel && panel->activeSelf(); });
+        [panel, self] {
+            return (panel && panel->activeSelf()) || (self && Celebration::Busy(self->runtime()));
+        });
 }
 
 void DailyBonus::FreshShowing() {
@@ -78,7 +111,7 @@ void DailyBonus::Daycheck() {
     const std::string saved = prefs.GetString(Keys::kDayCheckBonus);
     if (!saved.empty()) {
         const engine::WallClock& clock = runtime().wallClock();
-        std::optional<engine::DateTime> moment = ReadMoment(saved, clock.regionalFormat);
+        std::optional<engine::DateTime> moment = ReadMoment(saved, clock.regionalFormat, clock.NowLocal());
         if (!moment) {
             engine::Log::Line("Daily bonus: the saved moment \"" + saved +
                               "\" is not a date and time; the streak starts afresh");

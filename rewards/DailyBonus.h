@@ -65,9 +65,12 @@ public:
     // Every coin display in the running scene re-reads the balance.
     void RefreshAllCoins();
 
-    // The saved moment as a date and time: the current regional format first, then the
-    // US-English one; nullopt when neither reads it.
-    static std::optional<engine::DateTime> ReadMoment(const std::string& text, const engine::DateTimeFormat& current);
+    // The saved moment as a date and time: the current regional format first, then every pattern
+    // the game knows (the one nearest before `now` when several read it); nullopt when none does.
+    static std::optional<engine::DateTime> ReadMoment(const std::string& text, const engine::DateTimeFormat& current,
+                                                      std::optional<engine::DateTime> now = std::nullopt);
+    // Every regional pattern the game knows: its languages' and the US one.
+    static const std::vector<engine::DateTimeFormat>& KnownFormats();
     // Whole 24-hour days from `from` to `to`, truncated toward zero (-23 h is 0, -25 h is -1).
     static int64_t WholeDays(int64_t fromTicks, int64_t toTicks);
 

@@ -19,7 +19,7 @@ packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-de
   libfontconfig-dev
   libglm-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comfortaa fonts-quicksand fonts-dejavu-core xvfb xauth
-  desktop-file-utils appstream man-db lintian)
+  desktop-file-utils appstream man-db lintian gettext)
 # The package's library dependencies are read off the binary by dpkg-shlibdeps.
 if [ "$mode" = deb ]; then packages+=(dpkg-dev file); fi
 # The browser build: the compiler, what makes SQLite's single-file source, the browser that

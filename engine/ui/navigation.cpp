@@ -17,7 +17,6 @@ namespace engine {
 namespace {
 
 constexpr float kRowSlack = 24;        // middles this close in height share a row
-constexpr float kRingPad = 7;          // the ring stands this far outside its control
 constexpr float kStickDeadZone = 0.2f;  // of the pad's move, below which nothing moves
 
 bool Shown(const GameObject& o) {
@@ -237,6 +236,9 @@ void EventSystem::MovePadPointer(PadPointer& pointer) {
     Vec2 move = pad.move;
     if (std::abs(move.x) < kStickDeadZone) move.x = 0;
     if (std::abs(move.y) < kStickDeadZone) move.y = 0;
+    // The pointer comes out in the middle of the screen, wherever the mouse was left.
+    if (!pointerShown_ && (move.x != 0 || move.y != 0 || (pad.held && !padConsumedPress_ && !ringShown_)))
+        in.Move(in.screen * 0.5f);
     if (move.x != 0 || move.y != 0) {
         const float dt = std::min(rt_.time.unscaledDeltaTime, 0.1f);
         Vec2 p = in.pointer + move * pointer.speed * dt;

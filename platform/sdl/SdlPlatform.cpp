@@ -41,47 +41,50 @@ int Round(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
 #if defined(SDL_VIDEO_DRIVER_X11)
 // The X screen's dots per inch: the desktop's own choice (the Xft.dpi resource, which GNOME, KDE
 // and xrdb set for a scaled desktop), else the screen's pixels over its size. SDL 2 asks neither
-// (it knows only what RandR reports, which is often nothing), so libX11, loaded already by SDL,
-// is asked through the window's display.
-float X11Dpi(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return 0;
+// (it knows only what RandR reports, which is often nothing), so libX11, which SDL loads anyway,
+// is asked on a connection of its own, before the window is made at its size.
+float X11Dpi() {
     void* lib = SDL_LoadObject("libX11.so.6");
     if (!lib) return 0;
-    Display* d = info.info.x11.display;
-    float dpi = 0;
+    using Open = Display* (*)(const char*);
+    using Close = int (*)(Display*);
     using Resources = char* (*)(Display*);
     using ScreenOf = int (*)(Display*);
     using Measure = int (*)(Display*, int);
+    auto open = reinterpret_cast<Open>(SDL_LoadFunction(lib, "XOpenDisplay"));
+    auto close = reinterpret_cast<Close>(SDL_LoadFunction(lib, "XCloseDisplay"));
     auto resources = reinterpret_cast<Resources>(SDL_LoadFunction(lib, "XResourceManagerString"));
-    if (const char* db = resources ? resources(d) : nullptr) {
-        if (const char* at = std::strstr(db, "Xft.dpi:")) dpi = static_cast<float>(std::atof(at + 8));
-    }
     auto screen = reinterpret_cast<ScreenOf>(SDL_LoadFunction(lib, "XDefaultScreen"));
     auto pixels = reinterpret_cast<Measure>(SDL_LoadFunction(lib, "XDisplayWidth"));
     auto mm = reinterpret_cast<Measure>(SDL_LoadFunction(lib, "XDisplayWidthMM"));
-    if (!(dpi > 0) && screen && pixels && mm) {
-        const int n = screen(d), px = pixels(d, n), w = mm(d, n);
-        if (px > 0 && w > 0) dpi = static_cast<float>(px * 25.4 / w);
+    Display* d = open && close ? open(nullptr) : nullptr;
+    float dpi = 0;
+    if (d) {
+        if (const char* db = resources ? resources(d) : nullptr)
+            if (const char* at = std::strstr(db, "Xft.dpi:")) dpi = static_cast<float>(std::atof(at + 8));
+        if (!(dpi > 0) && screen && pixels && mm) {
+            const int n = screen(d), px = pixels(d, n), w = mm(d, n);
+            if (px > 0 && w > 0) dpi = static_cast<float>(px * 25.4 / w);
+        }
+        close(d);
     }
     SDL_UnloadObject(lib);
     return dpi;
 }
 #else
-float X11Dpi(SDL_Window*) { return 0; }
+float X11Dpi() { return 0; }
 #endif
 
 // The default window: the reference at the screen's scale, shrunk (keeping 16:9) where the
 // desktop is smaller. Where windows are sized in points (Wayland, macOS: SDL_WINDOW_ALLOW_HIGHDPI
 // draws them at the screen's pixels), the scale is the system's business; on X11 a window is
 // sized in pixels, so it is grown here by the screen's dots per inch.
-void WindowSize(SDL_Window* window, int& w, int& h) {
+[[maybe_unused]] void WindowSize(int& w, int& h) {
     float scale = 1;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::string(driver) == "x11") {
         float dpi = 0;
-        if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || !(dpi > 0)) dpi = X11Dpi(window);
+        if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || !(dpi > 0)) dpi = X11Dpi();
         scale = ScaleFor(dpi, SDL_getenv("GDK_SCALE"));
     }
     SDL_Rect usable{0, 0, 0, 0};
@@ -266,7 +269,7 @@ bool SdlPlatform::InitWindow() {
         engine::Log::Line("Cannot open the window: no display found (run with --headless, or under xvfb-run)");
         return false;
     }
-    unsigned windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    unsigned windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #ifdef __EMSCRIPTEN__
     if (!PageDrawsWithWebGl()) {
         // The 2D canvas at the page's CSS size: software pixels at the screen's full density
@@ -276,22 +279,17 @@ bool SdlPlatform::InitWindow() {
         engine::Log::Line("The page draws on its 2D canvas");
     }
 #endif
-    // Made hidden at the reference size, then sized for the screen it is on and shown.
-    window_ = SDL_CreateWindow("Tankful", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, windowFlags);
+    int w, h;
+    WindowSize(w, h);
+    if (width_ > 0) w = width_, h = height_;
+    // Made at its size for the screen it is on, so no resize follows its first frames.
+    window_ = SDL_CreateWindow("Tankful", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               windowFlags | (fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) {
         error_ = "no window can open on " + DisplayName() + ": " + SDL_GetError();
         engine::Log::Line(std::string("Cannot open the window: ") + SDL_GetError());
         return false;
     }
-#ifndef __EMSCRIPTEN__  // a page's canvas has the size the page gives it
-    int w, h;
-    WindowSize(window_, w, h);
-    if (width_ > 0) w = width_, h = height_;
-    SDL_SetWindowSize(window_, w, h);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-#endif
-    if (fullScreen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowWindow(window_);
     SetIcon(window_);
     SDL_SetWindowMinimumSize(window_, 320, 180);
     renderer_ = CreateRenderer(window_);

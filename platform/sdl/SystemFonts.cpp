@@ -15,14 +15,14 @@
 
 namespace platform {
 
+#ifdef TANKFUL_FONTCONFIG
+
 namespace {
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 }  // namespace
-
-#ifdef TANKFUL_FONTCONFIG
 
 bool HasFontconfig() { return true; }
 

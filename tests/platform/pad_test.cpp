@@ -125,6 +125,15 @@ TEST_F(PadPlay, TheDpadWalksHomeAndAPressesWhatTheRingIsOn) {
     EXPECT_TRUE(Inside("Settings")) << Focused();
     Push(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_TRUE(Inside("Settings")) << Focused();
+
+    // B is the back key, as Escape is.
+    pad.Set(SDL_CONTROLLER_BUTTON_B, true);
+    Pump();
+    EXPECT_TRUE(h.rt().input.backDown);
+    h.Frames(1);
+    pad.Set(SDL_CONTROLLER_BUTTON_B, false);
+    Pump();
+    EXPECT_FALSE(h.rt().input.backDown);
 }
 
 TEST_F(PadPlay, InAShopTheRingStaysOnTheShopAndABuys) {
@@ -191,6 +200,32 @@ TEST_F(PadPlay, TheKeyboardAloneCleansTheGlass) {
     keys.move = {0, 0};
     h.Frames(2);
     EXPECT_FALSE(h.rt().input.pointerHeld);
+}
+
+// Feeding too: Tab to the feed button, Enter, then Space drops food where the pointer is.
+TEST_F(PadPlay, TheKeyboardAloneFeeds) {
+    Open("Tank02");
+    h.Frames(2);
+    engine::Input::Pad& keys = h.rt().input.pad;
+    for (int i = 0; i < 40 && Focused() != "ToggleFeedTime"; ++i) {
+        keys.next = true;
+        h.Frames(1);
+    }
+    ASSERT_EQ(Focused(), "ToggleFeedTime");
+    keys.press = keys.held = true;
+    h.Frames(1);
+    keys.held = false;
+    h.Frames(1);
+    ASSERT_TRUE(M().FeedMode);
+    const float before = h.prefs().GetFloat(Keys::kFishFood, 1);
+    keys.move = {0, 0.5f};  // a little down into the water
+    h.Seconds(0.3f);
+    keys.move = {0, 0};
+    keys.press = keys.held = true;
+    h.Frames(1);
+    keys.held = false;
+    h.Frames(2);
+    EXPECT_LT(h.prefs().GetFloat(Keys::kFishFood, 1), before);
 }
 
 }  // namespace

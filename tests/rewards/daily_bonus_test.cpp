@@ -189,14 +189,19 @@ TEST_P(SavedMomentTest, AMomentThatCannotBeReadStartsTheStreakAfresh) {
 }
 
 const engine::DateTimeFormat kGerman{"%d.%m.%Y %T", "", ""};
+const engine::DateTimeFormat kFrench{"%d/%m/%Y %T", "", ""};
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, SavedMomentTest,
     testing::Values(SavedMoment{"UsTextOnAUsDevice", engine::DateTimeFormat::UsGeneral(), "12/23/2026 11:00:00 PM", true},
                     SavedMoment{"GermanTextOnAGermanDevice", kGerman, "23.12.2026 23:00:00", true},
                     SavedMoment{"UsTextAfterTheRegionBecameGerman", kGerman, "12/23/2026 11:00:00 PM", true},
+                    // Written under another language's regional settings: every pattern the game knows.
                     SavedMoment{"GermanTextAfterTheRegionBecameUs", engine::DateTimeFormat::UsGeneral(),
-                                "23.12.2026 23:00:00", false},
+                                "23.12.2026 23:00:00", true},
+                    SavedMoment{"GermanTextAfterTheRegionBecameFrench", kFrench, "23.12.2026 23:00:00", true},
+                    SavedMoment{"FrenchTextAfterTheRegionBecameGerman", kGerman, "23/12/2026 23:00:00", true},
+                    SavedMoment{"DutchTextOnAPlainCDevice", engine::DateTimeFormat::UsGeneral(), "23-12-26 23:00:00", true},
                     SavedMoment{"Garbage", engine::DateTimeFormat::UsGeneral(), "not a date", false},
                     SavedMoment{"CutShort", engine::DateTimeFormat::UsGeneral(), "12/23/2026 11:0", false}),
     [](const testing::TestParamInfo<SavedMoment>& p) { return std::string(p.param.name); });
