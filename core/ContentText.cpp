@@ -27,6 +27,8 @@ bool IsPlayerText(const std::string& s) {
     if (!letter) return false;
     // A path to art or data ("art/fish/guppy.svg") or an identifier ("ca-app-pub-...").
     if (!space && (s.find('/') != std::string::npos || s.find('.') != std::string::npos)) return false;
+    // An identifier written in camel case ("firstFish").
+    if (!space && capital && std::islower(static_cast<unsigned char>(s[0]))) return false;
     return space || capital;
 }
 
@@ -39,16 +41,23 @@ bool IsCounted(const nlohmann::json& v) {
 
 }  // namespace
 
-void Translate(nlohmann::json& doc, const std::string& file) {
+namespace {
+// Everything under a file's "texts" is a text, a single lower-case word too ("young").
+void TranslateIn(nlohmann::json& doc, const std::string& file, bool texts) {
     if (doc.is_string()) {
         const std::string s = doc.get<std::string>();
-        if (IsPlayerText(s)) doc = engine::Tr(file, s);
+        if (texts || IsPlayerText(s)) doc = engine::Tr(file, s);
     } else if (IsCounted(doc)) {
         return;  // counted texts are translated where the count is known
-    } else if (doc.is_object() || doc.is_array()) {
-        for (auto& v : doc) Translate(v, file);
+    } else if (doc.is_object()) {
+        for (auto it = doc.begin(); it != doc.end(); ++it) TranslateIn(it.value(), file, texts || it.key() == "texts");
+    } else if (doc.is_array()) {
+        for (auto& v : doc) TranslateIn(v, file, texts);
     }
 }
+}  // namespace
+
+void Translate(nlohmann::json& doc, const std::string& file) { TranslateIn(doc, file, false); }
 
 namespace {
 
@@ -111,18 +120,20 @@ std::vector<SourceText> SourceTexts(const std::string& folder) {
         nlohmann::json doc = nlohmann::json::parse(in.bytes, nullptr, false);
         if (doc.is_discarded()) continue;
         std::set<std::string> seen;
-        auto walk = [&](auto&& self, const nlohmann::json& v) -> void {
+        auto walk = [&](auto&& self, const nlohmann::json& v, bool texts) -> void {
             if (v.is_string()) {
                 const std::string s = v.get<std::string>();
-                if (IsPlayerText(s) && seen.insert(s).second) out.push_back({f, s, ""});
+                if ((texts || IsPlayerText(s)) && !s.empty() && seen.insert(s).second) out.push_back({f, s, ""});
             } else if (IsCounted(v)) {
                 const std::string one = v["one"].get<std::string>();
                 if (seen.insert(one).second) out.push_back({f, one, v["other"].get<std::string>()});
-            } else if (v.is_object() || v.is_array()) {
-                for (const auto& c : v) self(self, c);
+            } else if (v.is_object()) {
+                for (auto it = v.begin(); it != v.end(); ++it) self(self, it.value(), texts || it.key() == "texts");
+            } else if (v.is_array()) {
+                for (const auto& c : v) self(self, c, texts);
             }
         };
-        walk(walk, doc);
+        walk(walk, doc, false);
     }
     return out;
 }

@@ -1,5 +1,8 @@
 #include "home/HomeManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ads/AdPolicy.h"
 #include "ads/AdmobHandler.h"
 #include "core/CoinCounter.h"
@@ -8,6 +11,7 @@
 #include "core/SavedKeys.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
+#include "engine/texts.h"
 #include "engine/ui.h"
 #include "engine/ui.h"
 #include "shell/Celebration.h"
@@ -53,6 +57,7 @@ void HomeManager::Start() {
 
 // The coin button follows the wallet (a coin video or the wheel may pay while the panel is open).
 void HomeManager::Update() {
+    ShowFoodLevel();
     engine::GameObject* btn = BuyFoodBtn.get();
     if (!btn || !btn->activeInHierarchy()) {
         shownShort_ = -1;
@@ -79,7 +84,43 @@ void HomeManager::CloseStore() {
 
 void HomeManager::WatchVideoFor50() { StartOffer(kCoins); }
 void HomeManager::WatchVideoForUnlockTank() { StartOffer(kTankSlot); }
-void HomeManager::WatchVideoForRefillFood() { StartOffer(kFood); }
+int HomeManager::FoodPercent(float food) {
+    return static_cast<int>(std::nearbyint(std::clamp(food, 0.0f, 1.0f) * 100.0f));
+}
+
+void HomeManager::ShowFoodLevel() {
+    const engine::Image* fill = FoodLevelFill.get();
+    if (!fill || !fill->gameObject().activeInHierarchy()) {
+        shownLevel_ = -1;
+        return;
+    }
+    const float food = FoodStore::Read(runtime().prefs());
+    const int percent = FoodPercent(food);
+    if (percent == shownLevel_) return;
+    shownLevel_ = percent;
+    FoodLevelFill->fillAmount = std::clamp(food, 0.0f, 1.0f);
+    if (engine::Text* t = FoodLevelText.get()) t->text = std::to_string(percent) + " %";
+}
+
+void HomeManager::WatchVideoForRefillFood() {
+    const float food = FoodStore::Read(runtime().prefs());
+    engine::GameObject* ask = FoodAsk.get();
+    if (food <= 0.5f || !ask) return StartOffer(kFood);
+    GameSound::Click();
+    if (engine::Text* t = FoodAskText.get())
+        t->text = engine::Fill(foodStillFull, {{"n", std::to_string(FoodPercent(food))}});
+    ask->SetActive(true);
+}
+
+void HomeManager::ConfirmFoodVideo() {
+    if (engine::GameObject* ask = FoodAsk.get()) ask->SetActive(false);
+    StartOffer(kFood);
+}
+
+void HomeManager::CancelFoodVideo() {
+    if (engine::GameObject* ask = FoodAsk.get()) ask->SetActive(false);
+    GameSound::Click();
+}
 
 void HomeManager::StartOffer(int reward) {
     GameSound::Click();

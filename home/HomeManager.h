@@ -9,7 +9,13 @@
 //
 // The full food bag can also be bought for coins (`BuyFoodBtn`, greyed with its price while the
 // wallet is short), so a player without videos can always feed the fish.
+//
+// The food offer shows how full the bag is; with the bag more than half full, its video asks
+// first ("Your food bag is still 85 % full"), so a video is not spent on a bag that needs none.
+#include <string>
+
 #include "engine/object.h"
+#include "engine/ui.h"
 
 class HomeManager : public engine::Component {
 public:
@@ -24,6 +30,13 @@ public:
     int RewardID = 0;  // 0 coins, 1 a slot, 2 food; set by the offer buttons, never reset
     engine::Ref<engine::GameObject> BuyFoodBtn;
     int FoodPrice = 40;
+    // The bag's level on the food offer, and the question before a video for a bag still more
+    // than half full ("{n}" the percent).
+    engine::Ref<engine::Image> FoodLevelFill;
+    engine::Ref<engine::Text> FoodLevelText;
+    engine::Ref<engine::GameObject> FoodAsk;
+    engine::Ref<engine::Text> FoodAskText;
+    std::string foodStillFull;
 
     HomeManager();
     void Start() override;
@@ -34,7 +47,13 @@ public:
     void CloseStore();
     void WatchVideoFor50();
     void WatchVideoForUnlockTank();
+    // With the bag more than half full, asks first (FoodAsk); else starts the video.
     void WatchVideoForRefillFood();
+    // The question's two answers.
+    void ConfirmFoodVideo();
+    void CancelFoodVideo();
+    // The bag's level as the offer shows it: whole percent, 0 to 100.
+    static int FoodPercent(float food);
     void VideoCompletedSuccessfully();
     void VideoFailed();
     // The rewards, called by name 0.3 s after the reward event.
@@ -48,5 +67,7 @@ public:
 
 private:
     void StartOffer(int reward);
+    void ShowFoodLevel();
     int shownShort_ = -1;  // whether the coin button was last drawn greyed (-1: not yet)
+    int shownLevel_ = -1;  // the percent the food offer shows
 };

@@ -1,5 +1,7 @@
 #include "home/Keyboard.h"
 
+#include "engine/text_fit.h"
+
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "home/Keys.h"
@@ -128,8 +130,19 @@ bool Keyboard::Allowed(char c) const {
     return false;
 }
 
+bool Keyboard::Drawable(const std::string& letter) const {
+    const unsigned char c = static_cast<unsigned char>(letter[0]);
+    const size_t len = letter.size();
+    char32_t v = len == 1 ? c : c & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) v = (v << 6) | (static_cast<unsigned char>(letter[k]) & 0x3F);
+    // Letters and marks of any alphabet (not symbols or spaces beyond the keyboard's own).
+    if (v < 0xC0 || (v >= 0x2000 && v < 0x2C00) || v >= 0xE000) return false;
+    return runtime().textMeter().Draws(v);
+}
+
 // Whatever reaches the viewer (the keys, or the physical keyboard through the field itself)
-// keeps only the keyboard's own characters, then goes to the main input.
+// keeps the keyboard's own characters and any letter the fonts draw, then goes to the main
+// input; a letter they cannot draw is refused with a word, not dropped silently.
 void Keyboard::ViewerChanged() {
     engine::InputField* v = InputViewer.get();
     if (!v || cleaning_) return;
@@ -138,16 +151,25 @@ void Keyboard::ViewerChanged() {
     std::string clean;
     int charIndex = -1, keptBeforeCaret = 0;
     bool dropped = false;
-    for (size_t i = 0; i < old.size(); ++i) {
-        if (StartsChar(old[i])) ++charIndex;
-        const bool ok = static_cast<unsigned char>(old[i]) < 0x80 && Allowed(old[i]);
+    bool refused = false;
+    for (size_t i = 0; i < old.size();) {
+        size_t len = 1;
+        while (i + len < old.size() && !StartsChar(old[i + len])) ++len;
+        ++charIndex;
+        const std::string letter = old.substr(i, len);
+        const bool ascii = static_cast<unsigned char>(old[i]) < 0x80;
+        const bool ok = ascii ? len == 1 && Allowed(old[i]) : Drawable(letter);
+        i += len;
         if (!ok) {
             dropped = true;
+            refused = refused || !ascii;
             continue;
         }
-        clean += old[i];
+        clean += letter;
         if (charIndex < caret) ++keptBeforeCaret;
     }
+    if (refused)
+        if (engine::Text* m = RefusedMessage.get()) m->text = RefusedText;
     if (dropped) {
         cleaning_ = true;
         v->SetText(clean);

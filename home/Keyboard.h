@@ -23,6 +23,9 @@ public:
     engine::Ref<engine::InputField> MainInput;    // set by the opener before showing
     engine::Ref<engine::InputField> InputViewer;
     std::function<void()> OnEnter;  // set: enter calls it instead of making a tank
+    // Where a letter the fonts cannot draw is refused ("That letter is not available"); may be empty.
+    engine::Ref<engine::Text> RefusedMessage;
+    std::string RefusedText;
 
     void Awake() override;
     // Prepares the viewer each time the keyboard shows.
@@ -41,5 +44,7 @@ private:
     void Refocus();
     void ViewerChanged();
     bool Allowed(char c) const;
+    // A letter typed on a physical keyboard that the game's fonts draw (any alphabet).
+    bool Drawable(const std::string& letter) const;
     bool cleaning_ = false;
 };

@@ -86,14 +86,18 @@ void DailyBonus::OpenStep(int n) {
     openStep_ = n;
     // The steps before it that this streak has claimed.
     ShowTicks(runtime().prefs().GetInt(Keys::kDClaimed, 0) == 1 ? n : 0);
-    // After the ad choice of a first visit, before the guide.
+    // After the ad choice of a first visit, before the guide; its turn lasts until the coins
+    // it paid have landed.
     engine::Ref<engine::GameObject> panel = Panel;
+    engine::Ref<DailyBonus> self(this);
     PanelTurns::Ask(
         runtime(), PanelTurns::kDailyBonus,
         [panel] {
             if (auto* p = panel.get()) p->SetActive(true);
         },
-        [panel] { return panel && panel->activeSelf(); });
+        [panel, self] {
+            return (panel && panel->activeSelf()) || (self && Celebration::Busy(self->runtime()));
+        });
 }
 
 void DailyBonus::FreshShowing() {

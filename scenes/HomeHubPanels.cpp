@@ -122,7 +122,34 @@ GameObject& BuildStorePanel(engine::Runtime& rt, GameObject& canvas, const HomeH
     GameObject& buy = PillButton(rt, "BuyFoodForCoins", food, {0, 142}, {210, 70}, "art/ui/coin.svg",
                                  std::to_string(price), GreenStyle(35), Bind(m, &HomeManager::BuyFoodForCoins));
     buy.AddComponent<engine::CanvasGroup>();
-    if (HomeManager* h = m.get()) h->BuyFoodBtn = buy;
+    // How full the bag is now, between its picture and what the offer gives.
+    Bar level = MakeBar(rt, "FoodLevelFill", food, {-22, -72}, {150, 18}, OrangeStyle(6));
+    engine::Text& levelText = Label(rt, "FoodLevelText", food, {84, -72}, {70, 30}, "", 20, engine::Text::Font::Title,
+                                    Palette::kCoin);
+    levelText.wrap = false;
+
+    // Asked before a video for a bag still more than half full.
+    GameObject& ask = Backdrop(rt, "FoodAsk", panel, 0.35f);
+    ask.transform().SetLocalPosition({0, 0, 0});
+    GameObject& askCard = Ui(rt, "FoodAskCard", ask, {0, 0}, {640, 250});
+    Face(askCard, PanelStyle(34));
+    Picture(rt, "FoodAskPicture", askCard, {-250, -40}, {80, 80}, "art/ui/food_bag.svg");
+    engine::Text& askText = Title(rt, "FoodAskText", askCard, {40, -62}, {500, 50}, "", 30);
+    Label(rt, "FoodAskNote", askCard, {40, -14}, {500, 40}, set.Text("foodAskNote"), 23, engine::Text::Font::Body,
+          Palette::kSoftText);
+    PillButton(rt, "CancelFoodVideo", askCard, {-130, 72}, {220, 70}, "", set.Text("foodAskNo"), RoundStyle(35),
+               Bind(m, &HomeManager::CancelFoodVideo));
+    PillButton(rt, "ConfirmFoodVideo", askCard, {130, 72}, {220, 70}, "art/ui/video.svg", set.Text("watch"),
+               OrangeStyle(35), Bind(m, &HomeManager::ConfirmFoodVideo));
+    ask.SetActive(false);
+    if (HomeManager* h = m.get()) {
+        h->BuyFoodBtn = buy;
+        h->FoodLevelFill = *level.fill;
+        h->FoodLevelText = levelText;
+        h->FoodAsk = ask;
+        h->FoodAskText = askText;
+        h->foodStillFull = set.Text("foodStillFull");
+    }
     panel.SetActive(false);
     return panel;
 }

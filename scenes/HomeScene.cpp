@@ -456,6 +456,10 @@ void BuildHomeScene(engine::Runtime& rt) {
     m.fishTankInputName = naming.field;
     m.NameMessage = naming.message;
     m.Keyboard = BuildKeyboard(rt, canvas);
+    if (auto* kb = m.Keyboard ? m.Keyboard->GetComponent<Keyboard>() : nullptr) {
+        kb->RefusedMessage = naming.message;
+        kb->RefusedText = set.Text("letterNotAvailable");
+    }
 
     GameObject& del = MessagePanel(rt, canvas, "DeletePanel", {620, 320});
     m.DeletePanel = *del.transform().parent();

@@ -54,6 +54,11 @@ void Celebration::Confetti(engine::Runtime& rt) {
     if (Celebration* c = rt.FindObjectOfType<Celebration>()) c->StartConfetti();
 }
 
+bool Celebration::Busy(const engine::Runtime& rt) {
+    const Celebration* c = rt.FindObjectOfType<Celebration>();
+    return c && (c->CoinsFlying() > 0 || c->Counting());
+}
+
 void Celebration::Awake() {
     engine::Runtime& rt = runtime();
     GameObject& canvas = rt.CreateObject("CelebrationCanvas", &gameObject());

@@ -29,6 +29,8 @@ public:
     static void Coins(engine::Runtime& rt, engine::Vec2 from, int before, int after);
     static void Sparkle(engine::Runtime& rt, engine::Vec2 at);
     static void Confetti(engine::Runtime& rt);
+    // Coins of the running scene are still on their way or being counted.
+    static bool Busy(const engine::Runtime& rt);
 
     void Awake() override;
     void Update() override;

@@ -65,9 +65,9 @@ TEST_F(FirstVisit, PanelsComeOneAtATimeEachAfterThePreviousHasClosed) {
     EXPECT_EQ(OnScreen(), Names{"bonus"});
 
     h.rt().FindObjectOfType<DailyBonus>()->ClickCollectBtn(0);
-    h.Frames(1);
-    EXPECT_EQ(OnScreen(), Names{}) << "a breath between two panels";
-    h.Seconds(0.5f);
+    h.Seconds(0.9f);
+    EXPECT_EQ(OnScreen(), Names{}) << "the claimed coins land first, then a breath";
+    h.Seconds(0.6f);
     EXPECT_EQ(OnScreen(), Names{"guide"});
 
     TankGuides& guide = *h.rt().FindObjectOfType<TankGuides>();
@@ -85,7 +85,7 @@ TEST_F(FirstVisit, TheGuideSaysTheWalletAndTheSlotsAsTheyAreAndItsLastPageStarts
     h.prefs().SetInt(Keys::kTankSlotCount, 4);
     EnterHome();
     h.rt().FindObjectOfType<DailyBonus>()->ClickCollectBtn(0);  // 100 + 25
-    h.Seconds(0.5f);
+    h.Seconds(1.5f);
     ASSERT_TRUE(Obj("GuidePage0").activeInHierarchy());
     EXPECT_NE(Text("GuidePage0Text").find("4 tank slots"), std::string::npos) << Text("GuidePage0Text");
     EXPECT_EQ(Text("GuideNextLabel"), "<b>Next</b>");
@@ -101,7 +101,7 @@ TEST_F(FirstVisit, ALaterVisitShowsNoneOfThemAndADueBonusAtOnce) {
     AdPolicy::instance->AcceptPolicy();
     h.Seconds(1.5f);
     h.rt().FindObjectOfType<DailyBonus>()->ClickCollectBtn(0);
-    h.Seconds(0.5f);
+    h.Seconds(1.5f);
     h.rt().FindObjectOfType<TankGuides>()->ClickSkip();
 
     EnterHome();

@@ -190,3 +190,39 @@ TEST_F(HomeOffers, TheFoodCardSellsAFullBagForCoinsOnlyWhenTheWalletPays) {
     EXPECT_EQ(run.h.rt().FindObject("StoreCoins")->GetComponent<engine::Text>()->text, "5");
     EXPECT_TRUE(run.Shown("Refilled"));
 }
+
+TEST_F(HomeOffers, TheFoodCardShowsTheBagAndAsksBeforeAVideoForABagStillMoreThanHalfFull) {
+    struct Case {
+        float food;
+        const char* level;
+        bool asks;
+    };
+    for (const Case c : {Case{0.85f, "85 %", true}, Case{0.5f, "50 %", false}, Case{-0.0000002f, "0 %", false}}) {
+        SCOPED_TRACE(c.level);
+        prefs().SetFloat(Keys::kFishFood, c.food);
+        Hub().OpenStore();
+        run.h.Frames(1);
+        EXPECT_EQ(run.h.rt().FindObject("FoodLevelText")->GetComponent<engine::Text>()->text, c.level);
+        run.sdk->loaded = true;
+        const int shows = run.sdk->shows;
+        run.h.rt().FindObject("WatchVideoForRefillFood")->GetComponent<engine::Button>()->Click();
+        EXPECT_EQ(run.Shown("FoodAsk"), c.asks);
+        EXPECT_EQ(run.sdk->shows, shows + (c.asks ? 0 : 1)) << "no video before the answer";
+        if (c.asks) {
+            EXPECT_EQ(run.h.rt().FindObject("FoodAskText")->GetComponent<engine::Text>()->text,
+                      "Your food bag is still 85 % full");
+            run.h.rt().FindObject("CancelFoodVideo")->GetComponent<engine::Button>()->Click();
+            EXPECT_FALSE(run.Shown("FoodAsk"));
+            EXPECT_EQ(run.sdk->shows, shows) << "not now: nothing is spent";
+            run.h.rt().FindObject("WatchVideoForRefillFood")->GetComponent<engine::Button>()->Click();
+            run.h.rt().FindObject("ConfirmFoodVideo")->GetComponent<engine::Button>()->Click();
+            EXPECT_EQ(run.sdk->shows, shows + 1);
+        }
+        run.Rewarded();
+        run.h.Seconds(0.35f);
+        EXPECT_FLOAT_EQ(prefs().GetFloat(Keys::kFishFood, -1), 1.0f);
+        run.h.Frames(1);
+        EXPECT_EQ(run.h.rt().FindObject("FoodLevelText")->GetComponent<engine::Text>()->text, "100 %");
+        run.h.rt().FindObject("CloseRefilled")->GetComponent<engine::Button>()->Click();
+    }
+}

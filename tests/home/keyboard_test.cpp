@@ -105,17 +105,50 @@ TEST_F(KeyboardTest, TheKeyboardStopsAtTheNameLimit) {
 
 TEST_F(KeyboardTest, ThePhysicalKeyboardTypesIntoTheViewerAndEnterMakesTheTank) {
     Key("A");  // a tap on a key takes the focus away for a moment; typing still reaches the viewer
-    h.rt().input.textTyped = "qu\xC3\xA9<2";  // é and < are not on the keyboard
+    h.rt().input.textTyped = "qu\xC3\xA9<2";  // < is not on the keyboard; é is a letter the fonts draw
     h.Frames(1);
-    EXPECT_EQ(Viewer().text, "Aqu2");
-    EXPECT_EQ(NameField().text, "Aqu2");
+    EXPECT_EQ(Viewer().text, "Aqu\xC3\xA9" "2");
+    EXPECT_EQ(NameField().text, "Aqu\xC3\xA9" "2");
     h.rt().input.backspace = true;
     h.Frames(1);
-    EXPECT_EQ(NameField().text, "Aqu");
+    EXPECT_EQ(NameField().text, "Aqu\xC3\xA9");
     h.rt().input.enterKey = true;
     h.Frames(1);
     EXPECT_FALSE(Shown("Keyboard"));
-    EXPECT_EQ(List().AllTanks, std::vector<std::string>{"Aqu"});
+    EXPECT_EQ(List().AllTanks, std::vector<std::string>{"Aqu\xC3\xA9"});
+}
+
+// Names in any alphabet from a physical keyboard: a letter the fonts draw is typed, one they
+// cannot draw is refused with a word; the limit counts letters, not bytes.
+TEST_F(KeyboardTest, ThePhysicalKeyboardTypesAnyLetterTheFontsDrawAndSaysWhichItCannot) {
+    struct Typed {
+        std::string text, kept;
+        bool refused;
+    };
+    const Typed cases[] = {
+        {"\xC3\x96lfisch", "\xC3\x96lfisch", false},           // Ölfisch
+        {"\xD0\x99\xD0\xBE\xD0\xB6", "\xD0\x99\xD0\xBE\xD0\xB6", false},  // Йож
+        {"Koi\xE9\xAD\x9A", "Koi", true},                       // 魚: no font of the game draws it
+    };
+    for (const Typed& t : cases) {
+        Viewer().SetText("");
+        Obj("NameMessage").GetComponent<engine::Text>()->text.clear();
+        h.rt().input.textTyped = t.text;
+        h.Frames(1);
+        EXPECT_EQ(NameField().text, t.kept) << t.text;
+        EXPECT_EQ(Obj("NameMessage").GetComponent<engine::Text>()->text,
+                  t.refused ? "That letter is not available" : "") << t.text;
+    }
+    Viewer().SetText("");
+    std::string cyrillic;
+    for (int i = 0; i < TankManager::kNameLimit + 4; ++i) cyrillic += "\xD0\xB9";  // й, two bytes each
+    h.rt().input.textTyped = cyrillic;
+    h.Frames(1);
+    EXPECT_EQ(Viewer().Length(), TankManager::kNameLimit) << "sixteen letters, not sixteen bytes";
+    h.rt().input.enterKey = true;
+    h.Frames(1);
+    ASSERT_EQ(List().AllTanks.size(), 1u);
+    EXPECT_EQ(List().AllTanks[0].size(), 2u * TankManager::kNameLimit);
 }
 
 }  // namespace
