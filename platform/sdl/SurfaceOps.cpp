@@ -8,7 +8,7 @@
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #define TANKFUL_SSE2 1
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace platform {
@@ -436,7 +436,50 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
         if (from > to) continue;
         int64_t fx = run.fx, fy = run.fy;
         uint32_t* d = Row(dst, oy);
-        for (int bx = from; bx <= to; ++bx, fx += stepX, fy += stepY) {
+        int bx = from;
+#ifdef TANKFUL_SSE2
+        // Four samples at a time, the same arithmetic as one at a time below (so the same
+        // pixels): two samples a register from the rows above and below, down then across,
+        // then blended over four target pixels at once.
+        const __m128i amod = _mm_set1_epi16(static_cast<short>(am)), full = _mm_set1_epi16(255);
+        auto blend = [&](__m128i v, __m128i under) {
+            if (am != 255) v = Div255Lanes(_mm_mullo_epi16(v, amod));
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+            return _mm_add_epi16(v, Div255Lanes(_mm_mullo_epi16(under, _mm_sub_epi16(full, a))));
+        };
+        for (; bx + 3 <= to; bx += 4) {
+            __m128i top[4], bottom[4];
+            uint32_t tx[4], ty[4];
+            for (int k = 0; k < 4; ++k, fx += stepX, fy += stepY) {
+                const int px = static_cast<int>(fx >> 16) - 1 - drawn.x, py = static_cast<int>(fy >> 16) - 1 - drawn.y;
+                const uint32_t* r0 = Row(src, py) + px;
+                top[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
+                bottom[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row(src, py + 1) + px));
+                tx[k] = static_cast<uint32_t>(fx >> 8) & 255, ty[k] = static_cast<uint32_t>(fy >> 8) & 255;
+            }
+            const __m128i t01 = _mm_unpacklo_epi64(top[0], top[1]), t23 = _mm_unpacklo_epi64(top[2], top[3]);
+            const __m128i b01 = _mm_unpacklo_epi64(bottom[0], bottom[1]), b23 = _mm_unpacklo_epi64(bottom[2], bottom[3]);
+            const __m128i any = _mm_or_si128(_mm_or_si128(t01, t23), _mm_or_si128(b01, b23));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) continue;  // all clear
+            auto sample = [&](__m128i t, __m128i b, int k) {  // one sample's neighbours in 16-bit lanes
+                __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, wt.up[ty[k]]), _mm_mullo_epi16(b, wt.down[ty[k]]));
+                v = _mm_srli_epi16(_mm_add_epi16(v, half), 8);
+                return _mm_mullo_epi16(v, wt.across[tx[k]]);
+            };
+            auto pair = [&](__m128i t, __m128i b, int k) {  // samples k and k + 1 in lanes 0-3 and 4-7
+                const __m128i first = sample(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero), k);
+                const __m128i second = sample(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero), k + 1);
+                const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
+                return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
+            };
+            uint32_t* at = d + x + bx;
+            const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i lo = blend(pair(t01, b01, 0), _mm_unpacklo_epi8(under, zero));
+            const __m128i hi = blend(pair(t23, b23, 2), _mm_unpackhi_epi8(under, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; bx <= to; ++bx, fx += stepX, fy += stepY) {
             const int px = static_cast<int>(fx >> 16) - 1 - drawn.x, py = static_cast<int>(fy >> 16) - 1 - drawn.y;
             const uint32_t* r0 = Row(src, py) + px;
             const uint32_t* r1 = Row(src, py + 1) + px;
@@ -502,10 +545,51 @@ void FindRowSpans(const SDL_Surface* s, std::vector<RowSpan>& rows) {
 }
 
 namespace {
-// `n` premultiplied pixels over as many, weighed by `am`; four at a time where it can.
+#ifdef TANKFUL_SSE2
+// The processors that have it: eight pixels at a time.
+const bool kAvx2 = [] {
+    __builtin_cpu_init();  // this may run before the runtime's own checks are set up
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+// Div255 in every 16-bit lane of a wide register.
+__attribute__((target("avx2"))) inline __m256i Div255Wide(__m256i t) {
+    t = _mm256_add_epi16(t, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+// Four pixels in 16-bit lanes, weighed by `am`, over four others.
+__attribute__((target("avx2"))) inline __m256i OverWide(__m256i src, __m256i dst, uint32_t am) {
+    if (am != 255) src = Div255Wide(_mm256_mullo_epi16(src, _mm256_set1_epi16(static_cast<short>(am))));
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xFF), 0xFF);
+    return _mm256_add_epi16(src, Div255Wide(_mm256_mullo_epi16(dst, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+// OverRun eight at a time, the same arithmetic in wider registers; returns how many it did.
+__attribute__((target("avx2"))) int OverRunWide(const uint32_t* s, uint32_t* d, int n, uint32_t am) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        if (_mm256_testz_si256(src, src)) continue;  // all clear
+        if (am == 255 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, opaque), opaque)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), src);  // all opaque: as they are
+            continue;
+        }
+        __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        // Unpacking and packing go by 128-bit halves alike, so the pixels come back in order.
+        __m256i lo = OverWide(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero), am);
+        __m256i hi = OverWide(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero), am);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
+// `n` premultiplied pixels over as many, weighed by `am`; four or eight at a time where it can.
 void OverRun(const uint32_t* s, uint32_t* d, int n, uint32_t am) {
     int i = 0;
 #ifdef TANKFUL_SSE2
+    if (n >= 8 && kAvx2) i = OverRunWide(s, d, n, am);
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
     const __m128i amod = _mm_set1_epi16(static_cast<short>(am));
     // Two pixels in 16-bit lanes over two others.
@@ -514,9 +598,14 @@ void OverRun(const uint32_t* s, uint32_t* d, int n, uint32_t am) {
         __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);  // each pixel's alpha in its lanes
         return _mm_add_epi16(src, Div255Lanes(_mm_mullo_epi16(dst, _mm_sub_epi16(full, a))));
     };
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; i + 4 <= n; i += 4) {
         __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF) continue;  // all clear
+        if (am == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, opaque), opaque)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);  // all opaque: as they are
+            continue;
+        }
         __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         __m128i lo = two(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
         __m128i hi = two(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));

@@ -245,6 +245,38 @@ TEST(TurnedOntoATarget, ANarrowedTurnTakesItsSamplesFromTheWholeWidthAsItsCopyDo
     SDL_FreeSurface(turnable.pixels);
 }
 
+TEST(TurnedOntoATarget, DrawnWholeOrInNarrowStripsTheTargetGetsTheSamePixels) {
+    // Runs of a few pixels are turned and blended one pixel at a time, longer ones several at once.
+    auto fish = Fishlike();
+    platform::TurnPicture turnable = platform::MakeTurnPicture(fish.get());
+    for (const Angle& t : kTurns)
+        for (double squeeze : {1.0, 0.4}) {
+            SCOPED_TRACE(std::to_string(t.degrees) + " degrees, alpha " + std::to_string(t.alpha) + ", squeeze " +
+                         std::to_string(squeeze));
+            const SDL_FPoint pivot{20, 15};
+            platform::TurnedBox box = platform::Turned(static_cast<int>(48 * squeeze), 30, t.degrees, pivot);
+            auto whole = Ground(70, 60), strips = Ground(70, 60);
+            platform::TurnOnto(turnable, t.degrees, pivot, box, whole.get(), 3, 2, {0, 0, 70, 60}, t.alpha, squeeze);
+            for (int x = 0; x < 70; x += 3)
+                platform::TurnOnto(turnable, t.degrees, pivot, box, strips.get(), 3, 2, {x, 0, 3, 60}, t.alpha, squeeze);
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 70; ++x) ASSERT_EQ(At(whole.get(), x, y), At(strips.get(), x, y)) << "at " << x << "," << y;
+            // A kept copy of it too, copied whole and in strips.
+            auto kept = Make(box.w, box.h, 0);
+            platform::TurnOnto(turnable, t.degrees, pivot, box, kept.get(), 0, 0, {0, 0, box.w, box.h}, 255, squeeze);
+            std::vector<platform::RowSpan> rows;
+            platform::FindRowSpans(kept.get(), rows);
+            auto copied = Ground(70, 60), copiedInStrips = Ground(70, 60);
+            platform::CopyOnto(kept.get(), rows.data(), copied.get(), 3, 2, {0, 0, 70, 60}, t.alpha);
+            for (int x = 0; x < 70; x += 3)
+                platform::CopyOnto(kept.get(), rows.data(), copiedInStrips.get(), 3, 2, {x, 0, 3, 60}, t.alpha);
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 70; ++x)
+                    ASSERT_EQ(At(copied.get(), x, y), At(copiedInStrips.get(), x, y)) << "copied, at " << x << "," << y;
+        }
+    SDL_FreeSurface(turnable.pixels);
+}
+
 TEST(TurnedOntoATarget, RowSpansMarkWhatIsClearAndTheLongestSolidRun) {
     auto s = Make(10, 3, 0);
     // Row 0: clear. Row 1: see-through at 1, solid 2-3, see-through 4, solid 5-8. Row 2: see-through only.
