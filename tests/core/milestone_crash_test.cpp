@@ -3,21 +3,17 @@
 // balance plus the rewards of the milestones marked claimed: a killed claim paid once (with its
 // mark) or not at all (without it), never coins without the mark or the mark without the coins.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <random>
-#include <thread>
 
 #include "core/Milestones.h"
 #include "core/SavedKeys.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
+#include "tests/support/crash_harness.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -42,11 +38,10 @@ Milestones::Goal GoalN(int n) {
         o.wallClock = std::make_unique<engine::ManualWallClock>(0);
         engine::Runtime rt(std::move(o));
         prefs->SetInt(Keys::kTankCount, 1);
-        char ready = 'R';
-        if (write(reportFd, &ready, 1) != 1) _exit(2);
+        tk_test::ReportReady(reportFd);
         for (int32_t n = 0;; ++n) {
             if (!Milestones::Claim(rt, GoalN(n))) continue;  // paid before the last kill
-            if (write(reportFd, &n, sizeof n) != sizeof n) _exit(2);
+            tk_test::ReportStep(reportFd, n);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "milestone writer: %s\n", e.what());
@@ -68,32 +63,11 @@ TEST(MilestoneCrashTest, AKilledClaimPaysOnceWithItsMarkOrNotAtAll) {
     int lastClaimed = 0, killsMidRun = 0;
     for (int round = 0; round < kKills; ++round) {
         SCOPED_TRACE("kill " + std::to_string(round + 1));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            ClaimLoop(path, fds[1]);
-        }
-        close(fds[1]);
-        char ready = 0;
-        ssize_t got;
-        do got = read(fds[0], &ready, 1);
-        while (got < 0 && errno == EINTR);
-        int32_t n = -1;
-        do got = read(fds[0], &n, sizeof n);  // the first claim of this run, then a random while
-        while (got < 0 && errno == EINTR);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        int32_t reported = got == sizeof n ? n : -1;
-        while ((got = read(fds[0], &n, sizeof n)) == sizeof n) reported = n;
-        close(fds[0]);
-        ASSERT_EQ(ready, 'R') << "the writer could not open the store (status " << status << ")";
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped (status " << status << ")";
+        const tk_test::KilledWriter w =
+            tk_test::RunAndKill([&](int reportFd) { ClaimLoop(path, reportFd); }, delayMs(rng));
+        const int32_t reported = w.lastReported.value_or(-1);
+        ASSERT_TRUE(w.ready) << "the writer could not open the store (status " << w.status << ")";
+        ASSERT_TRUE(w.killed) << "the writer stopped (status " << w.status << ")";
 
         auto p = engine::Prefs::Open(path);
         int expected = Keys::kDefaultCoins, claimed = 0;

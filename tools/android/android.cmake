@@ -1,7 +1,7 @@
-# The Android build, as SDL's Android project builds it: the project's app/jni/CMakeLists.txt
-# adds SDL2, SDL2_image and SDL2_ttf from their source trees (targets SDL2, SDL2_image,
-# SDL2_ttf) and then this tree, which builds the game as the shared library "main" that
-# SDLActivity loads (see docs/PORTING.md). Never built here: this machine has no Android NDK.
+# The Android build: Gradle (SDL's Android project, its app/build.gradle's externalNativeBuild)
+# runs this tree's CMakeLists.txt itself, which builds SDL2, SDL2_image and SDL2_ttf from the
+# project's app/jni/ folders (TANKFUL_ANDROID_JNI) and the game as the shared library "main"
+# that SDLActivity loads (see docs/PORTING.md). Never built here: this machine has no Android NDK.
 #
 # SQLite, libpng, GLM and nlohmann-json come from TANKFUL_ANDROID_PREFIX (include/ and, per ABI,
 # lib/${ANDROID_ABI}/libsqlite3.a and libpng16.a), built for the ABI beforehand. Content is packed
@@ -11,11 +11,17 @@ set(TANKFUL_ANDROID_PREFIX "" CACHE PATH "Headers and per-ABI static libraries f
 if(NOT TANKFUL_ANDROID_PREFIX)
   message(FATAL_ERROR "The Android build needs -DTANKFUL_ANDROID_PREFIX=DIR (see docs/PORTING.md)")
 endif()
-foreach(t SDL2 SDL2_image SDL2_ttf)
+set(TANKFUL_ANDROID_JNI "" CACHE PATH "SDL's Android project's app/jni, holding SDL, SDL_image and SDL_ttf")
+foreach(lib SDL SDL_image SDL_ttf)
+  string(REPLACE "SDL" "SDL2" t ${lib})
   if(NOT TARGET ${t})
-    message(FATAL_ERROR "No ${t} target: build this tree from SDL's Android project, after SDL's own libraries")
+    if(NOT EXISTS "${TANKFUL_ANDROID_JNI}/${lib}/CMakeLists.txt")
+      message(FATAL_ERROR "No ${t}: set -DTANKFUL_ANDROID_JNI to the folder holding ${lib}/ (see docs/PORTING.md)")
+    endif()
+    add_subdirectory(${TANKFUL_ANDROID_JNI}/${lib} ${CMAKE_BINARY_DIR}/${lib})
   endif()
 endforeach()
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)  # the static libraries go into libmain.so
 set(TANKFUL_TESTS OFF CACHE BOOL "" FORCE)
 set(TANKFUL_BENCH OFF CACHE BOOL "" FORCE)
 set(TANKFUL_CONTENT_AT content)  # relative: an asset path of the package
