@@ -1,6 +1,8 @@
 // The album screen: texts · item pages · the milestones page · the detail card · assembling.
 #include "scenes/AlbumScene.h"
 
+#include "engine/texts.h"
+
 #include <memory>
 
 #include "aquarium/Catalogue.h"
@@ -29,13 +31,18 @@ using namespace kit;
 
 namespace {
 
+// Read again whenever the language spoken changes.
 const TextList& FileTexts() {
-    static TextList texts = [] {
-        TextList t;
+    static TextList texts;
+    static std::string readIn;
+    const engine::Runtime* rt = engine::Runtime::Current();
+    const std::string language = rt ? rt->texts().language() : "en";
+    if (readIn != language) {
+        texts.clear();
         const std::string file = engine::SpriteLibrary::ContentDir() + "/album.json";
-        if (auto doc = ReadSettingsObject(file, "the album uses its default texts")) ReadTexts(file, *doc, t);
-        return t;
-    }();
+        if (auto doc = ReadSettingsObject(file, "the album uses its default texts")) ReadTexts(file, *doc, texts);
+        readIn = language;
+    }
     return texts;
 }
 
