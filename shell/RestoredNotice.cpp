@@ -1,7 +1,12 @@
 #include "shell/RestoredNotice.h"
 
-#include "core/ContentText.h"
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
+
+#include "core/ContentText.h"
+#include "engine/texts.h"
 
 #include "engine/prefs.h"
 #include "engine/prefs_backup.h"
@@ -48,9 +53,25 @@ std::string RestoredNotice::TextFor(engine::Prefs::Recovery how, const std::stri
     return "";
 }
 
+namespace {
+// A local day and time as the player's language writes it ("24 December 2026, 10:05").
+std::string DayAndTime(engine::SysTime t) {
+    const std::time_t tt = std::chrono::system_clock::to_time_t(t);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d", tm.tm_hour, tm.tm_min);
+    return engine::Fill(content::Text("home.json", "dayAndTime"),
+                        {{"day", std::to_string(tm.tm_mday)},
+                         {"month", content::Text("home.json", "month" + std::to_string(tm.tm_mon + 1))},
+                         {"year", std::to_string(tm.tm_year + 1900)},
+                         {"time", time}});
+}
+}  // namespace
+
 std::string RestoredNotice::TextFor(const std::string& backupPath) const {
     auto when = engine::BackupTime(backupPath);
-    const std::string date = when ? engine::LocalDayAndTime(*when) : content::Text("home.json", "restoredEarlierDay");
+    const std::string date = when ? DayAndTime(*when) : content::Text("home.json", "restoredEarlierDay");
     std::string out = Template;
     const size_t at = out.find("{when}");
     if (at != std::string::npos) out.replace(at, 6, date);

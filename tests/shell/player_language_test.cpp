@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "scenes/AllScenes.h"
 #include "shell/PlayerLanguage.h"
+#include "shell/RestoredNotice.h"
 #include "shell/Settings.h"
 #include "tests/support/harness.h"
 
@@ -44,6 +45,23 @@ TEST(PlayerLanguage, ChoosingALanguageSwitchesTheRunningScreenAndThePanelsOverIt
     if (engine::Setting("TANKFUL_LANGUAGE").empty()) {
         EXPECT_EQ(h.rt().texts().language(), "de");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Dates shown to the player follow the language: the restored-from-backup notice's day.
+TEST(PlayerLanguage, TheRestoredNoticeWritesItsDayInThePlayersLanguage) {
+    tk_test::Harness h;
+    auto& notice = h.rt().CreateObject("Notice").AddComponent<RestoredNotice>();
+    notice.Template = "{when}";
+    const std::string backup = "/tmp/backups/prefs-20261224T120500Z.sqlite";
+    EXPECT_NE(notice.TextFor(backup).find("24 December 2026"), std::string::npos) << notice.TextFor(backup);
+    h.rt().texts().SetLanguage("de", engine::ContentFile("lang"));
+    EXPECT_NE(notice.TextFor(backup).find("24. Dezember 2026"), std::string::npos) << notice.TextFor(backup);
+    h.rt().texts().SetLanguage("ru", engine::ContentFile("lang"));
+    EXPECT_NE(notice.TextFor(backup).find("24 декабря 2026"), std::string::npos) << notice.TextFor(backup);
 }
 
 }  // namespace
