@@ -22,6 +22,7 @@ void Keys::Start() {
     if (keyType == KeyType::alphabet) {
         UpperCase = Cased(gameObject().name, true);
         LowerCase = Cased(gameObject().name, false);
+        if (turkishCase && UpperCase == "I") UpperCase = "\xC4\xB0";  // İ: in Turkish, i's capital keeps its dot
     }
     currentCase = UpperCase;
     if (auto* b = GetComponent<engine::Button>()) {

@@ -19,6 +19,8 @@ public:
     std::string UpperCase;
     std::string LowerCase;
     std::string currentCase;  // the character the key types now
+    // Turkish case rules (the system's language is Turkish): the I key types İ and i.
+    bool turkishCase = false;
 
     void Start() override;
     // Hands this key to the one Keyboard of the running scene.

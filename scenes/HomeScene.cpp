@@ -42,6 +42,7 @@
 #include "scenes/SoundSetup.h"
 #include "scenes/UiKit.h"
 #include "shell/PanelTurns.h"
+#include "shell/PlayerLanguage.h"
 #include "shell/StorePageButton.h"
 #include "tank_screen/BubbleStream.h"
 #include "tank_screen/GridLayout.h"
@@ -318,6 +319,7 @@ GameObject& BuildKeyboard(engine::Runtime& rt, GameObject& canvas) {
     engine::InputField& viewer = Field(rt, "InputViewer", board, {0, -180}, {620, 56}, "", false);
 
     const float unit = 92, gap = 8, rowH = 58;
+    const bool turkish = PlayerLanguage::SystemCaseIsTurkish();
     std::vector<Ref<home::Keys>> keys;
     float y = -148;
     for (const auto& row : KeyRows()) {
@@ -335,6 +337,7 @@ GameObject& BuildKeyboard(engine::Runtime& rt, GameObject& canvas) {
             key.AddComponent<engine::Button>();
             auto& comp = key.AddComponentWith<home::Keys>([&](home::Keys& c) {
                 c.keyType = k.type;
+                c.turkishCase = turkish;
                 if (k.type != KeyType::alphabet) c.UpperCase = k.character;
             });
             keys.emplace_back(comp);

@@ -31,6 +31,14 @@ void Choose(engine::Runtime& rt, const std::string& code) {
     }
 }
 
+bool SystemCaseIsTurkish() {
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const std::string v = engine::Setting(var);
+        if (!v.empty()) return v.rfind("tr", 0) == 0 && (v.size() == 2 || v[2] == '_' || v[2] == '.' || v[2] == '-');
+    }
+    return false;
+}
+
 bool TakeReopenSettings() {
     const bool r = reopenSettings;
     reopenSettings = false;

@@ -15,6 +15,8 @@ void ApplyStored(engine::Runtime& rt);
 // The player's choice ("" for the system's): saved, spoken at once, and the running screen and
 // the panels over every screen built again in it. The screen reopens its settings panel.
 void Choose(engine::Runtime& rt, const std::string& code);
+// Whether upper and lower case follow Turkish rules (the system's language is Turkish).
+bool SystemCaseIsTurkish();
 // True once after a Choose rebuilt the screen: its settings panel opens again at once.
 bool TakeReopenSettings();
 

@@ -2,6 +2,10 @@
 // the name limit, and the physical keyboard typing into the same viewer.
 #include "tests/home/home_fixture.h"
 
+#include <cstdlib>
+
+#include "shell/PlayerLanguage.h"
+
 namespace home_test {
 namespace {
 
@@ -116,6 +120,35 @@ TEST_F(KeyboardTest, ThePhysicalKeyboardTypesIntoTheViewerAndEnterMakesTheTank) 
     h.Frames(1);
     EXPECT_FALSE(Shown("Keyboard"));
     EXPECT_EQ(List().AllTanks, std::vector<std::string>{"Aqu\xC3\xA9"});
+}
+
+// Where the system speaks Turkish, the I key's capital keeps its dot (İ), its small letter is i.
+TEST(KeyboardCase, UnderTurkishRulesTheIKeyTypesDottedCapitals) {
+    struct Env {
+        std::string old;
+        bool had;
+        Env() : had(std::getenv("LC_ALL") != nullptr) {
+            if (had) old = std::getenv("LC_ALL");
+            setenv("LC_ALL", "tr_TR.UTF-8", 1);
+        }
+        ~Env() {
+            if (had) setenv("LC_ALL", old.c_str(), 1);
+            else unsetenv("LC_ALL");
+        }
+    } env;
+    tk_test::Harness h;
+    auto& key = h.rt().CreateObject("I").AddComponentWith<home::Keys>([](home::Keys& k) {
+        k.turkishCase = PlayerLanguage::SystemCaseIsTurkish();
+    });
+    h.Frames(1);
+    EXPECT_EQ(key.UpperCase, "\xC4\xB0");
+    EXPECT_EQ(key.LowerCase, "i");
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    auto& plain = h.rt().CreateObject("I").AddComponentWith<home::Keys>([](home::Keys& k) {
+        k.turkishCase = PlayerLanguage::SystemCaseIsTurkish();
+    });
+    h.Frames(1);
+    EXPECT_EQ(plain.UpperCase, "I");
 }
 
 // Names in any alphabet from a physical keyboard: a letter the fonts draw is typed, one they
