@@ -526,17 +526,37 @@ void FindRowSpans(const SDL_Surface* s, std::vector<RowSpan>& rows) {
         const uint32_t* p = Row(s, y);
         RowSpan& r = rows[static_cast<size_t>(y)];
         int from = 0, to = s->w;
+#ifdef TANKFUL_SSE2
+        // Four pixels a step while they are all clear, all opaque or none opaque.
+        const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        auto clear4 = [&](int x) {
+            return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x)), zero)) == 0xFFFF;
+        };
+        auto opaque4 = [&](int x) {  // which of the four are opaque, a bit each
+            const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x)), opaque);
+            return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, opaque)));
+        };
+        while (from + 4 <= to && clear4(from)) from += 4;
+        while (to - 4 >= from && clear4(to - 4)) to -= 4;
+#endif
         while (from < to && p[from] == 0) ++from;
         while (to > from && p[to - 1] == 0) --to;
         r.from = from, r.to = to;
         r.solidFrom = r.solidTo = from;
         // The longest opaque run.
         for (int x = from; x < to;) {
+#ifdef TANKFUL_SSE2
+            while (x + 4 <= to && opaque4(x) == 0) x += 4;
+            if (x >= to) break;
+#endif
             if (p[x] >> 24 != 255) {
                 ++x;
                 continue;
             }
             int end = x;
+#ifdef TANKFUL_SSE2
+            while (end + 4 <= to && opaque4(end) == 0xF) end += 4;
+#endif
             while (end < to && p[end] >> 24 == 255) ++end;
             if (end - x > r.solidTo - r.solidFrom) r.solidFrom = x, r.solidTo = end;
             x = end;

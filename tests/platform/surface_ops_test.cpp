@@ -296,4 +296,35 @@ TEST(TurnedOntoATarget, RowSpansMarkWhatIsClearAndTheLongestSolidRun) {
     EXPECT_EQ(rows[2].solidFrom, rows[2].solidTo);
 }
 
+TEST(TurnedOntoATarget, RowSpansOfWideRowsWhateverWhereTheirRunsBeginAndEnd) {
+    struct Case {
+        std::vector<std::pair<int, int>> solid, seeThrough;  // [from, to) of each
+        int from, to, solidFrom, solidTo;
+    };
+    const Case cases[] = {
+        {{{14, 30}}, {{13, 14}, {30, 31}}, 13, 31, 14, 30},
+        {{{3, 7}, {21, 34}}, {{7, 21}}, 3, 34, 21, 34},
+        {{{0, 37}}, {}, 0, 37, 0, 37},
+        {{{5, 13}, {20, 28}}, {{13, 20}}, 5, 28, 5, 13},  // the first of two as long
+        {{}, {{9, 36}}, 9, 36, 9, 9},
+        {{{35, 36}}, {}, 35, 36, 35, 36},
+    };
+    auto s = Make(37, static_cast<int>(std::size(cases)), 0);
+    for (int y = 0; y < s->h; ++y) {
+        for (auto [a, b] : cases[y].solid)
+            for (int x = a; x < b; ++x) At(s.get(), x, y) = 0xFF102030;
+        for (auto [a, b] : cases[y].seeThrough)
+            for (int x = a; x < b; ++x) At(s.get(), x, y) = 0x80081018;
+    }
+    std::vector<platform::RowSpan> rows;
+    platform::FindRowSpans(s.get(), rows);
+    for (int y = 0; y < s->h; ++y) {
+        SCOPED_TRACE("row " + std::to_string(y));
+        EXPECT_EQ(rows[y].from, cases[y].from);
+        EXPECT_EQ(rows[y].to, cases[y].to);
+        EXPECT_EQ(rows[y].solidFrom, cases[y].solidFrom);
+        EXPECT_EQ(rows[y].solidTo, cases[y].solidTo);
+    }
+}
+
 }  // namespace
