@@ -314,7 +314,7 @@ struct Prefs::Impl {
         int rc = SQLITE_OK;
         for (const char* mode : {"ro", "ro&immutable=1"}) {
             if (db) sqlite3_close_v2(db), db = nullptr;
-            std::string uri = "file:" + UriPath(path) + "?mode=" + mode;
+            std::string uri = "file:" + SqliteUriPath(path) + "?mode=" + mode;
             rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
             if (rc != SQLITE_OK) continue;
             sqlite3_extended_result_codes(db, 1);
@@ -342,20 +342,6 @@ struct Prefs::Impl {
         if (cols.empty()) return;  // an empty database is an empty store
         if (cols != std::vector<std::string>{"key", "type", "value"}) throw NotAStore{"its prefs table has other columns"};
         Load();
-    }
-
-    static std::string UriPath(const std::string& p) {
-        std::string out;
-        for (char c : p) {
-            if (c == '%' || c == '?' || c == '#') {
-                char buf[4];
-                std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
-                out += buf;
-            } else {
-                out += c;
-            }
-        }
-        return out;
     }
 
     void Load() {

@@ -89,20 +89,6 @@ std::string TempName(const fs::path& beside) {
     return beside.string() + ".tmp-" + digits;
 }
 
-// A path as an SQLite URI path: the characters a URI gives a meaning of its own are escaped.
-std::string UriPath(const std::string& p) {
-    std::string out;
-    for (char c : p) {
-        if (c == '%' || c == '?' || c == '#') {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 bool SameName(const std::string& a, const std::string& b) {
     return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
@@ -115,6 +101,20 @@ void RemoveQuietly(const std::string& p) {
 }
 
 }  // namespace
+
+std::string SqliteUriPath(const std::string& p) {
+    std::string out;
+    for (char c : p) {
+        if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 std::string BackupFolder(const std::string& storePath) {
     return (fs::path(storePath).parent_path() / "backups").string();
@@ -175,7 +175,7 @@ std::optional<std::string> CopyStore(const std::string& from, const std::string&
     for (size_t m = 0; m < modes.size(); ++m) {
         error.clear();
         Db src, dst;
-        const std::string uri = "file:" + UriPath(from) + "?mode=" + modes[m];
+        const std::string uri = "file:" + SqliteUriPath(from) + "?mode=" + modes[m];
         if (sqlite3_open_v2(uri.c_str(), &src.db, (modes[m] == "rw" ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
                                                       SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
             error = "cannot open the store " + from + ": " + src.Error();
@@ -263,7 +263,7 @@ std::string StoreProblem(const std::string& path) {
     // holds has to be played back by the game that wrote it first.
     if (std::string hot = HotJournal(path); !hot.empty()) return hot;
     Db d;
-    const std::string uri = "file:" + UriPath(path) + "?mode=ro&immutable=1";
+    const std::string uri = "file:" + SqliteUriPath(path) + "?mode=ro&immutable=1";
     if (sqlite3_open_v2(uri.c_str(), &d.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
         return "cannot open it: " + d.Error();
     std::string result;
@@ -296,7 +296,7 @@ std::string StoreProblem(const std::string& path) {
 std::string RestorableProblem(const std::string& path) {
     if (std::string p = StoreProblem(path); !p.empty()) return p;
     Db d;
-    const std::string uri = "file:" + UriPath(path) + "?mode=ro&immutable=1";
+    const std::string uri = "file:" + SqliteUriPath(path) + "?mode=ro&immutable=1";
     if (sqlite3_open_v2(uri.c_str(), &d.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
         return "cannot open it: " + d.Error();
     sqlite3_stmt* s = nullptr;

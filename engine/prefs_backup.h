@@ -22,6 +22,10 @@ using SysTime = std::chrono::system_clock::time_point;
 
 inline constexpr int kBackupsKept = 7;
 
+// A path as an SQLite URI path ("file:" + it + "?mode=..."): the characters a URI gives a meaning
+// of its own (%, ?, #) are escaped. The store and its backups open files this way.
+std::string SqliteUriPath(const std::string& p);
+
 struct BackupFile {
     std::string path;
     SysTime taken;  // from the file name

@@ -271,18 +271,22 @@ uint64_t Painter::FrameKey(engine::Runtime& rt, bool& moving) {
     engine::Camera* cam = rt.mainCamera();
     k << (cam != nullptr);
     if (cam) {
+        // the list DrawWorld would collect: it takes this one instead in the same frame
+        CollectWorld(rt, *cam);
+        worldCollected_ = true;
         k << cam->background;
-        rt.FindObjectsOfType(renderers_);
-        for (engine::SpriteRenderer* sr : renderers_) {
-            if (!sr->enabled() || !sr->visible || !sr->sprite) continue;
-            if (sr->GetComponent<engine::SpriteOutline>()) moving = true;
-            const engine::SpritePlacement pl = engine::SpritePlacement::Of(*sr, *cam);
-            k << sr->sprite << sr->color << sr->sortingLayerName << sr->sortingOrder << sr->transform().position().z
-              << pl.at << pl.w << pl.h << pl.fullW << pl.pivot << pl.flipX << pl.flipY << pl.angle;
+        for (const WorldItem& it : world_) {
+            if (it.burst) continue;  // (moving: below)
+            const engine::SpriteRenderer& sr = *it.sprite;
+            if (sr.GetComponent<engine::SpriteOutline>()) moving = true;
+            const engine::SpritePlacement& pl = it.placement;
+            k << sr.sprite << sr.color << it.layer << it.order << it.z << pl.at << pl.w << pl.h << pl.fullW << pl.pivot
+              << pl.flipX << pl.flipY << pl.angle;
         }
+    } else {
+        rt.FindObjectsOfType(bursts_);
     }
-    rt.FindObjectsOfType(bursts_);
-    for (engine::ParticleBurst* pb : bursts_)
+    for (engine::ParticleBurst* pb : bursts_)  // in the world and in canvases alike
         if (pb->enabled() && !pb->particles().empty()) moving = true;
     // the list DrawUI would collect: it takes this one instead in the same frame
     rt.events().CollectDrawList(ui_);
@@ -315,7 +319,7 @@ bool Painter::Unchanged(engine::Runtime& rt) {
     // UI list collected for it is the one drawn). Nothing drawn: that list is not kept.
     shownKey_ = key;
     shownKeyValid_ = !moving;
-    if (same) uiCollected_ = false;
+    if (same) uiCollected_ = worldCollected_ = false;
     return same;
 }
 
@@ -600,7 +604,7 @@ void Painter::BlitTurned(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect&
 
 // ---- world pass ------------------------------------------------------------------------------
 
-void Painter::DrawWorld(engine::Runtime& rt, const engine::Camera& cam) {
+void Painter::CollectWorld(engine::Runtime& rt, const engine::Camera& cam) {
     world_.clear();
     int seq = 0;
     rt.FindObjectsOfType(renderers_);
@@ -623,6 +627,11 @@ void Painter::DrawWorld(engine::Runtime& rt, const engine::Camera& cam) {
         if (a.z != b.z) return a.z > b.z;
         return a.seq < b.seq;
     });
+}
+
+void Painter::DrawWorld(engine::Runtime& rt, const engine::Camera& cam) {
+    if (!worldCollected_) CollectWorld(rt, cam);
+    worldCollected_ = false;
     for (size_t i = DrawBackdrop(cam.background); i < world_.size(); ++i) {
         const WorldItem& it = world_[i];
         if (it.sprite)

@@ -155,6 +155,8 @@ private:
 
     // ---- world pass
     void DrawFrame(engine::Runtime& rt, bool ui);
+    // The frame's world items, back to front, into world_ (sprites and bursts seen by `cam`).
+    void CollectWorld(engine::Runtime& rt, const engine::Camera& cam);
     void DrawWorld(engine::Runtime& rt, const engine::Camera& cam);
     void DrawSprite(const engine::SpriteRenderer& sr, const engine::SpritePlacement& pl);
     // Counts how long each leading world item has been still, (re)composes the backdrop when
@@ -257,6 +259,7 @@ private:
     uint64_t shownKey_ = 0;                 // the fingerprint of the frame last drawn whole
     bool shownKeyValid_ = false;
     bool uiCollected_ = false;              // ui_ was collected by FrameKey for this frame
+    bool worldCollected_ = false;           // and world_
     std::string firstFrameScene_;           // the scene whose first frame was warmed
     int64_t firstFrameAt_ = 0;              // the runtime's frame it was drawn in
 };

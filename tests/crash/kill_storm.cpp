@@ -33,6 +33,7 @@
 #include "engine/runtime.h"
 #include "rewards/DailyBonus.h"
 #include "rewards/SpinWheel.h"
+#include "tests/support/store_game.h"
 
 namespace fs = std::filesystem;
 
@@ -167,13 +168,10 @@ Figures WheelStorm(const std::string& folder, int kills, std::mt19937& rng) {
         bool busy = false;
         RunAndKill(
             [&](int fd) {
-                auto prefs = engine::Prefs::Open(store);
-                engine::Runtime::Options o;
-                o.prefs = prefs.get();
-                auto clock = std::make_unique<engine::ManualWallClock>(start);
-                engine::ManualWallClock& wall = *clock;
-                o.wallClock = std::move(clock);
-                engine::Runtime rt(std::move(o));
+                tk_test::StoreGame game(store, start);
+                engine::Prefs* prefs = game.prefs.get();
+                engine::ManualWallClock& wall = *game.wall;
+                engine::Runtime& rt = *game.rt;
                 // The clock goes on from the last payout.
                 if (auto paid = engine::TickStamp::Parse(prefs->GetString(Keys::kSpinWheel)))
                     wall.Set(static_cast<int64_t>(*paid) + 25 * kHour);
@@ -235,26 +233,14 @@ Figures ClaimStorm(const std::string& folder, int kills, std::mt19937& rng) {
         bool busy = false;
         RunAndKill(
             [&](int fd) {
-                auto prefs = engine::Prefs::Open(store);
-                engine::Runtime::Options o;
-                o.prefs = prefs.get();
-                auto clock = std::make_unique<engine::ManualWallClock>(start);
-                engine::ManualWallClock& wall = *clock;
-                o.wallClock = std::move(clock);
-                engine::Runtime rt(std::move(o));
+                tk_test::StoreGame game(store, start);
+                engine::Prefs* prefs = game.prefs.get();
+                engine::ManualWallClock& wall = *game.wall;
+                engine::Runtime& rt = *game.rt;
                 const auto saved = moment(prefs->GetString(Keys::kDayCheckBonus));
                 const bool claimed = prefs->GetInt(Keys::kDClaimed, 0) == 1;
                 if (saved) wall.Set(*saved + (claimed ? kDay : 0));
-                engine::GameObject& home = rt.CreateObject("Home");
-                engine::GameObject& panel = rt.CreateObject("Panel", &home);
-                DailyBonus& bonus = home.AddComponentWith<DailyBonus>([&](DailyBonus& b) {
-                    b.Panel = panel;
-                    for (int n = 0; n < 8; ++n) {
-                        engine::GameObject& day = rt.CreateObject("DayIcons" + std::to_string(n), &panel);
-                        b.DayIcons.emplace_back(day);
-                        b.ClaimBtn.emplace_back(day);
-                    }
-                });
+                DailyBonus& bonus = tk_test::BareDailyBonus(rt);
                 for (int32_t k = 0;; ++k) {
                     bonus.ClickCollectBtn(bonus.ShowCount);
                     Report(fd, k);

@@ -20,6 +20,7 @@
 #include "rewards/DailyBonus.h"
 #include "tests/support/crash_harness.h"
 #include "tests/support/harness.h"
+#include "tests/support/store_game.h"
 
 namespace {
 
@@ -43,13 +44,9 @@ std::optional<int64_t> MomentTicks(const std::string& text) {
 // The child: claims for ever, reporting each claim number once ClickCollectBtn has returned.
 [[noreturn]] void ClaimLoop(const std::string& path, int reportFd) {
     try {
-        auto prefs = engine::Prefs::Open(path);
-        engine::Runtime::Options o;
-        o.prefs = prefs.get();
-        auto clock = std::make_unique<engine::ManualWallClock>(engine::TickStamp::FromDateTime(kStart));
-        engine::ManualWallClock& wall = *clock;
-        o.wallClock = std::move(clock);
-        engine::Runtime rt(std::move(o));
+        tk_test::StoreGame game(path, engine::TickStamp::FromDateTime(kStart));
+        engine::Prefs* prefs = game.prefs.get();
+        engine::ManualWallClock& wall = *game.wall;
 
         // Pick up where the killed writer left off: the next day after a claim, or the same
         // moment when the streak was shown but not claimed.
@@ -59,16 +56,7 @@ std::optional<int64_t> MomentTicks(const std::string& text) {
         int32_t k = claimed ? static_cast<int32_t>((*moment - engine::TickStamp::FromDateTime(kStart)) / kDay) + 1 : 0;
 
         tk_test::ReportReady(reportFd);
-        engine::GameObject& home = rt.CreateObject("Home");
-        engine::GameObject& panel = rt.CreateObject("Panel", &home);
-        DailyBonus& bonus = home.AddComponentWith<DailyBonus>([&](DailyBonus& b) {
-            b.Panel = panel;
-            for (int n = 0; n < 8; ++n) {
-                engine::GameObject& day = rt.CreateObject("DayIcons" + std::to_string(n), &panel);
-                b.DayIcons.emplace_back(day);
-                b.ClaimBtn.emplace_back(day);
-            }
-        });  // enabling it runs the check
+        DailyBonus& bonus = tk_test::BareDailyBonus(*game.rt);
         for (;;) {
             bonus.ClickCollectBtn(bonus.ShowCount);
             ++k;
