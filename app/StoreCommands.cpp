@@ -14,9 +14,6 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <fcntl.h>
-#include <random>
-#include <unistd.h>
 
 #include "app/PrefsCommands.h"
 #include "engine/prefs.h"
@@ -44,27 +41,6 @@ bool Exists(const std::string& p) {
 void RemoveQuietly(const std::string& p) {
     std::error_code ec;
     for (const char* side : {"", "-journal", "-wal", "-shm"}) fs::remove(p + side, ec);
-}
-
-// Makes a rename in the store's folder survive a power cut.
-void SyncFolderOf(const std::string& path) {
-    const fs::path folder = fs::path(path).parent_path();
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// A free name "<store>.tmp-NNNNNN" beside the store: the next start removes it if it is left.
-std::string IncomingName(const std::string& store) {
-    std::random_device rd;
-    for (;;) {
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%06u", static_cast<unsigned>(rd() % 1000000));
-        std::string name = store + ".tmp-" + digits;
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(name, ec))) return name;
-    }
 }
 
 // ---- backup and restore ----------------------------------------------------------------------
@@ -109,7 +85,7 @@ int RestoreCommand(const std::string& store, const std::string& file, std::ostre
     // The new store is copied and checked beside the old one first; only then do two renames
     // swap them. A kill before the second leaves the old store moved aside, which the next start
     // puts back (engine::PutBackMovedAside), and the copy as a leftover it removes.
-    const std::string incoming = IncomingName(store);
+    const std::string incoming = engine::TempNameBeside(store);
     if (auto error = engine::CopyStore(file, incoming, engine::CopySource::Still)) {
         err << "tankful: " << *error << "; the store was left as it was\n";
         return 1;
@@ -135,7 +111,7 @@ int RestoreCommand(const std::string& store, const std::string& file, std::ostre
             << (back ? "the store was left as it was\n" : "the store as it was is kept at " + *aside + "\n");
         return 1;
     }
-    SyncFolderOf(store);
+    engine::SyncFolder(fs::path(store).parent_path().string());
     // Opening it once puts it in the game's journal mode and proves that the game can read it.
     engine::Prefs::Open(store);
     out << "Restored " << store << " from " << file;

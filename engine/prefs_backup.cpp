@@ -74,20 +74,6 @@ std::optional<SysTime> ParseUtcStamp(const std::string& s) {
     return std::chrono::system_clock::from_time_t(tt);
 }
 
-// Makes a file's new name (or removal) survive a power cut.
-void SyncFolder(const fs::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-std::string TempName(const fs::path& beside) {
-    std::random_device rd;
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%06u", static_cast<unsigned>(rd() % 1000000));
-    return beside.string() + ".tmp-" + digits;
-}
 
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -101,6 +87,24 @@ void RemoveQuietly(const std::string& p) {
 }
 
 }  // namespace
+
+void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string TempNameBeside(const std::string& path) {
+    std::random_device rd;
+    for (;;) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%06u", static_cast<unsigned>(rd() % 1000000));
+        std::string name = path + ".tmp-" + digits;
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(name, ec))) return name;
+    }
+}
 
 std::string SqliteUriPath(const std::string& p) {
     std::string out;
@@ -162,7 +166,7 @@ std::optional<std::string> CopyStore(const std::string& from, const std::string&
     if (source == CopySource::Still) {
         if (std::string hot = HotJournal(from); !hot.empty()) return "cannot copy " + from + ": " + hot;
     }
-    const std::string temp = TempName(target);
+    const std::string temp = TempNameBeside(target.string());
 
     // A live store is opened read-write: SQLite needs the store's shared-memory file to read a
     // WAL store that a game may be writing. Where that cannot be (a read-only folder, a read-only
@@ -234,7 +238,7 @@ std::optional<std::string> CopyStore(const std::string& from, const std::string&
     }
     RemoveQuietly(temp);
     if (!error.empty()) return "cannot copy the store " + from + " to " + to + ": " + error;
-    SyncFolder(target.parent_path());
+    SyncFolder(target.parent_path().string());
     return std::nullopt;
 }
 
@@ -334,7 +338,7 @@ std::optional<std::string> TakeBackup(const std::string& storePath, SysTime now,
         if (b.taken - now <= kTrustedAhead) counted.push_back(std::move(b));
     for (size_t i = 0; i + kBackupsKept < counted.size(); ++i)
         if (!SameName(counted[i].path, target)) fs::remove(counted[i].path, ec);
-    SyncFolder(folder);
+    SyncFolder(folder.string());
     return target;
 }
 
@@ -383,7 +387,7 @@ std::optional<std::string> MoveStoreAside(const std::string& storePath, const st
             return std::nullopt;
         }
     }
-    SyncFolder(fs::path(storePath).parent_path());
+    SyncFolder(fs::path(storePath).parent_path().string());
     return target;
 }
 
@@ -399,7 +403,7 @@ bool MoveStoreBack(const std::string& aside, const std::string& storePath) {
         fs::rename(aside + side, storePath + side, ec);
         if (ec) ok = false;
     }
-    SyncFolder(fs::path(storePath).parent_path());
+    SyncFolder(fs::path(storePath).parent_path().string());
     return ok;
 }
 
@@ -476,7 +480,7 @@ std::vector<std::string> RemoveLeftovers(const std::string& storePath) {
         return tmp != std::string::npos && IsLeftoverOf(f, f.substr(0, tmp));
     });
     if (!removed.empty()) {
-        SyncFolder(store.parent_path());
+        SyncFolder(store.parent_path().string());
         SyncFolder(BackupFolder(storePath));
     }
     return removed;

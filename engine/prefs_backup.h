@@ -25,6 +25,11 @@ inline constexpr int kBackupsKept = 7;
 // A path as an SQLite URI path ("file:" + it + "?mode=..."): the characters a URI gives a meaning
 // of its own (%, ?, #) are escaped. The store and its backups open files this way.
 std::string SqliteUriPath(const std::string& p);
+// Makes a file's new name (or its removal) in `folder` survive a power cut.
+void SyncFolder(const std::string& folder);
+// A free name "<path>.tmp-NNNNNN" beside `path`, for a file written before it is renamed into
+// place; the next start removes such a name when it is left behind.
+std::string TempNameBeside(const std::string& path);
 
 struct BackupFile {
     std::string path;
