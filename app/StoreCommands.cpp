@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 #include "app/PrefsCommands.h"
 #include "engine/prefs.h"
