@@ -309,6 +309,7 @@ void BuildButtonSet(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
                                     call(&FishTankManager::ToggleCleanMode));
     Anchor(clean, Edge::kTopLeft);
     m.CleanBtn = clean;
+    clean.SetActive(false);  // shown by the tank's dust once it needs cleaning, never for the first frame
 
     struct Entry {
         const char* name;
