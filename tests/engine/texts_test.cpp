@@ -132,6 +132,9 @@ TEST(Languages, EveryCatalogueIsValidAndItsLettersAreDrawable) {
     platform::TextLayout fonts;
     const bool haveFonts = fonts.ready();
     const bool haveMsgfmt = std::system("command -v msgfmt >/dev/null 2>&1") == 0;
+    if (haveFonts) {  // a private-use letter, which no font draws, is named once; line breaks are no letters
+        EXPECT_EQ(fonts.Undrawable("\xC3\x96\xD0\xB9\n\xEE\x80\x80 \xEE\x80\x80"), "\xEE\x80\x80");
+    }
     int catalogues = 0;
     for (const auto& e : fs::directory_iterator(kLang)) {
         if (e.path().extension() != ".po") continue;
@@ -147,15 +150,7 @@ TEST(Languages, EveryCatalogueIsValidAndItsLettersAreDrawable) {
         EXPECT_GT(cat.size(), 200u) << e.path().filename();
         if (!haveFonts) continue;
         std::string missing;
-        for (const std::string& t : cat.AllTranslations())
-            for (size_t i = 0; i < t.size();) {
-                const unsigned char c = static_cast<unsigned char>(t[i]);
-                const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-                char32_t v = len == 1 ? c : c & (0x7F >> len);
-                for (size_t k = 1; k < len && i + k < t.size(); ++k) v = (v << 6) | (static_cast<unsigned char>(t[i + k]) & 0x3F);
-                if (v >= 0x20 && !fonts.CanDraw(v)) missing += t.substr(i, len);
-                i += len;
-            }
+        for (const std::string& t : cat.AllTranslations()) missing += fonts.Undrawable(t);
         EXPECT_TRUE(missing.empty()) << e.path().filename() << " has letters no font draws: " << missing;
     }
     EXPECT_GE(catalogues, 2);
