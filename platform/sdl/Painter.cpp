@@ -884,7 +884,7 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
         // instead of making a new one nearly every frame.
         float drawnW = w, drawnPx = px;
         int deg = static_cast<int>(std::lround(q.angle));
-        if (economies_) {
+        if (economies_ && turnSteps_) {
             // Coarser steps only for small pictures: no point of the picture moves more than
             // about a pixel between two steps.
             int step = std::clamp(static_cast<int>(57.3f / std::max(1.0f, std::max(fullW, h) * density_)), 1, kMaxTurnStep);

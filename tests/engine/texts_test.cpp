@@ -4,10 +4,12 @@
 // drawable by the game's fonts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/files.h"
 #include "engine/texts.h"
@@ -157,3 +159,51 @@ TEST(Languages, EveryCatalogueIsValidAndItsLettersAreDrawable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The {placeholders} and <tags> of a text, sorted, and whether it starts or ends with a space
+// ("Day " is followed by the day's number).
+std::vector<std::string> Fixed(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char open = text[i];
+        if (open != '{' && open != '<') continue;
+        const size_t close = text.find(open == '{' ? '}' : '>', i);
+        if (close == std::string::npos) break;
+        out.push_back(text.substr(i, close - i + 1));
+        i = close;
+    }
+    std::sort(out.begin(), out.end());
+    if (!text.empty() && text.front() == ' ') out.push_back("(leading space)");
+    if (!text.empty() && text.back() == ' ') out.push_back("(trailing space)");
+    return out;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& p : parts) out += p + " ";
+    return out;
+}
+
+}  // namespace
+
+// A translation that loses or misspells a placeholder shows "{coins}" or nothing where a number
+// belongs; a lost tag shows as text or leaves the rest bold.
+TEST(Languages, EveryTranslationKeepsItsEnglishPlaceholdersTagsAndEdgeSpaces) {
+    int checked = 0;
+    for (const auto& e : fs::directory_iterator(kLang)) {
+        if (e.path().extension() != ".po") continue;
+        const engine::FileRead po = engine::ReadFile(e.path().string());
+        const Catalogue cat = Catalogue::Parse(po.bytes);
+        for (const Catalogue::Translation& t : cat.AllEntries()) {
+            const std::vector<std::string> want = Fixed(t.english);
+            for (const std::string& form : *t.forms) {
+                ++checked;
+                EXPECT_EQ(Joined(Fixed(form)), Joined(want))
+                    << e.path().filename() << " " << t.context << " \"" << t.english << "\" -> \"" << form << "\"";
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
