@@ -46,6 +46,13 @@ constexpr int kMaxTexture = 4096;
 constexpr int kMaxTurnStep = 4;    // degrees
 constexpr float kWidthSteps = 32;  // of a turning sprite's full width
 
+// The whole degrees a software target turns a picture by, with the economies: coarser steps only
+// for small pictures, so that no point of the picture moves more than about a pixel between two.
+int SteppedDegrees(double screenAngle, float fullW, float h, float density) {
+    const int step = std::clamp(static_cast<int>(57.3f / std::max(1.0f, std::max(fullW, h) * density)), 1, kMaxTurnStep);
+    return static_cast<int>(std::lround(screenAngle / step)) * step;
+}
+
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 // Drawn in its own colours: no tint to multiply them by.
 bool PlainTint(const engine::Color& c) { return Byte(c.r) == 255 && Byte(c.g) == 255 && Byte(c.b) == 255; }
@@ -953,10 +960,7 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
         float drawnW = w, drawnPx = px;
         int deg = static_cast<int>(std::lround(q.angle));
         if (economies_) {
-            // Coarser steps only for small pictures: no point of the picture moves more than
-            // about a pixel between two steps.
-            int step = std::clamp(static_cast<int>(57.3f / std::max(1.0f, std::max(fullW, h) * density_)), 1, kMaxTurnStep);
-            deg = static_cast<int>(std::lround(q.angle / step)) * step;
+            deg = SteppedDegrees(q.angle, fullW, h, density_);
             if (w < fullW) {
                 float share = std::round(w / fullW * kWidthSteps) / kWidthSteps;
                 drawnW = fullW * std::max(share, engine::SpritePlacement::kMinFacing);
@@ -1018,6 +1022,8 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
         else TurnOnto(*turnSource, turnDeg, turnPivot, turnBox, direct_, x, y, DirectClip(), Byte(alpha), turnSqueeze);
         return;
     }
+    // (Turned by its exact angle, not by steps: drawing by tiles would not know of a change.)
+    if (expected_ && picture.angle != 0) missed_ = true;
     Blit(tex, nullptr, picture, sr.color, alpha);
 }
 
@@ -1056,7 +1062,7 @@ void Painter::DrawParticles(const engine::ParticleBurst& pb, const engine::Camer
 
 namespace {
 // Past this share of tiles changed, the whole frame is drawn the usual way (cheaper than by parts).
-constexpr int kWholeFramePercent = 60;
+constexpr int kWholeFramePercent = 75;
 
 uint64_t TileMix(uint64_t h, uint64_t k) {
     h ^= k + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
@@ -1205,8 +1211,11 @@ bool Painter::CollectParts(engine::Runtime& rt, size_t settled, Color background
     };
     for (size_t i = settled; i < world_.size(); ++i) {
         const WorldItem& it = world_[i];
-        add(WorldKey(*it.sprite, it.placement, it.layer, it.order, it.z), static_cast<int>(i), -1,
-            [&] { return WorldReach(it); });
+        // Turned by whole steps (see DrawSprite): a plant swaying within one step draws the same pixels.
+        engine::SpritePlacement pl = it.placement;
+        const int deg = SteppedDegrees(ScreenAngle(-pl.angle), pl.fullW, pl.h, density_);
+        pl.angle = static_cast<float>(((deg % 360) + 360) % 360);
+        add(WorldKey(*it.sprite, pl, it.layer, it.order, it.z), static_cast<int>(i), -1, [&] { return WorldReach(it); });
     }
     uiBase_ = pictures_.size();
     for (size_t j = 0; j < ui_.size(); ++j) {
@@ -1248,37 +1257,51 @@ bool Painter::DrawParts(size_t settled, Color background, bool hasCamera, bool& 
     for (size_t t = 0; t < tileKeys_.size(); ++t) changed += (dirty_[t] = tileKeys_[t] != shownTileKeys_[t]);
     if (changed * 100 > tileKeys_.size() * kWholeFramePercent) return false;
 
-    // The changed tiles as rectangles: runs along each row of tiles, a run joined to the one
-    // just above it when they span the same columns.
+    // The changed tiles as rectangles: the bounding box of each patch of touching changed tiles,
+    // boxes that overlap joined, so a moving picture (all of whose tiles changed) lies in one box
+    // and is drawn once. A box may take in a few unchanged tiles; redrawn, they come out the same.
     parts_.clear();
-    size_t openFrom = 0;  // parts_ from here on end on the row above
-    for (int ty = 0; ty < tilesH_; ++ty) {
-        const size_t rowStart = parts_.size();
-        for (int tx = 0; tx < tilesW_;) {
-            if (!dirty_[static_cast<size_t>(ty * tilesW_ + tx)]) {
-                ++tx;
-                continue;
+    for (int t0 = 0; t0 < tilesW_ * tilesH_; ++t0) {
+        if (dirty_[static_cast<size_t>(t0)] != 1) continue;
+        int x0 = t0 % tilesW_, x1 = x0, y0 = t0 / tilesW_, y1 = y0;
+        patch_.clear();
+        patch_.push_back(t0);
+        dirty_[static_cast<size_t>(t0)] = 2;  // taken
+        while (!patch_.empty()) {
+            const int t = patch_.back();
+            patch_.pop_back();
+            const int tx = t % tilesW_, ty = t / tilesW_;
+            x0 = std::min(x0, tx), x1 = std::max(x1, tx), y0 = std::min(y0, ty), y1 = std::max(y1, ty);
+            const int next[4][2] = {{tx - 1, ty}, {tx + 1, ty}, {tx, ty - 1}, {tx, ty + 1}};
+            for (const auto& n : next) {
+                if (n[0] < 0 || n[1] < 0 || n[0] >= tilesW_ || n[1] >= tilesH_) continue;
+                uint8_t& d = dirty_[static_cast<size_t>(n[1] * tilesW_ + n[0])];
+                if (d != 1) continue;
+                d = 2;
+                patch_.push_back(n[1] * tilesW_ + n[0]);
             }
-            int end = tx;
-            while (end < tilesW_ && dirty_[static_cast<size_t>(ty * tilesW_ + end)]) ++end;
-            SDL_Rect r{tx * kTile, ty * kTile, std::min(end * kTile, onto->w) - tx * kTile,
-                       std::min((ty + 1) * kTile, onto->h) - ty * kTile};
-            bool joined = false;
-            for (size_t i = openFrom; i < rowStart && !joined; ++i) {
-                SDL_Rect& above = parts_[i];
-                if (above.x == r.x && above.w == r.w && above.y + above.h == r.y) {
-                    above.h += r.h;
+        }
+        parts_.push_back({x0, y0, x1 - x0 + 1, y1 - y0 + 1});  // in tiles for now
+    }
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t a = 0; a < parts_.size() && !joined; ++a)
+            for (size_t b = a + 1; b < parts_.size() && !joined; ++b)
+                if (SDL_HasIntersection(&parts_[a], &parts_[b])) {
+                    SDL_UnionRect(&parts_[a], &parts_[b], &parts_[a]);
+                    parts_.erase(parts_.begin() + static_cast<std::ptrdiff_t>(b));
                     joined = true;
                 }
-            }
-            if (!joined) parts_.push_back(r);
-            tx = end;
-        }
-        // Those that did not grow into this row are done: moved before the ones still open.
-        const int bottom = std::min((ty + 1) * kTile, onto->h);
-        auto done = [bottom](const SDL_Rect& r) { return r.y + r.h != bottom; };
-        auto open = std::partition(parts_.begin() + static_cast<std::ptrdiff_t>(openFrom), parts_.end(), done);
-        openFrom = static_cast<size_t>(open - parts_.begin());
+    }
+    size_t redrawn = 0;
+    for (SDL_Rect& r : parts_) {
+        redrawn += static_cast<size_t>(r.w * r.h);
+        r = {r.x * kTile, r.y * kTile, std::min((r.x + r.w) * kTile, onto->w) - r.x * kTile,
+             std::min((r.y + r.h) * kTile, onto->h) - r.y * kTile};
+    }
+    if (redrawn * 100 > tileKeys_.size() * kWholeFramePercent) {
+        parts_.clear();
+        return false;
     }
     tried = !parts_.empty();
     missed_ = false;

@@ -273,7 +273,8 @@ private:
     std::vector<Part> pictures_, lastPictures_;
     size_t uiBase_ = 0;                    // pictures_ from here on are ui_'s, one each
     std::vector<uint64_t> tileKeys_, shownTileKeys_;
-    std::vector<uint8_t> dirty_;
+    std::vector<uint8_t> dirty_;           // per tile: 0 the same, 1 changed, 2 taken into a box
+    std::vector<int> patch_;               // tiles of a patch being gathered
     uint64_t wideKey_ = 0, shownWideKey_ = 0;  // what every pixel depends on (sizes, backdrop)
     bool shownTilesValid_ = false;
     bool freshShown_ = false;              // the frame on the target has fresh pictures (see Part)
