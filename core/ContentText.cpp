@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -183,5 +184,20 @@ std::string MakeTemplate(const std::vector<SourceText>& texts) {
     }
     return o;
 }
+
+namespace {
+std::string Filled(const std::string& key, const engine::DateTime& dt) {
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d", dt.hour, dt.minute);
+    const int month = std::clamp(dt.month, 1, 12);
+    return engine::Fill(Text("home.json", key), {{"day", std::to_string(dt.day)},
+                                                 {"month", Text("home.json", "month" + std::to_string(month))},
+                                                 {"year", std::to_string(dt.year)},
+                                                 {"time", time}});
+}
+}  // namespace
+
+std::string Date(const engine::DateTime& day) { return Filled("date", day); }
+std::string DateAndTime(const engine::DateTime& moment) { return Filled("dayAndTime", moment); }
 
 }  // namespace content

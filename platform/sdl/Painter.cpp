@@ -959,7 +959,7 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
         // instead of making a new one nearly every frame.
         float drawnW = w, drawnPx = px;
         int deg = static_cast<int>(std::lround(q.angle));
-        if (economies_) {
+        if (economies_ && turnSteps_) {
             deg = SteppedDegrees(q.angle, fullW, h, density_);
             if (w < fullW) {
                 float share = std::round(w / fullW * kWidthSteps) / kWidthSteps;
@@ -1213,7 +1213,9 @@ bool Painter::CollectParts(engine::Runtime& rt, size_t settled, Color background
         const WorldItem& it = world_[i];
         // Turned by whole steps (see DrawSprite): a plant swaying within one step draws the same pixels.
         engine::SpritePlacement pl = it.placement;
-        const int deg = SteppedDegrees(ScreenAngle(-pl.angle), pl.fullW, pl.h, density_);
+        const double screenAngle = ScreenAngle(-pl.angle);
+        const int deg = turnSteps_ ? SteppedDegrees(screenAngle, pl.fullW, pl.h, density_)
+                                   : static_cast<int>(std::lround(screenAngle));
         pl.angle = static_cast<float>(((deg % 360) + 360) % 360);
         add(WorldKey(*it.sprite, pl, it.layer, it.order, it.z), static_cast<int>(i), -1, [&] { return WorldReach(it); });
     }

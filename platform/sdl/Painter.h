@@ -54,6 +54,11 @@ public:
     // cannot be seen, shared turned copies) are on by default. Off, every picture is drawn as it
     // is, every frame: the reference a frame drawn with them must match.
     void SetEconomies(bool on) { economies_ = on; }
+    // With the economies, a small turned picture goes in steps of a few degrees and a turning
+    // fish's width in steps of its whole width, so a few copies serve every frame; an outline may
+    // then sit a pixel from where the plain way puts it. Off, pictures turn and narrow as the
+    // plain way does, and the other economies must draw the very same pixels as it.
+    void SetTurnSteps(bool on) { turnSteps_ = on; }
     // A software renderer made for a surface (SDL_CreateSoftwareRenderer) draws into `s`: told so,
     // the painter turns pictures straight onto it as it does onto a software window's pixels.
     void DrawsInto(SDL_Surface* s) { into_ = s; }
@@ -290,6 +295,7 @@ private:
     long long partFrames_ = 0, reachMisses_ = 0;
     PictureStore& store_;
     bool economies_ = true;
+    bool turnSteps_ = true;
     float density_ = 1;
     engine::Vec2 screen_{engine::kRefWidth, engine::kRefHeight};  // logical size drawn in, per frame
     uint64_t frame_ = 0;
