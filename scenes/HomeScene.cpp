@@ -32,6 +32,7 @@
 #include "engine/texts.h"
 #include "engine/ui.h"
 #include "aquarium/Catalogue.h"
+#include "core/ContentText.h"
 #include "home/CardFish.h"
 #include "home/FarFish.h"
 #include "home/FieldLook.h"
@@ -381,9 +382,10 @@ std::vector<std::vector<KeyDef>> KeyRows(const LetterLayer& layer, bool layerKey
     std::vector<KeyDef> digits;
     for (char c = '1'; c <= '9'; ++c) digits.push_back({std::string("Digit") + c, {c}, {c}, KeyType::numeric, 1});
     digits.push_back({"Digit0", "0", "0", KeyType::numeric, 1});
+    auto text = [](const char* key) { return content::Text("home.json", key); };
     std::vector<KeyDef> row2 = letters(layer.rows[1]);
-    row2.push_back({"Backspace", "Del", "", KeyType::backspace, 1.6f});
-    std::vector<KeyDef> row3{{"Shift", "Shift", "", KeyType::shift, 1.6f}};
+    row2.push_back({"Backspace", text("keyDelete"), "", KeyType::backspace, 1.6f});
+    std::vector<KeyDef> row3{{"Shift", text("keyShift"), "", KeyType::shift, 1.6f}};
     for (auto& k : letters(layer.rows[2])) row3.push_back(k);
     row3.push_back({"Dash", "-", "-", KeyType::specialchars, 1});
     row3.push_back({"Underscore", "_", "_", KeyType::specialchars, 1});
@@ -391,8 +393,8 @@ std::vector<std::vector<KeyDef>> KeyRows(const LetterLayer& layer, bool layerKey
     if (layerKey) row4.push_back({"Layer", "", "", KeyType::layer, 1.6f});
     row4.push_back({"Dot", ".", ".", KeyType::specialchars, 1});
     row4.push_back({"Bang", "!", "!", KeyType::specialchars, 1});
-    row4.push_back({"Space", "Space", " ", KeyType::space, 5});
-    row4.push_back({"Enter", "Enter", "", KeyType::enter, 2.4f});
+    row4.push_back({"Space", text("keySpace"), " ", KeyType::space, 5});
+    row4.push_back({"Enter", text("keyEnter"), "", KeyType::enter, 2.4f});
     return {digits, letters(layer.rows[0]), row2, row3, row4};
 }
 
