@@ -4,7 +4,9 @@
 // sand is changed or a decoration moved, on a 16:9 target and on a letterboxed one of another
 // shape, with exact-size pictures (software: turned straight onto the target, or as turned
 // copies) and with pictures scaled by the renderer. Turning pictures straight onto a software
-// target looks like drawing turned copies.
+// target looks like drawing turned copies. Drawn by tiles (only what changed), the home screen's
+// living sea, its cards' swimming fish and a panel's ticking countdown look as drawn whole, and a
+// small motion redraws only a small part of the screen.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -14,8 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "home/Album.h"
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "rewards/SpinWheel.h"
+#include "scenes/AlbumScene.h"
+#include "scenes/FunFactsScene.h"
 #include "tests/home/home_fixture.h"
 #include "tests/tank_screen/tank_screen_fixture.h"
 
@@ -159,6 +165,13 @@ TEST_P(EconomicalPainter, TheTankLooksTheSameAndItsWaterAndSandComeFromOneBackdr
     ExpectSameFrames(14, "the tank");
     EXPECT_GE(economical->painter->backdropItems(), 2u);  // the water and the sand at least
     EXPECT_EQ(plain->painter->backdropItems(), 0u);
+    // Its swimming fish are redrawn by tiles, where the target is the whole of a software one.
+    const Shape& s = GetParam();
+    if (s.exact && !s.copies && s.w == 1280) {
+        EXPECT_GT(economical->painter->partFrames(), 0);
+    }
+    EXPECT_EQ(plain->painter->partFrames(), 0);
+    EXPECT_EQ(economical->painter->reachMisses(), 0);
 }
 
 TEST_P(EconomicalPainter, ANewSandOrAMovedDecorationShowsInTheVeryNextFrame) {
@@ -257,6 +270,101 @@ TEST_F(TurnedOntoTheTarget, ATankOf300FishLooksAsWithTurnedCopies) {
     }
 }
 
+// The home screen and its panels drawn onto a whole 16:9 software target, by tiles and whole.
+class EconomicalHome : public home_test::HomeScreen {
+protected:
+    std::unique_ptr<platform::SdlPlatform> sdl = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Offscreen);
+    std::unique_ptr<Target> plain, economical;
+    double largestShare = 0;  // the largest share of the screen one frame redrew by tiles
+
+    void SetUp() override {
+        ASSERT_TRUE(sdl);
+        plain = std::make_unique<Target>(1280, 720, true, false);
+        economical = std::make_unique<Target>(1280, 720, true, true);
+        h.rt().Step(0);
+    }
+    // A tank on the list whose card shows two kinds of fish swimming.
+    void StoreATank() {
+        h.prefs().SetInt(Keys::kTankCount, 1);
+        h.prefs().SetString(Keys::TankNames(0), "Reef");
+        h.prefs().SetInt(Keys::FishCount("Reef"), 2);
+        h.prefs().SetInt(Keys::FishId("Reef", 0), 3);
+        h.prefs().SetInt(Keys::FishId("Reef", 1), 7);
+    }
+    // Steps `frames` frames (each after `tick`) and draws each with both painters: the same
+    // picture, within a level (a faint far fish left behind would be several levels off).
+    void ExpectSameFrames(int frames, const char* when, const std::function<void()>& tick = {}) {
+        for (int i = 0; i < frames; ++i) {
+            if (tick) tick();
+            h.Frames(1);
+            plain->painter->Draw(h.rt());
+            economical->painter->Draw(h.rt());
+            Difference d = Compare(plain->surface, economical->surface);
+            ASSERT_LE(d.largest, 1) << when << ", frame " << i;
+            if (economical->painter->drewParts()) {
+                double area = 0;
+                for (const SDL_Rect& r : economical->painter->drawnParts()) area += static_cast<double>(r.w) * r.h;
+                largestShare = std::max(largestShare, area / (1280.0 * 720.0));
+            }
+        }
+        ASSERT_EQ(economical->painter->reachMisses(), 0) << when;
+    }
+};
+
+TEST_F(EconomicalHome, TheLivingSeaAndTheCardsFishAreRedrawnByTheirOwnTilesAndLookTheSame) {
+    StoreATank();
+    OpenHome();
+    h.Seconds(1);  // the first visit's panels are looked past, pictures arrive
+    LookPastTheBonus();
+    ExpectSameFrames(10, "settling");
+    const long long before = economical->painter->partFrames();
+    largestShare = 0;
+    ExpectSameFrames(40, "the living home");
+    // Far fish drift, bubbles rise, fish swim on the card: each frame redraws a few tiles.
+    EXPECT_GE(economical->painter->partFrames() - before, 35);
+    EXPECT_GT(largestShare, 0.0);
+    EXPECT_LT(largestShare, 0.25);
+    EXPECT_EQ(plain->painter->partFrames(), 0);
+}
+
+TEST_F(EconomicalHome, TheWheelsTickingCountdownLooksTheSameAndRedrawsLittle) {
+    // Paid an hour ago: the panel counts down the hours, minutes and seconds to the next spin.
+    h.prefs().SetString(Keys::kSpinWheel,
+                        std::to_string(h.clock().NowTicks() - 3600 * engine::TickStamp::kTicksPerSecond));
+    engine::Comfort c = h.rt().comfort();
+    c.reducedMotion = true;  // the sea stands still: what changes is the countdown
+    h.rt().SetComfort(c);
+    OpenHome();
+    h.Seconds(1);
+    LookPastTheBonus();
+    SpinWheel* wheel = h.rt().FindObjectOfType<SpinWheel>(true);
+    ASSERT_NE(wheel, nullptr);
+    wheel->OpenPanel();
+    h.Seconds(1);  // the panel slides in
+    ExpectSameFrames(10, "the open wheel");
+    const std::string shown = wheel->timer->text;
+    largestShare = 0;
+    ExpectSameFrames(12, "the countdown ticking", [&] { h.AdvanceClock(20); });
+    EXPECT_NE(wheel->timer->text, shown);
+    EXPECT_GT(largestShare, 0.0);
+    EXPECT_LT(largestShare, 0.05);  // the countdown's label, not the panel
+}
+
+// Opening and closing a panel over a living screen: every frame by tiles or whole, as it comes.
+TEST_F(EconomicalHome, APanelSlidingInAndOutOverTheLivingSeaLooksTheSame) {
+    StoreATank();
+    OpenHome();
+    h.Seconds(1);
+    LookPastTheBonus();
+    SpinWheel* wheel = h.rt().FindObjectOfType<SpinWheel>(true);
+    ASSERT_NE(wheel, nullptr);
+    ExpectSameFrames(5, "before");
+    wheel->OpenPanel();
+    ExpectSameFrames(40, "sliding in");
+    wheel->ClosePanel();
+    ExpectSameFrames(40, "sliding out");
+}
+
 // Whole screens drawn as a software window draws them: with the economies, a frame found
 // unchanged is not drawn again (the target keeps the last one); the plain way draws every frame
 // whole. Each is compared from its first frame on, while things move, pop up and slide in.
@@ -264,6 +372,7 @@ struct Screen {
     const char* name;
     std::function<void(home_test::HomeScreen&)> open;
     int frames;
+    std::function<void(home_test::HomeScreen&, int frame)> each = nullptr;  // before a frame
 };
 
 const Screen kScreens[] = {
@@ -301,6 +410,26 @@ const Screen kScreens[] = {
          s.TapUI("OpenWheelPanel");
      },
      90},
+    {"TheAlbumPagedAndScrolled",
+     [](home_test::HomeScreen& s) {
+         s.h.rt().RegisterScene(scenes::kAlbumScene, scenes::BuildAlbumScene);
+         s.h.rt().LoadScene(scenes::kAlbumScene);
+     },
+     40,
+     [](home_test::HomeScreen& s, int frame) {
+         Album& album = *s.h.rt().FindObjectOfType<Album>();
+         if (frame == 10) album.ShowPage(Album::kMilestones);
+         if (frame >= 20 && frame < 30) album.scroll->ScrollByPixels(7);  // the rows move under a clip
+     }},
+    {"TheFunFactsOfAnotherSpecies",
+     [](home_test::HomeScreen& s) {
+         s.h.rt().RegisterScene(scenes::kFunFactsScene, scenes::BuildFunFactsScene);
+         s.h.rt().LoadScene(scenes::kFunFactsScene);
+     },
+     30,
+     [](home_test::HomeScreen& s, int frame) {
+         if (frame == 12) s.h.rt().FindObject("Species3")->GetComponent<engine::Button>()->Click();
+     }},
     {"TankOf300Fish",
      [](home_test::HomeScreen& s) {
          s.Open();
@@ -327,6 +456,7 @@ protected:
         h.rt().Step(0);
         GetParam().open(*this);
         for (int i = 0; i < GetParam().frames && !HasFatalFailure(); ++i) {
+            if (GetParam().each) GetParam().each(*this, i);
             h.Frames(1);
             plain.painter->Draw(h.rt());
             if (!economical.painter->Unchanged(h.rt())) economical.painter->Draw(h.rt());
