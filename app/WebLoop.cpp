@@ -31,6 +31,7 @@
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/store_lock.h"
+#include "engine/texts.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "scenes/AllScenes.h"
 #include "shell/ExitPanel.h"
@@ -285,6 +286,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* tankful_locate(const char* name) {
 // The browser's back gesture (tools/web/pre.js): the back key, so the exit panel asks.
 extern "C" EMSCRIPTEN_KEEPALIVE void tankful_back() {
     if (app::gGame) app::gGame->platform->PressBack();
+}
+
+// The language the game speaks ("de", "ru", "en"). The caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* tankful_language() {
+    const std::string code = app::gGame ? app::gGame->rt->texts().language() : "";
+    char* c = static_cast<char*>(std::malloc(code.size() + 1));
+    if (c) std::memcpy(c, code.c_str(), code.size() + 1);
+    return c;
 }
 
 // What a player sees of the running scene, one object a line (see DumpObjects). The caller frees it.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/clock.h"
+
 namespace content {
 
 // True for a player's text: it has a letter, and a space or a capital; not an address, a path
@@ -20,6 +22,12 @@ void Translate(nlohmann::json& doc, const std::string& file);
 std::string Text(const std::string& file, const std::string& key);
 // A counted text ({"one": ..., "other": ...} under the key) in the form for `n`, with "{n}" filled.
 std::string Counted(const std::string& file, const std::string& key, long n);
+
+// A local day in the player's language, as home.json writes it ("2 January 2027", "2. Januar
+// 2027", "2 января 2027 г."): the months there are in the case a date takes.
+std::string Date(const engine::DateTime& day);
+// The same with the time of day ("2 January 2027, 10:05").
+std::string DateAndTime(const engine::DateTime& moment);
 
 struct SourceText {
     std::string file;    // the context: "home.json"

@@ -19,6 +19,16 @@ std::string Key(Kind kind, int id) {
 
 bool Found(const engine::Prefs& p, Kind kind, int id) { return p.TypeOf(Key(kind, id)).has_value(); }
 
+std::optional<int64_t> FirstOwned(const engine::Prefs& p, Kind kind, int id) {
+    const std::string key = Key(kind, id);
+    if (p.TypeOf(key) != engine::Prefs::Type::String) return std::nullopt;
+    const auto ticks = engine::TickStamp::Parse(p.GetString(key, ""));
+    // The last tick of 9999-12-31: the calendar's arithmetic ends there.
+    constexpr uint64_t kLastTick = 3155378975999999999ull;
+    if (!ticks || *ticks > kLastTick) return std::nullopt;
+    return static_cast<int64_t>(*ticks);
+}
+
 void Note(engine::Prefs& p, Kind kind, int id, int64_t moment) {
     if (id < 0 || Found(p, kind, id)) return;
     p.SetString(Key(kind, id), engine::TickStamp::ToText(moment));

@@ -7,6 +7,7 @@
 // the sands it has unlocked count as discovered, all in one transaction with the flag
 // "ALBUMREAD", so a kill in between reads it again next time rather than half.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/prefs.h"
@@ -17,6 +18,9 @@ enum class Kind { Fish, Plant, Access, Sand };
 
 std::string Key(Kind kind, int id);
 bool Found(const engine::Prefs& p, Kind kind, int id);
+// The moment (TickStamp ticks) it was first owned; nullopt when it is not discovered or its
+// value is not a moment of the calendar (a damaged store still counts it as discovered).
+std::optional<int64_t> FirstOwned(const engine::Prefs& p, Kind kind, int id);
 // Notes the discovery at `moment` unless it is noted already (the first moment stays).
 void Note(engine::Prefs& p, Kind kind, int id, int64_t moment);
 // How many of ids 0 .. size - 1 are discovered.

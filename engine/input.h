@@ -58,6 +58,7 @@ struct Input {
         // A step this frame: the arrow keys (with the key's repeat) or the D-pad.
         bool up = false, down = false, left = false, right = false;
         bool arrows = false;                  // the step came from the arrow keys
+        bool controller = false;              // the step or press came from a game controller's D-pad or A
         bool next = false, previous = false;  // Tab, Shift+Tab
         bool press = false;                   // Enter, Space or A went down this frame
         bool held = false;                    // Enter, Space or A is held
@@ -71,7 +72,7 @@ struct Input {
         backspace = deleteKey = leftKey = rightKey = enterKey = false;
         wheel = 0;
         fullScreenKey = false;
-        pad.up = pad.down = pad.left = pad.right = pad.arrows = pad.next = pad.previous = pad.press = false;
+        pad.up = pad.down = pad.left = pad.right = pad.arrows = pad.controller = pad.next = pad.previous = pad.press = false;
     }
     void Press(Vec2 p) { pointer = p; pointerDown = true; pointerHeld = true; }
     void Move(Vec2 p) { pointer = p; }

@@ -284,6 +284,16 @@ std::vector<std::string> Catalogue::AllTranslations() const {
     return out;
 }
 
+std::vector<Catalogue::Translation> Catalogue::AllEntries() const {
+    std::vector<Translation> out;
+    for (const auto& [k, forms] : entries_) {
+        const size_t cut = k.find('\x04');
+        if (cut == std::string::npos) continue;
+        out.push_back({k.substr(0, cut), k.substr(cut + 1), &forms});
+    }
+    return out;
+}
+
 // ---- languages -----------------------------------------------------------------------------
 
 const std::vector<Language>& Texts::Known() {

@@ -43,6 +43,13 @@ public:
     size_t size() const { return entries_.size(); }
     // Every translated text (for checking that the fonts can draw them).
     std::vector<std::string> AllTranslations() const;
+    // Every translation with the English it stands for (a counted text: its singular English and
+    // all its forms), in no particular order.
+    struct Translation {
+        std::string context, english;
+        const std::vector<std::string>* forms;
+    };
+    std::vector<Translation> AllEntries() const;
 
 private:
     std::unordered_map<std::string, std::vector<std::string>> entries_;  // context \x04 English

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "core/CoinCounter.h"
+#include "core/ContentText.h"
 #include "core/SavedKeys.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
+#include "engine/texts.h"
 #include "home/FunFacts.h"
 #include "shell/Celebration.h"
 #include "shell/GameSound.h"
@@ -123,8 +125,15 @@ void Album::TapItem(int page, int index) {
     if (engine::Text* t = DetailName.get())
         t->text = found ? item.name : item.price > 0 ? texts.unknownName + "  \xC2\xB7  " + std::to_string(item.price)
                                                      : texts.unknownName;
+    if (engine::Text* t = DetailDate.get()) t->text = found ? FirstKeptText(item) : "";
     if (engine::Text* t = DetailText.get()) t->text = text;
     if (engine::GameObject* d = Detail.get()) d->SetActive(true);
+}
+
+std::string Album::FirstKeptText(const Item& item) const {
+    const auto ticks = Discoveries::FirstOwned(runtime().prefs(), item.kind, item.id);
+    if (!ticks) return "";
+    return engine::Fill(texts.firstKept, {{"date", content::Date(engine::TickStamp::ToDateTime(*ticks))}});
 }
 
 void Album::CloseDetail() {

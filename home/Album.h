@@ -2,7 +2,9 @@
 // The album: every fish, plant, decoration and sand of the catalogue in order, a page each, and a
 // page of milestones. What the player has ever owned shows in colour with its name (a fish also
 // with how many the tanks hold now, and its fun facts when tapped); the rest as a dark
-// silhouette with "?" and its price, and a tap says what unlocks it. Each item page has a
+// silhouette with "?" and its price, and a tap says what unlocks it. An owned item's card, when
+// tapped, also says the day it was first owned, in the player's language ("First kept on
+// 2 January 2027"). Each item page has a
 // progress line ("Fish 7 / 12"). The milestones page lists every goal with its progress and a
 // Claim button once it is reached; a claim pays once (Milestones::Claim) and every coin display
 // shows the new balance at once.
@@ -44,7 +46,8 @@ public:
     // The texts the album shows (content/album.json).
     struct Texts {
         std::string pageNames[kPages];
-        std::string unknownName, kept, keptNone, shopUnlock, freeUnlock, sandUnlock, sandFree, sandFound, ownedNote;
+        std::string unknownName, kept, keptNone, shopUnlock, freeUnlock, sandUnlock, sandFree, sandFound, ownedNote,
+            firstKept;
     };
 
     std::vector<Item> Items[kSands + 1];
@@ -57,7 +60,7 @@ public:
     // The card that opens on a tap: picture, name, and the facts or what unlocks it.
     engine::Ref<engine::GameObject> Detail;
     engine::Ref<engine::Image> DetailPicture;
-    engine::Ref<engine::Text> DetailName, DetailText;
+    engine::Ref<engine::Text> DetailName, DetailDate, DetailText;
     // How a tab looks shown and not shown (set by the builder).
     std::function<void(engine::GameObject& tab, bool shown)> LookOfTab;
 
@@ -74,6 +77,8 @@ public:
     bool ClaimMilestone(int row);
     void Back();
 
+    // "First kept on 2 January 2027" for a discovered item; "" when the store has no such day.
+    std::string FirstKeptText(const Item& item) const;
     // "Fish 7 / 12"
     std::string ProgressOf(int page) const;
     // How many fish of each species the tanks hold now (by catalogue id).

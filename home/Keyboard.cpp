@@ -25,6 +25,7 @@ void Keyboard::Awake() {
 }
 
 void Keyboard::OnEnable() {
+    ShowLayer(0);  // each time it opens, the language's own letters first
     engine::InputField* v = InputViewer.get();
     if (!v) return;
     v->Focus();
@@ -35,9 +36,14 @@ void Keyboard::OnEnable() {
 
 void Keyboard::Update() { Refocus(); }
 
+bool Keyboard::RingShown() const {
+    engine::Rect2 ring;
+    return runtime().events().FocusRing(ring);
+}
+
 void Keyboard::Refocus() {
     engine::InputField* v = InputViewer.get();
-    if (!v || v->focused() || !v->isActiveAndEnabled()) return;
+    if (!v || v->focused() || !v->isActiveAndEnabled() || RingShown()) return;
     const int caret = v->caretPosition();
     v->Focus();
     v->SetCaretPosition(caret);
@@ -52,6 +58,7 @@ void Keyboard::ClickKey(home::Keys& key) {
         case KeyType::numeric:
         case KeyType::specialchars:
         case KeyType::space: FillInput(key); break;
+        case KeyType::layer: NextLayer(); break;
         default: return;
     }
     Refocus();
@@ -71,19 +78,36 @@ void Keyboard::Enter() {
 void Keyboard::SwapCase() {
     GameSound::Click();
     UpperCase = !UpperCase;
-    for (const auto& ref : keys) {
-        home::Keys* k = ref.get();
-        if (!k || k->keyType != KeyType::alphabet) continue;
-        const std::string& s = UpperCase ? k->UpperCase : k->LowerCase;
-        if (engine::Text* label = k->Label()) label->text = s;
-        k->currentCase = s;
-    }
+    for (const auto& ref : keys)
+        if (home::Keys* k = ref.get()) k->UseCase(UpperCase);
+}
+
+void Keyboard::NextLayer() {
+    GameSound::Click();
+    ShowLayer(layer + 1);
+}
+
+void Keyboard::ShowLayer(int index) {
+    if (layers.empty()) return;
+    const int n = static_cast<int>(layers.size());
+    layer = ((index % n) + n) % n;
+    for (int i = 0; i < n; ++i)
+        for (const auto& ref : layers[static_cast<size_t>(i)].letters)
+            if (engine::GameObject* o = ref.get()) o->SetActive(i == layer);
+    const Layer& shown = layers[static_cast<size_t>(layer)];
+    for (const Place& p : shown.places)
+        if (engine::GameObject* o = p.key.get()) o->transform().SetLocalPosition({p.at.x, p.at.y, 0});
+    for (const auto& ref : shown.letters)
+        if (engine::GameObject* o = ref.get())
+            if (auto* k = o->GetComponent<home::Keys>()) k->UseCase(UpperCase);
+    if (home::Keys* k = layerKey.get())
+        if (engine::Text* label = k->Label()) label->text = shown.nextLabel;
 }
 
 void Keyboard::FillInput(home::Keys& key) {
     GameSound::Click();
     engine::InputField* v = InputViewer.get();
-    if (!v || key.currentCase.size() != 1) return;
+    if (!v || key.currentCase.empty()) return;
     // The name field's limit: the keyboard stops adding there.
     if (v->characterLimit > 0 && v->Length() >= v->characterLimit) return;
     const int index = v->caretPosition();

@@ -1,36 +1,35 @@
 #include "home/Keys.h"
 
-#include <cctype>
-
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "home/Keyboard.h"
-
-namespace {
-// Key names are plain letters; the case change is the ASCII one.
-std::string Cased(const std::string& s, bool upper) {
-    std::string out = s;
-    for (char& c : out) c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
-                                                    : std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-}  // namespace
+#include "home/LetterCase.h"
 
 namespace home {
 
 void Keys::Start() {
-    if (keyType == KeyType::alphabet) {
-        UpperCase = Cased(gameObject().name, true);
-        LowerCase = Cased(gameObject().name, false);
-        if (turkishCase && UpperCase == "I") UpperCase = "\xC4\xB0";  // İ: in Turkish, i's capital keeps its dot
-    }
-    currentCase = UpperCase;
+    TakeCases();
+    if (currentCase.empty()) currentCase = UpperCase;
     if (auto* b = GetComponent<engine::Button>()) {
         engine::Ref<Keys> self(this);
         b->AddListener([self] {
             if (Keys* k = self.get()) k->ClickMe();
         });
     }
+}
+
+void Keys::TakeCases() {
+    if (keyType != KeyType::alphabet || !UpperCase.empty()) return;
+    UpperCase = UpperLetter(gameObject().name);
+    LowerCase = LowerLetter(gameObject().name);
+    if (turkishCase && UpperCase == "I") UpperCase = "\xC4\xB0";  // İ: in Turkish, i's capital keeps its dot
+}
+
+void Keys::UseCase(bool upper) {
+    if (keyType != KeyType::alphabet) return;
+    TakeCases();
+    currentCase = upper ? UpperCase : LowerCase;
+    if (engine::Text* label = Label()) label->text = currentCase;
 }
 
 void Keys::ClickMe() {

@@ -128,7 +128,9 @@ void DetailCard(engine::Runtime& rt, GameObject& canvas, Album& album, const Ref
     album.DetailPicture->preserveAspect = true;
     album.DetailName = Title(rt, "AlbumDetailName", card, {150, -170}, {500, 56}, "", 36);
     album.DetailName->color = Palette::kCoin;
-    engine::Text& text = Label(rt, "AlbumDetailText", card, {150, 10}, {500, 280}, "", 22, engine::Text::Font::Body,
+    album.DetailDate = Label(rt, "AlbumDetailDate", card, {150, -128}, {500, 30}, "", 21, engine::Text::Font::Body,
+                             Palette::kSoftText);
+    engine::Text& text = Label(rt, "AlbumDetailText", card, {150, 18}, {500, 250}, "", 22, engine::Text::Font::Body,
                                Palette::kText, engine::Text::Align::Left);
     album.DetailText = text;
     PillButton(rt, "CloseAlbumDetail", card, {300, 178}, {150, 62}, "", AlbumText("close"), OrangeStyle(31), [ref] {
@@ -185,6 +187,7 @@ void BuildAlbumScene(engine::Runtime& rt) {
     t.sandFree = AlbumText("sandFree");
     t.sandFound = AlbumText("sandFound");
     t.ownedNote = AlbumText("ownedNote");
+    t.firstKept = AlbumText("firstKept");
 
     // The tabs, and the progress line of the page shown.
     for (int p = 0; p < Album::kPages; ++p) {

@@ -42,9 +42,10 @@ void AddTankCare(engine::GameObject& root, const TankSummary::Rules& rules) {
     auto* entry = root.GetComponent<TankList>();
     const Color badgeColor{0.02f, 0.13f, 0.18f, 0.72f};
 
-    GameObject& count = Ui(rt, "FishCountBadge", root, {-78, 18}, {84, 28});
+    // Wide enough for "12 рыбок" with room either side; its left edge keeps to the picture's corner.
+    GameObject& count = Ui(rt, "FishCountBadge", root, {-68, 18}, {104, 28});
     Face(count, Tinted(badgeColor, 14)).raycastTarget = false;
-    engine::Text& countText = Label(rt, "FishCountText", count, {0, 0}, {84, 28}, "", 19);
+    engine::Text& countText = Label(rt, "FishCountText", count, {0, 0}, {94, 28}, "", 19);
 
     GameObject& dust = Ui(rt, "DustBadge", root, {-62, -94}, {116, 28});
     Face(dust, Tinted(badgeColor, 14)).raycastTarget = false;

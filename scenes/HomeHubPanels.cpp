@@ -193,16 +193,16 @@ HomeManager& AddHomeHub(engine::Runtime& rt, GameObject& canvas, const HomeHubSe
         .gameObject()
         .AddComponent<CoinCounter>();
 
-    // The right column, under the bar.
+    // The right column, under the bar, with room under each button for a caption of two lines.
     GameObject& store = RoundButton(rt, "OpenStore", canvas, {1205, 200}, 96, "art/ui/video.svg",
                                     set.Text("storeButton"), OrangeStyle(48), Bind(m, &HomeManager::OpenStore));
-    GameObject& facts = RoundButton(rt, "OpenFunFacts", canvas, {1205, 330}, 96, "art/ui/facts.svg",
+    GameObject& facts = RoundButton(rt, "OpenFunFacts", canvas, {1205, 335}, 96, "art/ui/facts.svg",
                                     set.Text("funFactsButton"), RoundStyle(96), nullptr);
     Anchor(store, Edge::kTopRight);
     Anchor(facts, Edge::kTopRight);
 
     // The album, with a badge while a milestone waits to be claimed.
-    GameObject& album = RoundButton(rt, "OpenAlbum", canvas, {1205, 460}, 96, "art/ui/album.svg",
+    GameObject& album = RoundButton(rt, "OpenAlbum", canvas, {1205, 470}, 96, "art/ui/album.svg",
                                     AlbumText("albumButton"), RoundStyle(96), nullptr);
     Anchor(album, Edge::kTopRight);
     GameObject& badge = Ui(rt, "AlbumBadge", album, {34, -34}, {38, 38});

@@ -20,18 +20,25 @@
 #include "scenes/HomeScene.h"
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <optional>
 
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render.h"
+#include "engine/text_fit.h"
+#include "engine/texts.h"
 #include "engine/ui.h"
 #include "aquarium/Catalogue.h"
+#include "core/ContentText.h"
 #include "home/CardFish.h"
 #include "home/FarFish.h"
 #include "home/FieldLook.h"
 #include "home/Keyboard.h"
 #include "home/Keys.h"
+#include "home/LetterCase.h"
 #include "home/TankList.h"
 #include "home/TankManager.h"
 #include "scenes/CareSetup.h"
@@ -276,41 +283,182 @@ Naming BuildNamingPanel(engine::Runtime& rt, GameObject& canvas, const HomeSetti
     return n;
 }
 
+// The keyboard's sets of letters in the player's language (content/keyboard.json): its own
+// alphabet, the Latin one where that is another, and its accented letters. Letters are written
+// small there; keys are named after their capitals.
+struct LetterLayer {
+    std::vector<std::vector<std::string>> rows;  // three rows of letters
+    std::string name;                            // on the layer key that shows this layer
+    bool accents = false;                        // laid out in the places of the first layer's letters
+};
+
+std::vector<LetterLayer> ReadLetterLayers(const std::string& language) {
+    struct Layout {
+        std::vector<std::string> letters{"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+        std::string name = "abc", accents;
+    };
+    const std::string path = engine::ContentFile("keyboard.json");
+    auto read = [&](const nlohmann::json& doc, Layout& into) {
+        if (!doc.is_object()) return;
+        if (auto it = doc.find("name"); it != doc.end() && it->is_string()) into.name = it->get<std::string>();
+        if (auto it = doc.find("accents"); it != doc.end() && it->is_string()) into.accents = it->get<std::string>();
+        auto it = doc.find("letters");
+        if (it == doc.end()) return;
+        if (!it->is_array() || it->size() != 3) return BadSetting(path, "letters", "three rows of letters");
+        for (size_t r = 0; r < 3; ++r)
+            if ((*it)[r].is_string()) into.letters[r] = (*it)[r].get<std::string>();
+    };
+    Layout latin, own;
+    if (const std::optional<nlohmann::json> doc = ReadSettingsObject(path, "the keyboard has the letters A to Z")) {
+        const nlohmann::json layouts = doc->value("layouts", nlohmann::json::object());
+        if (auto en = layouts.find("en"); en != layouts.end()) read(*en, latin);
+        own = latin;
+        if (auto mine = layouts.find(language); mine != layouts.end()) read(*mine, own);
+    }
+    auto capitals = [](const std::string& text) {
+        std::vector<std::string> out;
+        for (const std::string& letter : home::SplitLetters(text)) out.push_back(home::UpperLetter(letter));
+        return out;
+    };
+    auto layer = [&](const Layout& l) {
+        LetterLayer out;
+        for (const std::string& row : l.letters) out.rows.push_back(capitals(row));
+        for (const std::string& letter : capitals(l.name)) out.name += letter;
+        return out;
+    };
+    std::vector<LetterLayer> layers{layer(own)};
+    if (own.letters != latin.letters) layers.push_back(layer(latin));
+    // The accented letters no other layer has, in one to three rows as even as they go.
+    std::vector<std::string> accents;
+    for (const std::string& letter : capitals(own.accents)) {
+        bool seen = std::find(accents.begin(), accents.end(), letter) != accents.end();
+        for (const LetterLayer& l : layers)
+            for (const auto& row : l.rows) seen = seen || std::find(row.begin(), row.end(), letter) != row.end();
+        if (!seen) accents.push_back(letter);
+    }
+    if (!accents.empty()) {
+        LetterLayer a;
+        a.accents = true;
+        for (size_t i = 0; i < accents.size() && i < 3; ++i) a.name += accents[i];
+        const std::vector<std::vector<std::string>>& room = layers[0].rows;
+        size_t rows = 1;
+        while (rows < 3 && (accents.size() + rows - 1) / rows > room[rows - 1].size()) ++rows;
+        const size_t per = (accents.size() + rows - 1) / rows;
+        for (size_t at = 0; at < accents.size(); at += per)
+            a.rows.emplace_back(accents.begin() + static_cast<long>(at),
+                                accents.begin() + static_cast<long>(std::min(accents.size(), at + per)));
+        while (a.rows.size() < 3) a.rows.emplace_back();
+        layers.push_back(a);
+    }
+    return layers;
+}
+
 struct KeyDef {
     std::string name, label, character;
     KeyType type;
-    float width;
+    float width;  // in keys of the row's unit; the shared keys' widths are in full keys
+    bool letter = false;
 };
-
-std::vector<std::vector<KeyDef>> KeyRows() {
-    auto letters = [](const std::string& s) {
-        std::vector<KeyDef> row;
-        for (char c : s) row.push_back({std::string(1, c), std::string(1, c), "", KeyType::alphabet, 1});
-        return row;
-    };
-    std::vector<KeyDef> digits;
-    for (char c = '1'; c <= '9'; ++c) digits.push_back({std::string("Digit") + c, {c}, {c}, KeyType::numeric, 1});
-    digits.push_back({"Digit0", "0", "0", KeyType::numeric, 1});
-    std::vector<KeyDef> row3 = letters("ASDFGHJKL");
-    row3.push_back({"Backspace", "Del", "", KeyType::backspace, 1.6f});
-    std::vector<KeyDef> row4{{"Shift", "Shift", "", KeyType::shift, 1.6f}};
-    for (auto& k : letters("ZXCVBNM")) row4.push_back(k);
-    row4.push_back({"Dash", "-", "-", KeyType::specialchars, 1});
-    row4.push_back({"Underscore", "_", "_", KeyType::specialchars, 1});
-    std::vector<KeyDef> row5{{"Dot", ".", ".", KeyType::specialchars, 1},
-                             {"Bang", "!", "!", KeyType::specialchars, 1},
-                             {"Space", "Space", " ", KeyType::space, 5},
-                             {"Enter", "Enter", "", KeyType::enter, 2.4f}};
-    return {digits, letters("QWERTYUIOP"), row3, row4, row5};
-}
 
 ShapeStyle KeyStyle(KeyType t) {
     switch (t) {
         case KeyType::backspace: return RedStyle(14);
         case KeyType::shift: return OrangeStyle(14);
         case KeyType::enter: return GreenStyle(14);
+        case KeyType::layer: return OrangeStyle(14);
         default: return Style(0x33B5D6, 0x137496, 0x0A4760, 14, 3, false);
     }
+}
+
+// Rows 0 (digits) and 4 (the space bar's) are the same on every layer; rows 1 to 3 hold the
+// layer's letters, with backspace after the middle row's, shift before the last row's and the
+// dash and underscore after it. The layer key and shift stand one above the other.
+std::vector<std::vector<KeyDef>> KeyRows(const LetterLayer& layer, bool layerKey) {
+    auto letters = [](const std::vector<std::string>& row) {
+        std::vector<KeyDef> out;
+        for (const std::string& c : row) out.push_back({c, c, "", KeyType::alphabet, 1, true});
+        return out;
+    };
+    std::vector<KeyDef> digits;
+    for (char c = '1'; c <= '9'; ++c) digits.push_back({std::string("Digit") + c, {c}, {c}, KeyType::numeric, 1});
+    digits.push_back({"Digit0", "0", "0", KeyType::numeric, 1});
+    auto text = [](const char* key) { return content::Text("home.json", key); };
+    std::vector<KeyDef> row2 = letters(layer.rows[1]);
+    row2.push_back({"Backspace", text("keyDelete"), "", KeyType::backspace, 1.6f});
+    std::vector<KeyDef> row3{{"Shift", text("keyShift"), "", KeyType::shift, 1.6f}};
+    for (auto& k : letters(layer.rows[2])) row3.push_back(k);
+    row3.push_back({"Dash", "-", "-", KeyType::specialchars, 1});
+    row3.push_back({"Underscore", "_", "_", KeyType::specialchars, 1});
+    std::vector<KeyDef> row4;
+    if (layerKey) row4.push_back({"Layer", "", "", KeyType::layer, 1.6f});
+    row4.push_back({"Dot", ".", ".", KeyType::specialchars, 1});
+    row4.push_back({"Bang", "!", "!", KeyType::specialchars, 1});
+    row4.push_back({"Space", text("keySpace"), " ", KeyType::space, 5});
+    row4.push_back({"Enter", text("keyEnter"), "", KeyType::enter, 2.4f});
+    return {digits, letters(layer.rows[0]), row2, row3, row4};
+}
+
+struct PlacedKey {
+    KeyDef def;
+    Vec2 at, size;
+};
+
+constexpr float kKeyUnit = 92, kKeyGap = 8, kKeyRowHeight = 58, kKeysTop = -148, kKeysWidth = 1140;
+
+// Every key of a layer where it stands: each row in the middle, the letters as wide as the
+// fullest row lets them be (up to a full key).
+std::vector<PlacedKey> PlaceKeys(const std::vector<std::vector<KeyDef>>& rows, float letterUnit) {
+    std::vector<PlacedKey> out;
+    float y = kKeysTop;
+    for (const auto& row : rows) {
+        float width = -kKeyGap;
+        for (const auto& k : row) width += k.width * (k.letter ? letterUnit : kKeyUnit) + kKeyGap;
+        float x = -width / 2;
+        for (const auto& k : row) {
+            const float w = k.width * (k.letter ? letterUnit : kKeyUnit);
+            out.push_back({k, {x + w / 2, y + kKeyRowHeight / 2}, {w, kKeyRowHeight - 4}});
+            x += w + kKeyGap;
+        }
+        y += kKeyRowHeight + kKeyGap;
+    }
+    return out;
+}
+
+float LetterUnit(const std::vector<std::vector<KeyDef>>& rows) {
+    float unit = kKeyUnit;
+    for (const auto& row : rows) {
+        float fixed = -kKeyGap, letters = 0;
+        for (const auto& k : row) {
+            fixed += kKeyGap + (k.letter ? 0 : k.width * kKeyUnit);
+            letters += k.letter ? k.width : 0;
+        }
+        if (letters > 0) unit = std::min(unit, (kKeysWidth - fixed) / letters);
+    }
+    return std::floor(unit);
+}
+
+// An accent layer's letters, each row in the middle of where the first layer has its letters.
+std::vector<PlacedKey> PlaceAccents(const LetterLayer& accents, const std::vector<PlacedKey>& first, float unit) {
+    std::vector<PlacedKey> out;
+    for (size_t r = 0; r < 3; ++r) {
+        const float y = kKeysTop + static_cast<float>(r + 1) * (kKeyRowHeight + kKeyGap) + kKeyRowHeight / 2;
+        float lo = 0, hi = 0;
+        bool any = false;
+        for (const PlacedKey& p : first)
+            if (p.def.letter && std::fabs(p.at.y - y) < 1) {
+                lo = any ? std::min(lo, p.at.x) : p.at.x;
+                hi = any ? std::max(hi, p.at.x) : p.at.x;
+                any = true;
+            }
+        const auto& row = accents.rows[r];
+        const float width = static_cast<float>(row.size()) * (unit + kKeyGap) - kKeyGap;
+        float x = (lo + hi) / 2 - width / 2;
+        for (const std::string& c : row) {
+            out.push_back({{c, c, "", KeyType::alphabet, 1, true}, {x + unit / 2, y}, {unit, kKeyRowHeight - 4}});
+            x += unit + kKeyGap;
+        }
+    }
+    return out;
 }
 
 GameObject& BuildKeyboard(engine::Runtime& rt, GameObject& canvas) {
@@ -318,36 +466,66 @@ GameObject& BuildKeyboard(engine::Runtime& rt, GameObject& canvas) {
     Face(board, PanelStyle(30));
     engine::InputField& viewer = Field(rt, "InputViewer", board, {0, -180}, {620, 56}, "", false);
 
-    const float unit = 92, gap = 8, rowH = 58;
     const bool turkish = PlayerLanguage::SystemCaseIsTurkish();
+    const std::vector<LetterLayer> letterLayers = ReadLetterLayers(rt.texts().language());
+    const bool layerKey = letterLayers.size() > 1;
     std::vector<Ref<home::Keys>> keys;
-    float y = -148;
-    for (const auto& row : KeyRows()) {
-        float width = -gap;
-        for (const auto& k : row) width += k.width * unit + gap;
-        float x = -width / 2;
-        for (const auto& k : row) {
-            const float w = k.width * unit;
-            GameObject& key = Ui(rt, k.name, board, {x + w / 2, y + rowH / 2}, {w, rowH - 4});
-            // The label is the key's first child: shift relabels it.
-            Label(rt, k.name + "Label", key, {0, 0}, {w, rowH - 4}, k.label, k.label.size() == 1 ? 30 : 24,
-                  engine::Text::Font::Title)
-                .outline = k.type == KeyType::alphabet || k.type == KeyType::numeric;
-            Face(key, KeyStyle(k.type));
-            key.AddComponent<engine::Button>();
-            auto& comp = key.AddComponentWith<home::Keys>([&](home::Keys& c) {
-                c.keyType = k.type;
-                c.turkishCase = turkish;
-                if (k.type != KeyType::alphabet) c.UpperCase = k.character;
-            });
-            keys.emplace_back(comp);
-            x += w + gap;
+    std::map<std::string, Ref<GameObject>> shared;
+    Ref<home::Keys> layerKeyRef;
+    auto makeKey = [&](const PlacedKey& p) -> GameObject& {
+        const KeyDef& k = p.def;
+        GameObject& key = Ui(rt, k.name, board, p.at, p.size);
+        // The label is the key's first child: shift relabels it.
+        Label(rt, k.name + "Label", key, {0, 0}, p.size, k.label, engine::VisibleLetters(k.label) <= 1 ? 30 : 24,
+              engine::Text::Font::Title)
+            .outline = k.type == KeyType::alphabet || k.type == KeyType::numeric;
+        Face(key, KeyStyle(k.type));
+        key.AddComponent<engine::Button>();
+        auto& comp = key.AddComponentWith<home::Keys>([&](home::Keys& c) {
+            c.keyType = k.type;
+            c.turkishCase = turkish;
+            if (k.type != KeyType::alphabet) c.UpperCase = k.character;
+        });
+        keys.emplace_back(comp);
+        if (k.type == KeyType::layer) layerKeyRef = comp;
+        return key;
+    };
+    std::vector<Keyboard::Layer> layers;
+    std::vector<PlacedKey> first;
+    float firstUnit = kKeyUnit;
+    for (const LetterLayer& l : letterLayers) {
+        Keyboard::Layer layer;
+        std::vector<PlacedKey> placed;
+        if (l.accents) {
+            placed = first;
+            std::erase_if(placed, [](const PlacedKey& p) { return p.def.letter; });
+            for (const PlacedKey& p : PlaceAccents(l, first, firstUnit)) placed.push_back(p);
+        } else {
+            const auto rows = KeyRows(l, layerKey);
+            const float unit = LetterUnit(rows);
+            placed = PlaceKeys(rows, unit);
+            if (first.empty()) first = placed, firstUnit = unit;
         }
-        y += rowH + gap;
+        for (const PlacedKey& p : placed) {
+            if (p.def.letter) {
+                if (board.FindChild(p.def.name)) continue;  // a letter lives on one layer only
+                GameObject& key = makeKey(p);
+                layer.letters.emplace_back(key);
+                continue;
+            }
+            auto it = shared.find(p.def.name);
+            if (it == shared.end()) it = shared.emplace(p.def.name, Ref<GameObject>(makeKey(p))).first;
+            layer.places.push_back({it->second, p.at});
+        }
+        layers.push_back(std::move(layer));
     }
+    for (size_t i = 0; i < layers.size(); ++i) layers[i].nextLabel = letterLayers[(i + 1) % layers.size()].name;
     board.AddComponentWith<Keyboard>([&](Keyboard& kb) {
         kb.keys = keys;
         kb.InputViewer = viewer;
+        kb.layers = std::move(layers);
+        kb.layerKey = layerKeyRef;
+        kb.ShowLayer(0);
     });
     board.SetActive(false);
     return board;

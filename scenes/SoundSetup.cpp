@@ -149,7 +149,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
         sizeClicks[static_cast<size_t>(i)] = b.GetComponent<engine::Button>();
     }
     auto onOff = [&](const char* name, float y) -> std::pair<engine::Button*, engine::Text*> {
-        GameObject& b = PillButton(rt, name, panel, {406, y}, {130, 58}, "", content::Text("settings.json", "off"), other, nullptr);
+        GameObject& b = PillButton(rt, name, panel, {457, y}, {130, 58}, "", content::Text("settings.json", "off"), other, nullptr);
         b.GetComponent<engine::Image>()->shape.cornerRadius = 29;
         engine::Text* t = b.GetComponentInChildren<engine::Text>();
         if (auto* r = t ? t->GetComponent<engine::UIRect>() : nullptr) {
@@ -167,7 +167,8 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     rowLabel("RelaxedCareLabel", CareText(CareTexts(), "relaxedCare"), top + 440);
     auto [relaxedClick, relaxedText] = onOff("RelaxedCare", top + 440);
     auto [fullClick, fullText] = onOff("FullScreen", top + 395);
-    fullClick->gameObject().transform().SetLocalPosition({-100, top + 395, 0});
+    // Each column's buttons end on one line: the left one where the sliders end.
+    fullClick->gameObject().transform().SetLocalPosition({-80, top + 395, 0});
 
     auto& close = *RoundButton(rt, "CloseSettingPanel", panel, {480, top + 50}, 72, "art/ui/close.svg", "",
                                RedStyle(36), nullptr)
@@ -186,7 +187,7 @@ Settings& AddSettingsPanel(Runtime& rt, GameObject& canvas, bool withGear) {
     for (const engine::Language& l : engine::Texts::Known())
         if (l.code == rt.texts().language()) spoken = l.name;
     GameObject& languageButton =
-        PillButton(rt, "OpenLanguages", panel, {-170, top + 480}, {260, 64}, "", spoken, other, nullptr);
+        PillButton(rt, "OpenLanguages", panel, {-145, top + 480}, {260, 64}, "", spoken, other, nullptr);
     languageButton.GetComponent<engine::Image>()->shape.cornerRadius = 32;
     if (engine::Text* l = languageButton.GetComponentInChildren<engine::Text>()) {
         l->GetComponent<engine::UIRect>()->size = {240, 64};

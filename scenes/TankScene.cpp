@@ -309,6 +309,7 @@ void BuildButtonSet(engine::Runtime& rt, GameObject& canvas, FishTankManager& m,
                                     call(&FishTankManager::ToggleCleanMode));
     Anchor(clean, Edge::kTopLeft);
     m.CleanBtn = clean;
+    clean.SetActive(false);  // shown by the tank's dust once it needs cleaning, never for the first frame
 
     struct Entry {
         const char* name;
@@ -383,7 +384,8 @@ SidePanel MakeSidePanel(engine::Runtime& rt, GameObject& canvas, const std::stri
     // keeps to the right edge and, on a taller screen, reaches from top to bottom, its list too.
     Face(panel, PanelStyle(34));
     Anchor(panel, Edge::kTopRight, false, true);
-    Title(rt, name + "Title", panel, {-40, -318}, {300, 56}, title);
+    // The title keeps clear of the close button on its right, however long it is.
+    Title(rt, name + "Title", panel, {-46, -318}, {284, 56}, title);
     RoundButton(rt, closeName, panel, {140, -316}, 66, "art/ui/close.svg", "", RedStyle(33), std::move(close));
 
     float viewTop = listTop - 360;  // relative to the panel's centre

@@ -59,13 +59,7 @@ std::string DayAndTime(engine::SysTime t) {
     const std::time_t tt = std::chrono::system_clock::to_time_t(t);
     std::tm tm{};
     localtime_r(&tt, &tm);
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d:%02d", tm.tm_hour, tm.tm_min);
-    return engine::Fill(content::Text("home.json", "dayAndTime"),
-                        {{"day", std::to_string(tm.tm_mday)},
-                         {"month", content::Text("home.json", "month" + std::to_string(tm.tm_mon + 1))},
-                         {"year", std::to_string(tm.tm_year + 1900)},
-                         {"time", time}});
+    return content::DateAndTime({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec});
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "aquarium/FishTank.h"
 #include "core/CoinCounter.h"
 #include "core/CommonVars.h"
+#include "core/ContentText.h"
 #include "core/FoodStore.h"
 #include "core/SavedKeys.h"
 #include "engine/prefs.h"
@@ -44,7 +45,7 @@ void TankStats::RefreshTankStats() {
     if (engine::Text* t = fishCountTxt.get()) t->text = std::to_string(fishCount);
     FoodPercent = FoodStore::Read(runtime().prefs());
     if (engine::Image* fill = foodFill.get()) fill->fillAmount = FoodPercent;
-    if (engine::Text* t = foodstatTxt.get()) t->text = "Available\n" + Percent(FoodPercent);
+    if (engine::Text* t = foodstatTxt.get()) t->text = content::Text("tank_screen.json", "statsFoodLeft") + "\n" + Percent(FoodPercent);
     if (engine::GameObject* btn = RefilBtn.get()) btn->SetActive(FoodPercent < 0.5f);
     if (engine::GameObject* btn = BuyFoodBtn.get()) btn->SetActive(FoodPercent < 0.5f);
     if (engine::GameObject* note = RefillNote.get()) note->SetActive(FoodPercent >= 0.5f);

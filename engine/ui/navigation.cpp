@@ -160,10 +160,11 @@ void EventSystem::Navigate() {
     // A real touch or click puts the ring and the pad's pointer away.
     if (in.pointerDown && !padPressing_) ringShown_ = pointerShown_ = false;
 
-    // A focused text field keeps the arrows and Enter for its caret and its end; Tab leaves it.
+    // A focused text field keeps the arrows and Enter for its caret and its end; Tab leaves it,
+    // and so does a controller, whose D-pad and A have no caret to move.
     InputField* field = focused_.get();
     const bool typing = field && field->focused() && field->isActiveAndEnabled();
-    if (typing && !pad.next && !pad.previous) return;
+    if (typing && !pad.next && !pad.previous && !pad.controller) return;
 
     // On a screen with a pad pointer, the arrow keys and the stick move it.
     if (pointer) MovePadPointer(*pointer);

@@ -46,6 +46,13 @@ constexpr int kMaxTexture = 4096;
 constexpr int kMaxTurnStep = 4;    // degrees
 constexpr float kWidthSteps = 32;  // of a turning sprite's full width
 
+// The whole degrees a software target turns a picture by, with the economies: coarser steps only
+// for small pictures, so that no point of the picture moves more than about a pixel between two.
+int SteppedDegrees(double screenAngle, float fullW, float h, float density) {
+    const int step = std::clamp(static_cast<int>(57.3f / std::max(1.0f, std::max(fullW, h) * density)), 1, kMaxTurnStep);
+    return static_cast<int>(std::lround(screenAngle / step)) * step;
+}
+
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 // Drawn in its own colours: no tint to multiply them by.
 bool PlainTint(const engine::Color& c) { return Byte(c.r) == 255 && Byte(c.g) == 255 && Byte(c.b) == 255; }
@@ -102,6 +109,10 @@ bool TextOffScreen(const SDL_FRect& d, double angle, float linePx, engine::Vec2 
     if (angle != 0) return OffScreen(d, screen);
     const float across = std::max(d.w, d.h), down = std::max(d.h, 2 * linePx);
     return d.x + d.w + across < 0 || d.y + d.h + down < 0 || d.x - across > screen.x || d.y - down > screen.y;
+}
+
+bool Inside(const SDL_Rect& r, const SDL_Rect& outer) {
+    return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w && r.y + r.h <= outer.y + outer.h;
 }
 
 int Px(float logical, float density) { return std::clamp(static_cast<int>(std::lround(logical * density)), 1, kMaxTexture); }
@@ -206,7 +217,10 @@ void Painter::UpdateDensity() {
 }
 
 SDL_Surface* Painter::DirectTarget() const {
-    if (!direct_ || SDL_GetRenderTarget(renderer_) || SDL_RenderIsClipEnabled(renderer_)) return nullptr;
+    // (While drawing by tiles the renderer clips to the tile rectangle, which direct drawing
+    // keeps to by itself; a scroll view's clip leaves it to SDL, as in a whole frame.)
+    if (!direct_ || SDL_GetRenderTarget(renderer_) || (SDL_RenderIsClipEnabled(renderer_) && !(inPart_ && partClipOnly_)))
+        return nullptr;
     return direct_;
 }
 
@@ -214,6 +228,7 @@ void Painter::Draw(engine::Runtime& rt) { DrawFrame(rt, true); }
 
 void Painter::DrawWorldOnly(engine::Runtime& rt) {
     shownKeyValid_ = false;  // the target no longer holds the frame last shown
+    shownTilesValid_ = false;
     DrawFrame(rt, false);
 }
 
@@ -260,6 +275,32 @@ struct KeyHash {
     }
 };
 
+// Everything one world sprite's or one UI element's pixels depend on.
+uint64_t WorldKey(const engine::SpriteRenderer& sr, const engine::SpritePlacement& pl, int layer, int order, float z) {
+    KeyHash k;
+    k << sr.sprite << sr.color << layer << order << z << pl.at << pl.w << pl.h << pl.fullW << pl.pivot << pl.flipX
+      << pl.flipY << pl.angle;
+    return k.h;
+}
+
+uint64_t UiKey(const engine::UIDrawItem& it) {
+    KeyHash k;
+    k << it.rect << it.alpha << it.clipped;
+    if (it.clipped) k << it.clip;
+    const engine::Graphic& g = *it.graphic;
+    k << g.color << g.transform().eulerAngles().z;
+    if (auto* ui = g.GetComponent<engine::UIRect>()) k << ui->pivot;
+    if (auto* img = dynamic_cast<const engine::Image*>(&g)) {
+        const engine::ShapeStyle& st = img->shape;
+        k << 'i' << img->sprite << img->drawShape << img->fillMethod << img->fillAmount << img->preserveAspect
+          << st.cornerRadius << st.top << st.bottom << st.border << st.borderWidth << st.shadow;
+        if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) k << so->maskVersion();
+    } else if (auto* t = dynamic_cast<const engine::Text*>(&g)) {
+        k << 't' << t->text << t->fontSize << t->minSize << t->font << t->align << t->wrap << t->outline;
+    }
+    return k.h;
+}
+
 }  // namespace
 
 uint64_t Painter::FrameKey(engine::Runtime& rt, bool& moving) {
@@ -277,11 +318,8 @@ uint64_t Painter::FrameKey(engine::Runtime& rt, bool& moving) {
         k << cam->background;
         for (const WorldItem& it : world_) {
             if (it.burst) continue;  // (moving: below)
-            const engine::SpriteRenderer& sr = *it.sprite;
-            if (sr.GetComponent<engine::SpriteOutline>()) moving = true;
-            const engine::SpritePlacement& pl = it.placement;
-            k << sr.sprite << sr.color << it.layer << it.order << it.z << pl.at << pl.w << pl.h << pl.fullW << pl.pivot
-              << pl.flipX << pl.flipY << pl.angle;
+            if (it.sprite->GetComponent<engine::SpriteOutline>()) moving = true;
+            k << WorldKey(*it.sprite, it.placement, it.layer, it.order, it.z);
         }
     } else {
         rt.FindObjectsOfType(bursts_);
@@ -291,22 +329,8 @@ uint64_t Painter::FrameKey(engine::Runtime& rt, bool& moving) {
     // the list DrawUI would collect: it takes this one instead in the same frame
     rt.events().CollectDrawList(ui_);
     uiCollected_ = true;
-    for (const engine::UIDrawItem& it : ui_) {
-        if (!it.hasRect || !it.graphic) continue;
-        k << it.rect << it.alpha << it.clipped;
-        if (it.clipped) k << it.clip;
-        const engine::Graphic& g = *it.graphic;
-        k << g.color << g.transform().eulerAngles().z;
-        if (auto* ui = g.GetComponent<engine::UIRect>()) k << ui->pivot;
-        if (auto* img = dynamic_cast<const engine::Image*>(&g)) {
-            const engine::ShapeStyle& st = img->shape;
-            k << 'i' << img->sprite << img->drawShape << img->fillMethod << img->fillAmount << img->preserveAspect
-              << st.cornerRadius << st.top << st.bottom << st.border << st.borderWidth << st.shadow;
-            if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) k << so->maskVersion();
-        } else if (auto* t = dynamic_cast<const engine::Text*>(&g)) {
-            k << 't' << t->text << t->fontSize << t->minSize << t->font << t->align << t->wrap << t->outline;
-        }
-    }
+    for (const engine::UIDrawItem& it : ui_)
+        if (it.hasRect && it.graphic) k << UiKey(it);
     return k.h;
 }
 
@@ -314,7 +338,8 @@ bool Painter::Unchanged(engine::Runtime& rt) {
     UpdateDensity();
     bool moving = false;
     const uint64_t key = FrameKey(rt, moving);
-    const bool same = economies_ && shownKeyValid_ && !moving && key == shownKey_;
+    // (A frame with fresh pictures is drawn once more: see Painter::Part.)
+    const bool same = economies_ && shownKeyValid_ && !moving && key == shownKey_ && !freshShown_;
     // The caller draws whenever this is false: the key then names the frame it draws (and the
     // UI list collected for it is the one drawn). Nothing drawn: that list is not kept.
     shownKey_ = key;
@@ -328,11 +353,44 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bars
+    engine::Camera* mainCamera = rt.mainCamera();
+    // This frame's lists, unless the fingerprint collected them already.
+    if (mainCamera && !worldCollected_) CollectWorld(rt, *mainCamera);
+    worldCollected_ = false;
+    if (!mainCamera) world_.clear();
+    const size_t settled = mainCamera ? SettledItems() : 0;
+    backdropDrawn_ = 0;
+    WarmFirstFrame(rt, ui);
+    if (ui) {
+        if (!uiCollected_) rt.events().CollectDrawList(ui_);
+        uiCollected_ = true;  // DrawUI takes it
+    }
+    const Color background = mainCamera ? mainCamera->background : Color{0, 0, 0, 1};
+    drewParts_ = false;
+    parts_.clear();
+    // Drawn by tiles when only some of them changed; a frame that cannot be is drawn whole.
+    bool tiles = ui && CollectParts(rt, settled, background, mainCamera != nullptr);
+    bool partsTried = false;
+    bool freshNow = false;
+    if (tiles)
+        for (const Part& p : pictures_) freshNow = freshNow || (p.fresh && p.reach.w > 0);
+    if (tiles) {
+        bool drawn = DrawParts(settled, background, mainCamera != nullptr, partsTried);
+        if (drawn) {
+            uiCollected_ = false;
+            shownTileKeys_.swap(tileKeys_);
+            shownWideKey_ = wideKey_;
+            freshShown_ = freshNow;
+            EndFrame();
+            return;
+        }
+    }
+
     // The world's background fills the whole logical area; a software target it wholly covers
     // is not filled with black first (a whole-screen fill a frame for nothing).
-    engine::Camera* mainCamera = rt.mainCamera();
-    // What the last frame drew over the backdrop, for restoring just that (see DrawBackdropOnto).
-    restoreTouched_ = heldBackdrop_ && !touchedAll_ && direct_ && touchedOn_ == direct_;
+    // What the last frame drew over the backdrop, for restoring just that (see DrawBackdropOnto);
+    // after a try at tiles that went wrong, all of it.
+    restoreTouched_ = heldBackdrop_ && !touchedAll_ && direct_ && touchedOn_ == direct_ && !partsTried;
     touchedBefore_.swap(touched_);
     touchedAll_ = false;
     heldBackdrop_ = false;
@@ -348,10 +406,10 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
         restoreTouched_ = false;
     }
 
-    backdropDrawn_ = 0;
-    WarmFirstFrame(rt, ui);
+    checkReach_ = tiles;
+    missed_ = false;
     if (engine::Camera* cam = mainCamera) {
-        DrawWorld(rt, *cam);
+        DrawWorld(*cam, settled);
     } else {
         DropBackdrop();
         SDL_FRect all{0, 0, screen_.x, screen_.y};
@@ -359,6 +417,16 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
         touchedAll_ = true;
     }
     if (ui) DrawUI(rt);
+    checkReach_ = false;
+    // The next frame may redraw just the tiles that change from this one, when every picture
+    // stayed within where it was expected to draw.
+    if (missed_) ++reachMisses_;
+    shownTilesValid_ = tiles && !missed_;
+    freshShown_ = tiles && freshNow;
+    if (shownTilesValid_) {
+        shownTileKeys_.swap(tileKeys_);
+        shownWideKey_ = wideKey_;
+    }
     EndFrame();
 }
 
@@ -629,16 +697,18 @@ void Painter::CollectWorld(engine::Runtime& rt, const engine::Camera& cam) {
     });
 }
 
-void Painter::DrawWorld(engine::Runtime& rt, const engine::Camera& cam) {
-    if (!worldCollected_) CollectWorld(rt, cam);
-    worldCollected_ = false;
-    for (size_t i = DrawBackdrop(cam.background); i < world_.size(); ++i) {
+void Painter::DrawWorld(const engine::Camera& cam, size_t settled) {
+    const size_t first = DrawBackdrop(cam.background, settled);
+    for (size_t i = first; i < world_.size(); ++i) {
         const WorldItem& it = world_[i];
+        // Checked against where it was expected to draw: drawing by tiles relies on that.
+        expected_ = checkReach_ && i >= settled ? &pictures_[i - settled].reach : nullptr;
         if (it.sprite)
             DrawSprite(*it.sprite, it.placement);
         else
             DrawParticles(*it.burst, &cam);
     }
+    expected_ = nullptr;
 }
 
 // ---- the still backdrop
@@ -651,7 +721,7 @@ constexpr uint32_t kSettleFrames = 10;
 constexpr size_t kMaxBackdropItems = 32;
 }  // namespace
 
-size_t Painter::DrawBackdrop(Color background) {
+size_t Painter::SettledItems() {
     // How long each of the leading sprites has been drawn unchanged, in order: a run broken by
     // the first that moved, a particle burst, or an outline (a picked decoration).
     size_t n = std::min(world_.size(), kMaxBackdropItems);
@@ -674,8 +744,10 @@ size_t Painter::DrawBackdrop(Color background) {
         stillKeys_[i] = key;
         if (unbroken && stillFrames_[i] >= kSettleFrames) settled = i + 1;
     }
-    if (!economies_) settled = 0;
+    return economies_ ? settled : 0;
+}
 
+size_t Painter::DrawBackdrop(Color background, size_t settled) {
     if (SDL_Surface* onto = DirectTarget()) return DrawBackdropOnto(onto, settled, background);
     if (backdrop_.pixels) DropBackdrop();  // made for a software target this frame is not drawn onto
 
@@ -834,9 +906,12 @@ void Painter::Touch(const SDL_FRect& dst, double angle, SDL_FPoint pivot) {
 void Painter::TouchPixels(SDL_Rect r) {
     // Onto the target itself only (not into a texture), clipped to it, by tiles: pictures that
     // overlap (a fish's body and tail share one canvas) come back once.
-    if (!touchedOn_ || touchedAll_ || SDL_GetRenderTarget(renderer_)) return;
+    // Each picture is checked against where it was expected to draw (drawing by tiles relies on it).
+    if (!touchedOn_ || SDL_GetRenderTarget(renderer_)) return;
     SDL_Rect all{0, 0, touchedOn_->w, touchedOn_->h};
-    if (!SDL_IntersectRect(&r, &all, &r) || touched_.size() != static_cast<size_t>(tilesW_ * tilesH_)) return;
+    if (!SDL_IntersectRect(&r, &all, &r)) return;
+    if (expected_ && !Inside(r, *expected_)) missed_ = true;
+    if (touchedAll_ || touched_.size() != static_cast<size_t>(tilesW_ * tilesH_)) return;
     for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile; ++ty)
         std::fill_n(touched_.begin() + ty * tilesW_ + r.x / kTile, (r.x + r.w - 1) / kTile - r.x / kTile + 1, 1);
 }
@@ -884,11 +959,8 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
         // instead of making a new one nearly every frame.
         float drawnW = w, drawnPx = px;
         int deg = static_cast<int>(std::lround(q.angle));
-        if (economies_) {
-            // Coarser steps only for small pictures: no point of the picture moves more than
-            // about a pixel between two steps.
-            int step = std::clamp(static_cast<int>(57.3f / std::max(1.0f, std::max(fullW, h) * density_)), 1, kMaxTurnStep);
-            deg = static_cast<int>(std::lround(q.angle / step)) * step;
+        if (economies_ && turnSteps_) {
+            deg = SteppedDegrees(q.angle, fullW, h, density_);
             if (w < fullW) {
                 float share = std::round(w / fullW * kWidthSteps) / kWidthSteps;
                 drawnW = fullW * std::max(share, engine::SpritePlacement::kMinFacing);
@@ -898,9 +970,6 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
         int pw = Px(drawnW, density_), ph = Px(h, density_);
         const int fullPw = std::max(pw, Px(fullW, density_));
         SDL_FPoint pivot{std::round(drawnPx * density_), std::round(py * density_)};
-        // Where the pivot lies in the picture, on whole pixels of the size drawn: every sprite of
-        // that picture drawn at that size turns about the same pixel and shares its copies.
-        if (economies_) pivot = {std::round(drawnPx / drawnW * pw), std::round(py / h * ph)};
         deg = ((deg % 360) + 360) % 360;
         if (PlainTint(sr.color) && DirectTarget()) {
             // Onto the software target ourselves: a kept copy for a picture held at one angle,
@@ -952,13 +1021,15 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
             // Only the part of the box the picture reaches is kept, and drawn on.
             x += kept->at.x, y += kept->at.y;
             TouchPixels({x, y, kept->pixels->w, kept->pixels->h});
-            CopyOnto(kept->pixels, kept->rows.data(), direct_, x, y, directArea_, Byte(alpha));
+            CopyOnto(kept->pixels, kept->rows.data(), direct_, x, y, DirectClip(), Byte(alpha));
             return;
         }
         TouchPixels({x, y, box.w, box.h});
-        TurnOnto(*turnSource, turnDeg, turnPivot, turnBox, direct_, x, y, directArea_, Byte(alpha), turnSqueeze);
+        TurnOnto(*turnSource, turnDeg, turnPivot, turnBox, direct_, x, y, DirectClip(), Byte(alpha), turnSqueeze);
         return;
     }
+    // (Turned by its exact angle, not by steps: drawing by tiles would not know of a change.)
+    if (expected_ && picture.angle != 0) missed_ = true;
     Blit(tex, nullptr, picture, sr.color, alpha);
 }
 
@@ -986,14 +1057,356 @@ void Painter::DrawParticles(const engine::ParticleBurst& pb, const engine::Camer
     }
 }
 
+// ---- tiles ------------------------------------------------------------------------------------
+//
+// On a software target the painter knows, for every 32-pixel tile, which pictures cover it and
+// what each picture's pixels depend on (a fingerprint per tile, in drawing order). A frame then
+// redraws only the tiles whose fingerprint changed: the backdrop comes back there and every
+// picture reaching into them is drawn again, clipped to them, in the usual order, so those
+// pixels are the ones a whole drawing makes. The window shows only those tiles. A drifting fish
+// behind the home list or a counting label pays for its own few tiles, not for the screen.
+
+namespace {
+// Past this share of tiles changed, the whole frame is drawn the usual way (cheaper than by parts).
+constexpr int kWholeFramePercent = 75;
+
+uint64_t TileMix(uint64_t h, uint64_t k) {
+    h ^= k + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h * 0xff51afd7ed558ccdull;
+}
+}  // namespace
+
+SDL_Rect Painter::Reach(const SDL_FRect& dst, double angle, SDL_FPoint pivot, float slack) const {
+    float x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
+    if (angle != 0) {
+        double rad = angle * engine::kDeg2Rad;
+        float ca = static_cast<float>(std::cos(rad)), sa = static_cast<float>(std::sin(rad));
+        float ox = dst.x + pivot.x, oy = dst.y + pivot.y;
+        x0 = y0 = 1e30f, x1 = y1 = -1e30f;
+        for (float cx : {dst.x, dst.x + dst.w})
+            for (float cy : {dst.y, dst.y + dst.h}) {
+                float dx = cx - ox, dy = cy - oy;
+                float rx = ox + dx * ca - dy * sa, ry = oy + dx * sa + dy * ca;
+                x0 = std::min(x0, rx), x1 = std::max(x1, rx), y0 = std::min(y0, ry), y1 = std::max(y1, ry);
+            }
+    }
+    // Far off the screen stays far off (no overflow in the conversion below).
+    x0 = std::clamp(x0, -1e6f, 1e6f), x1 = std::clamp(x1, -1e6f, 1e6f);
+    y0 = std::clamp(y0, -1e6f, 1e6f), y1 = std::clamp(y1, -1e6f, 1e6f);
+    SDL_Rect r;
+    r.x = directArea_.x + static_cast<int>(std::floor(x0 * density_ - slack));
+    r.y = directArea_.y + static_cast<int>(std::floor(y0 * density_ - slack));
+    r.w = directArea_.x + static_cast<int>(std::ceil(x1 * density_ + slack)) - r.x;
+    r.h = directArea_.y + static_cast<int>(std::ceil(y1 * density_ + slack)) - r.y;
+    SDL_Rect all{0, 0, direct_ ? direct_->w : 0, direct_ ? direct_->h : 0};
+    if (!SDL_IntersectRect(&r, &all, &r)) return {0, 0, 0, 0};
+    return r;
+}
+
+SDL_Rect Painter::WorldReach(const WorldItem& it) const {
+    // As DrawSprite places it, with room for its steps: a turning fish is drawn a little wider
+    // than it stands (its width goes by steps, never under kMinFacing), a turned picture by whole
+    // degrees or coarser (at most half a step off: under 4 % of its reach from the pivot), and
+    // copies land on whole pixels.
+    const engine::SpritePlacement& pl = it.placement;
+    if (pl.w < 0.25f || pl.h < 0.25f) return {0, 0, 0, 0};
+    SDL_FRect dst{pl.at.x - pl.pivot.x, pl.at.y - pl.pivot.y, pl.w, pl.h};
+    if (OffScreen(dst, screen_)) return {0, 0, 0, 0};
+    float k = 1;
+    if (pl.w < pl.fullW && pl.fullW > 0) {
+        float share = std::round(pl.w / pl.fullW * kWidthSteps) / kWidthSteps;
+        k = std::max(1.0f, pl.fullW * std::max(share, engine::SpritePlacement::kMinFacing) / pl.w);
+    }
+    SDL_FPoint pivot{pl.pivot.x * k, pl.pivot.y};
+    dst = {pl.at.x - pivot.x, pl.at.y - pivot.y, pl.w * k, pl.h};
+    const double angle = ScreenAngle(-pl.angle);
+    float slack = 3;
+    if (angle != 0) {
+        const float rx = std::max(pivot.x, dst.w - pivot.x), ry = std::max(pivot.y, dst.h - pivot.y);
+        slack += 0.08f * std::sqrt(rx * rx + ry * ry) * density_;
+    }
+    return Reach(dst, angle, pivot, slack);
+}
+
+SDL_Rect Painter::UiReach(const engine::UIDrawItem& it) {
+    // As DrawImage and DrawText place it (a shape's shadow included), a few pixels wider for
+    // copies placed on whole pixels.
+    if (!it.hasRect || !it.graphic || !Seen(it.alpha)) return {0, 0, 0, 0};
+    const SDL_FRect rect = ToFRect(it.rect);
+    SDL_Rect r{0, 0, 0, 0};
+    constexpr float kSlack = 3;
+    if (auto* img = dynamic_cast<const engine::Image*>(it.graphic)) {
+        if (rect.w <= 0 || rect.h <= 0) return r;
+        if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) {
+            r = Reach(rect, 0, {0, 0}, kSlack);
+        } else {
+            if (!img->sprite && !img->drawShape) return r;
+            const float m = img->sprite ? 0.0f : ShapeMargin(img->shape, density_) / density_;
+            const SDL_FRect full{rect.x - m, rect.y - m, rect.w + 2 * m, rect.h + 2 * m};
+            const SDL_FPoint pivot = DrawnPivot(*img, it.rect);
+            r = Reach(full, UiScreenAngle(img->transform().eulerAngles().z), {pivot.x - full.x, pivot.y - full.y}, kSlack);
+        }
+    } else if (auto* t = dynamic_cast<const engine::Text*>(it.graphic)) {
+        const TextCache::Label* label = LabelFor(*t, rect);
+        if (!label) return r;
+        const float w = label->w / density_, h = label->h / density_;
+        const float x = t->align == engine::Text::Align::Left    ? rect.x
+                        : t->align == engine::Text::Align::Right ? rect.x + rect.w - w
+                                                                 : rect.x + (rect.w - w) / 2;
+        const SDL_FRect dst{x, rect.y + (rect.h - h) / 2, w, h};
+        const SDL_FPoint pivot = DrawnPivot(*t, it.rect);
+        r = Reach(dst, UiScreenAngle(t->transform().eulerAngles().z), {pivot.x - dst.x, pivot.y - dst.y}, kSlack);
+    } else {
+        return r;
+    }
+    if (it.clipped) {
+        // Within its scroll view's clip (whole logical pixels, as DrawUI sets it), a pixel wider.
+        SDL_Rect clip{directArea_.x + static_cast<int>(std::floor(it.clip.min.x) * density_) - 1,
+                      directArea_.y + static_cast<int>(std::floor(it.clip.min.y) * density_) - 1, 0, 0};
+        clip.w = directArea_.x + static_cast<int>(std::ceil(it.clip.max.x) * density_) + 1 - clip.x;
+        clip.h = directArea_.y + static_cast<int>(std::ceil(it.clip.max.y) * density_) + 1 - clip.y;
+        if (!SDL_IntersectRect(&r, &clip, &r)) return {0, 0, 0, 0};
+    }
+    return r;
+}
+
+bool Painter::CollectParts(engine::Runtime& rt, size_t settled, Color background, bool hasCamera) {
+    pictures_.swap(lastPictures_);
+    pictures_.clear();
+    // Onto the whole of a software target, at a whole number of output pixels per logical one
+    // that divides a tile (so a tile's clip is a rectangle of whole logical pixels).
+    SDL_Surface* onto = DirectTarget();
+    if (!economies_ || !onto || directArea_.x != 0 || directArea_.y != 0 || directArea_.w != onto->w ||
+        directArea_.h != onto->h)
+        return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    const int scale = static_cast<int>(std::lround(sx));
+    if (sx != sy || scale < 1 || sx != static_cast<float>(scale) || kTile % scale != 0 ||
+        std::fabs(density_ - sx) > 1e-4f)
+        return false;
+    partScale_ = scale;
+    // What draws differently every frame by itself, or over everything, is drawn whole.
+    for (const WorldItem& it : world_)
+        if (it.burst || (it.sprite->GetComponent<engine::SpriteOutline>() &&
+                         it.sprite->GetComponent<engine::SpriteOutline>()->enabled()))
+            return false;
+    rt.FindObjectsOfType(bursts_);
+    for (engine::ParticleBurst* pb : bursts_)
+        if (pb->enabled() && !pb->particles().empty()) return false;
+    engine::Rect2 ring;
+    engine::Vec2 pointer;
+    if (rt.events().FocusRing(ring) || rt.events().PadPointerAt(pointer)) return false;
+
+    tilesW_ = (onto->w + kTile - 1) / kTile, tilesH_ = (onto->h + kTile - 1) / kTile;
+    KeyHash wide;
+    wide << onto->w << onto->h << onto->format->format << density_ << screen_ << rt.comfort().textScale << hasCamera
+         << background << settled << backdropsMade_ << (backdrop_.pixels != nullptr);
+    wideKey_ = wide.h;
+
+    // A picture whose fingerprint is the one it had at the same place last frame reaches as far
+    // as it did (what it depends on includes where it is drawn): only changed ones are measured.
+    auto add = [&](uint64_t key, int world, int ui, auto reach) {
+        Part p;
+        p.key = key, p.world = world, p.ui = ui;
+        const size_t i = pictures_.size();
+        p.fresh = !(i < lastPictures_.size() && lastPictures_[i].key == key && lastPictures_[i].world == world &&
+                    lastPictures_[i].ui == ui);
+        p.reach = p.fresh ? reach() : lastPictures_[i].reach;
+        pictures_.push_back(p);
+    };
+    for (size_t i = settled; i < world_.size(); ++i) {
+        const WorldItem& it = world_[i];
+        // Turned by whole steps (see DrawSprite): a plant swaying within one step draws the same pixels.
+        engine::SpritePlacement pl = it.placement;
+        const double screenAngle = ScreenAngle(-pl.angle);
+        const int deg = turnSteps_ ? SteppedDegrees(screenAngle, pl.fullW, pl.h, density_)
+                                   : static_cast<int>(std::lround(screenAngle));
+        pl.angle = static_cast<float>(((deg % 360) + 360) % 360);
+        add(WorldKey(*it.sprite, pl, it.layer, it.order, it.z), static_cast<int>(i), -1, [&] { return WorldReach(it); });
+    }
+    uiBase_ = pictures_.size();
+    for (size_t j = 0; j < ui_.size(); ++j) {
+        const engine::UIDrawItem& it = ui_[j];
+        const bool drawn = it.hasRect && it.graphic;
+        add(drawn ? UiKey(it) : 0, -1, static_cast<int>(j), [&] { return drawn ? UiReach(it) : SDL_Rect{0, 0, 0, 0}; });
+    }
+
+    // Each tile's fingerprint: the pictures reaching into it, in drawing order, with their reach.
+    tileKeys_.assign(static_cast<size_t>(tilesW_ * tilesH_), 0x6a09e667f3bcc909ull);
+    for (const Part& p : pictures_) {
+        if (p.reach.w <= 0 || p.reach.h <= 0) continue;
+        KeyHash k;
+        k << p.key << p.reach.x << p.reach.y << p.reach.w << p.reach.h << p.fresh;
+        const int tx0 = p.reach.x / kTile, tx1 = (p.reach.x + p.reach.w - 1) / kTile;
+        const int ty0 = p.reach.y / kTile, ty1 = (p.reach.y + p.reach.h - 1) / kTile;
+        for (int ty = ty0; ty <= ty1; ++ty) {
+            uint64_t* row = tileKeys_.data() + static_cast<size_t>(ty * tilesW_);
+            for (int tx = tx0; tx <= tx1; ++tx) row[tx] = TileMix(row[tx], k.h);
+        }
+    }
+    return true;
+}
+
+bool Painter::DrawParts(size_t settled, Color background, bool hasCamera, bool& tried) {
+    tried = false;
+    SDL_Surface* onto = direct_;
+    // The target must hold the frame the shown fingerprints describe, over the backdrop this
+    // frame has.
+    if (!shownTilesValid_ || touchedOn_ != onto || shownWideKey_ != wideKey_ || shownTileKeys_.size() != tileKeys_.size())
+        return false;
+    const Backdrop& b = backdrop_;
+    if (hasCamera && settled > 0 &&
+        !(b.pixels && b.keys.size() == settled && std::equal(b.keys.begin(), b.keys.end(), stillKeys_.begin())))
+        return false;
+    if (hasCamera && settled == 0 && b.pixels) return false;
+    size_t changed = 0;
+    dirty_.resize(tileKeys_.size());
+    for (size_t t = 0; t < tileKeys_.size(); ++t) changed += (dirty_[t] = tileKeys_[t] != shownTileKeys_[t]);
+    if (changed * 100 > tileKeys_.size() * kWholeFramePercent) return false;
+
+    // The changed tiles as rectangles: the bounding box of each patch of touching changed tiles,
+    // boxes that overlap joined, so a moving picture (all of whose tiles changed) lies in one box
+    // and is drawn once. A box may take in a few unchanged tiles; redrawn, they come out the same.
+    parts_.clear();
+    for (int t0 = 0; t0 < tilesW_ * tilesH_; ++t0) {
+        if (dirty_[static_cast<size_t>(t0)] != 1) continue;
+        int x0 = t0 % tilesW_, x1 = x0, y0 = t0 / tilesW_, y1 = y0;
+        patch_.clear();
+        patch_.push_back(t0);
+        dirty_[static_cast<size_t>(t0)] = 2;  // taken
+        while (!patch_.empty()) {
+            const int t = patch_.back();
+            patch_.pop_back();
+            const int tx = t % tilesW_, ty = t / tilesW_;
+            x0 = std::min(x0, tx), x1 = std::max(x1, tx), y0 = std::min(y0, ty), y1 = std::max(y1, ty);
+            const int next[4][2] = {{tx - 1, ty}, {tx + 1, ty}, {tx, ty - 1}, {tx, ty + 1}};
+            for (const auto& n : next) {
+                if (n[0] < 0 || n[1] < 0 || n[0] >= tilesW_ || n[1] >= tilesH_) continue;
+                uint8_t& d = dirty_[static_cast<size_t>(n[1] * tilesW_ + n[0])];
+                if (d != 1) continue;
+                d = 2;
+                patch_.push_back(n[1] * tilesW_ + n[0]);
+            }
+        }
+        parts_.push_back({x0, y0, x1 - x0 + 1, y1 - y0 + 1});  // in tiles for now
+    }
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t a = 0; a < parts_.size() && !joined; ++a)
+            for (size_t b = a + 1; b < parts_.size() && !joined; ++b)
+                if (SDL_HasIntersection(&parts_[a], &parts_[b])) {
+                    SDL_UnionRect(&parts_[a], &parts_[b], &parts_[a]);
+                    parts_.erase(parts_.begin() + static_cast<std::ptrdiff_t>(b));
+                    joined = true;
+                }
+    }
+    size_t redrawn = 0;
+    for (SDL_Rect& r : parts_) {
+        redrawn += static_cast<size_t>(r.w * r.h);
+        r = {r.x * kTile, r.y * kTile, std::min((r.x + r.w) * kTile, onto->w) - r.x * kTile,
+             std::min((r.y + r.h) * kTile, onto->h) - r.y * kTile};
+    }
+    if (redrawn * 100 > tileKeys_.size() * kWholeFramePercent) {
+        parts_.clear();
+        return false;
+    }
+    tried = !parts_.empty();
+    missed_ = false;
+    SDL_RenderFlush(renderer_);
+    for (const SDL_Rect& r : parts_) DrawPartsIn(r, settled, background);
+    inPart_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderFlush(renderer_);
+    if (missed_) {
+        ++reachMisses_;
+        parts_.clear();
+        return false;
+    }
+    // The backdrop's tiles under pictures are the ones a later whole frame restores.
+    for (const Part& p : pictures_) {
+        if (p.reach.w <= 0 || p.reach.h <= 0 || touched_.size() != tileKeys_.size()) continue;
+        for (int ty = p.reach.y / kTile; ty <= (p.reach.y + p.reach.h - 1) / kTile; ++ty)
+            std::fill_n(touched_.begin() + ty * tilesW_ + p.reach.x / kTile,
+                        (p.reach.x + p.reach.w - 1) / kTile - p.reach.x / kTile + 1, 1);
+    }
+    backdropDrawn_ = settled;
+    drewParts_ = true;
+    ++partFrames_;
+    return true;
+}
+
+void Painter::DrawPartsIn(const SDL_Rect& r, size_t settled, Color background) {
+    const int k = partScale_;
+    const SDL_Rect logical{r.x / k, r.y / k, r.w / k, r.h / k};  // whole: r is on tiles (or the edge)
+    // The backdrop back, as a whole frame starts: the still world, or the background's fill.
+    if (settled > 0) {
+        CopyRows(backdrop_.pixels, direct_, r);
+    } else {
+        SDL_RenderSetClipRect(renderer_, &logical);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
+        SDL_FRect all{0, 0, screen_.x, screen_.y};
+        SDL_RenderFillRectF(renderer_, &all);
+    }
+    inPart_ = true;
+    partClip_ = r;
+    SDL_Rect clipNow = logical;
+    SDL_RenderSetClipRect(renderer_, &logical);
+    partClipOnly_ = true;
+    auto clipTo = [&](const SDL_Rect& c, bool own) {
+        if (c.x != clipNow.x || c.y != clipNow.y || c.w != clipNow.w || c.h != clipNow.h) {
+            SDL_RenderSetClipRect(renderer_, &c);
+            clipNow = c;
+        }
+        partClipOnly_ = own;
+    };
+    for (const Part& p : pictures_) {
+        if (p.reach.w <= 0 || !SDL_HasIntersection(&p.reach, &r)) continue;
+        expected_ = &p.reach;
+        if (p.world >= 0) {
+            const WorldItem& it = world_[static_cast<size_t>(p.world)];
+            clipTo(logical, true);
+            DrawSprite(*it.sprite, it.placement);
+            continue;
+        }
+        const engine::UIDrawItem& it = ui_[static_cast<size_t>(p.ui)];
+        if (it.clipped) {
+            // Its scroll view's clip as DrawUI sets it, within this rectangle.
+            SDL_Rect clip{static_cast<int>(std::floor(it.clip.min.x)), static_cast<int>(std::floor(it.clip.min.y)), 0, 0};
+            clip.w = static_cast<int>(std::ceil(it.clip.max.x)) - clip.x;
+            clip.h = static_cast<int>(std::ceil(it.clip.max.y)) - clip.y;
+            if (clip.w <= 0 || clip.h <= 0 || !SDL_IntersectRect(&clip, &logical, &clip)) continue;
+            clipTo(clip, false);
+        } else {
+            clipTo(logical, true);
+        }
+        if (auto* img = dynamic_cast<const engine::Image*>(it.graphic))
+            DrawImage(*img, it);
+        else if (auto* text = dynamic_cast<const engine::Text*>(it.graphic))
+            DrawText(*text, it);
+    }
+    expected_ = nullptr;
+    partClipOnly_ = false;
+}
+
+SDL_Rect Painter::DirectClip() const {
+    if (!inPart_) return directArea_;
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&directArea_, &partClip_, &r)) return {0, 0, 0, 0};
+    return r;
+}
+
 // ---- UI pass ---------------------------------------------------------------------------------
 
 void Painter::DrawUI(engine::Runtime& rt) {
     if (!uiCollected_) rt.events().CollectDrawList(ui_);
     uiCollected_ = false;
     bool clipping = false;
-    for (const engine::UIDrawItem& it : ui_) {
+    for (size_t j = 0; j < ui_.size(); ++j) {
+        const engine::UIDrawItem& it = ui_[j];
         if (!it.hasRect || !it.graphic || !Seen(it.alpha)) continue;
+        expected_ = checkReach_ ? &pictures_[uiBase_ + j].reach : nullptr;
         if (it.clipped) {
             SDL_Rect clip{static_cast<int>(std::floor(it.clip.min.x)), static_cast<int>(std::floor(it.clip.min.y)), 0, 0};
             clip.w = static_cast<int>(std::ceil(it.clip.max.x)) - clip.x;
@@ -1010,6 +1423,7 @@ void Painter::DrawUI(engine::Runtime& rt) {
         else if (auto* text = dynamic_cast<const engine::Text*>(it.graphic))
             DrawText(*text, it);
     }
+    expected_ = nullptr;
     if (clipping) SDL_RenderSetClipRect(renderer_, nullptr);
     // Bursts inside a canvas (a prize's coins) fly over every panel.
     rt.FindObjectsOfType(bursts_);
@@ -1121,7 +1535,7 @@ bool Painter::CopyUi(const SDL_Surface* pixels, const RowSpan* rows, const SDL_F
     int y = directArea_.y + static_cast<int>(std::lround(full.y * density_));
     SDL_RenderFlush(renderer_);  // what was drawn before lies under it
     TouchPixels({x, y, pixels->w, pixels->h});
-    CopyOnto(pixels, rows, onto, x, y, directArea_, Byte(alpha));
+    CopyOnto(pixels, rows, onto, x, y, DirectClip(), Byte(alpha));
     return true;
 }
 
@@ -1146,7 +1560,8 @@ bool Painter::FillPlain(const engine::Image& img, const engine::UIDrawItem& it, 
     if (!SDL_IntersectRect(&r, &directArea_, &r)) return true;
     SDL_RenderFlush(renderer_);  // what was drawn before lies under it
     TouchPixels(r);
-    FillOnto(onto, r, colour);
+    const SDL_Rect clip = DirectClip();
+    if (SDL_IntersectRect(&r, &clip, &r)) FillOnto(onto, r, colour);
     return true;
 }
 

@@ -54,6 +54,11 @@ public:
     // cannot be seen, shared turned copies) are on by default. Off, every picture is drawn as it
     // is, every frame: the reference a frame drawn with them must match.
     void SetEconomies(bool on) { economies_ = on; }
+    // With the economies, a small turned picture goes in steps of a few degrees and a turning
+    // fish's width in steps of its whole width, so a few copies serve every frame; an outline may
+    // then sit a pixel from where the plain way puts it. Off, pictures turn and narrow as the
+    // plain way does, and the other economies must draw the very same pixels as it.
+    void SetTurnSteps(bool on) { turnSteps_ = on; }
     // A software renderer made for a surface (SDL_CreateSoftwareRenderer) draws into `s`: told so,
     // the painter turns pictures straight onto it as it does onto a software window's pixels.
     void DrawsInto(SDL_Surface* s) { into_ = s; }
@@ -76,9 +81,19 @@ public:
         DropBackdrop();
         touchedOn_ = nullptr;
         shownKeyValid_ = false;
+        shownTilesValid_ = false;
     }
     // World items the last frame took from the still backdrop (0: none), and backdrops made so far.
     size_t backdropItems() const { return backdropDrawn_; }
+    // Whether the last frame drawn onto a software target redrew only the tiles whose pictures
+    // changed; then `drawnParts` holds them (output pixels, possibly none) and only they need
+    // showing. False after a whole frame.
+    bool drewParts() const { return drewParts_; }
+    const std::vector<SDL_Rect>& drawnParts() const { return parts_; }
+    // Frames drawn tile by tile so far, and those where a picture reached past the place it was
+    // expected to cover (then the frame was drawn whole instead).
+    long long partFrames() const { return partFrames_; }
+    long long reachMisses() const { return reachMisses_; }
     int backdropsMade() const { return backdropsMade_; }
 
     // Output pixels per logical pixel (2 on a 2560 x 1440 window): pictures are rasterized at
@@ -157,11 +172,13 @@ private:
     void DrawFrame(engine::Runtime& rt, bool ui);
     // The frame's world items, back to front, into world_ (sprites and bursts seen by `cam`).
     void CollectWorld(engine::Runtime& rt, const engine::Camera& cam);
-    void DrawWorld(engine::Runtime& rt, const engine::Camera& cam);
+    void DrawWorld(const engine::Camera& cam, size_t settled);
+    // How many leading world items have been still long enough for the backdrop (counted once a frame).
+    size_t SettledItems();
     void DrawSprite(const engine::SpriteRenderer& sr, const engine::SpritePlacement& pl);
     // Counts how long each leading world item has been still, (re)composes the backdrop when
     // that changed, and draws it (or just the background colour). The items it drew: [0, n).
-    size_t DrawBackdrop(Color background);
+    size_t DrawBackdrop(Color background, size_t settled);
     bool ComposeBackdrop(size_t count, Color background);
     size_t DrawBackdropOnto(SDL_Surface* onto, size_t settled, Color background);
     // Notes where this frame draws onto a software target over the backdrop: a rectangle in
@@ -170,6 +187,36 @@ private:
     void TouchPixels(SDL_Rect r);
     void DropBackdrop();
     void DrawParticles(const engine::ParticleBurst& pb, const engine::Camera* cam);
+
+    // ---- tiles: drawing only what changed
+    // Every picture the frame draws over the backdrop, in drawing order, with what its pixels
+    // depend on and the output pixels it may cover (empty: it draws nothing).
+    struct Part {
+        uint64_t key = 0;
+        SDL_Rect reach{0, 0, 0, 0};
+        int world = -1;  // its index in world_, or -1: the UI item `ui`
+        int ui = -1;
+        // Not drawn the same way last frame. A picture is drawn from a kept copy from its second
+        // frame on (SDL blends its first): drawn again whole the frame after it settles, so what
+        // stays on the screen is what any later tile of it is drawn with.
+        bool fresh = true;
+    };
+    // Fills pictures_ and the tiles' fingerprints for this frame; false when this frame cannot be
+    // drawn by tiles at all (see the .cpp).
+    bool CollectParts(engine::Runtime& rt, size_t settled, Color background, bool hasCamera);
+    // Redraws the tiles whose fingerprint differs from the frame on the target; false when the
+    // frame is to be
+    // drawn whole instead (`tried`: after drawing some of it, so all of the backdrop must come back).
+    bool DrawParts(size_t settled, Color background, bool hasCamera, bool& tried);
+    void DrawPartsIn(const SDL_Rect& r, size_t settled, Color background);
+    // The output pixels a picture drawn at `dst` (logical), turned by `angle` about `pivot`, may
+    // cover, `slack` output pixels wider each way.
+    SDL_Rect Reach(const SDL_FRect& dst, double angle, SDL_FPoint pivot, float slack) const;
+    SDL_Rect WorldReach(const WorldItem& it) const;
+    SDL_Rect UiReach(const engine::UIDrawItem& it);
+    // Where direct drawing onto the software target may write: the logical area, and this
+    // frame's tile rectangle while drawing by tiles.
+    SDL_Rect DirectClip() const;
 
     // ---- UI pass
     void DrawUI(engine::Runtime& rt);
@@ -226,8 +273,29 @@ private:
     int tilesW_ = 0, tilesH_ = 0;
     SDL_Surface* touchedOn_ = nullptr;
     bool touchedAll_ = true, heldBackdrop_ = false, restoreTouched_ = false;
+    // Drawing by tiles: this frame's pictures and each tile's fingerprint of what covers it, and
+    // the fingerprints of the frame on the target (valid while shownTilesValid_).
+    std::vector<Part> pictures_, lastPictures_;
+    size_t uiBase_ = 0;                    // pictures_ from here on are ui_'s, one each
+    std::vector<uint64_t> tileKeys_, shownTileKeys_;
+    std::vector<uint8_t> dirty_;           // per tile: 0 the same, 1 changed, 2 taken into a box
+    std::vector<int> patch_;               // tiles of a patch being gathered
+    uint64_t wideKey_ = 0, shownWideKey_ = 0;  // what every pixel depends on (sizes, backdrop)
+    bool shownTilesValid_ = false;
+    bool freshShown_ = false;              // the frame on the target has fresh pictures (see Part)
+    bool drewParts_ = false;
+    std::vector<SDL_Rect> parts_;          // the tile rectangles the last frame drew
+    SDL_Rect partClip_{0, 0, 0, 0};        // the one being drawn now (output pixels), while inPart_
+    bool inPart_ = false;
+    bool partClipOnly_ = false;            // the renderer's clip is partClip_ alone, no scroll view's
+    int partScale_ = 1;                    // output pixels per logical pixel while drawing by tiles
+    const SDL_Rect* expected_ = nullptr;   // the reach of the picture being drawn, checked by TouchPixels
+    bool missed_ = false;
+    bool checkReach_ = false;              // pictures_ describe this frame: each draw is checked against its reach
+    long long partFrames_ = 0, reachMisses_ = 0;
     PictureStore& store_;
     bool economies_ = true;
+    bool turnSteps_ = true;
     float density_ = 1;
     engine::Vec2 screen_{engine::kRefWidth, engine::kRefHeight};  // logical size drawn in, per frame
     uint64_t frame_ = 0;

@@ -118,6 +118,7 @@ bool PointerInput::Handle(const SDL_Event& e, engine::Input& in) {
         PadLevels(in);
         break;
     case SDL_CONTROLLERBUTTONDOWN:
+        if (e.cbutton.button != SDL_CONTROLLER_BUTTON_B) in.pad.controller = true;
         switch (e.cbutton.button) {
             case SDL_CONTROLLER_BUTTON_DPAD_UP: in.pad.up = true; break;
             case SDL_CONTROLLER_BUTTON_DPAD_DOWN: in.pad.down = true; break;

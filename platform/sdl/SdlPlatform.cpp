@@ -460,8 +460,15 @@ void SdlPlatform::Render(engine::Runtime& rt) {
     // A frame just like the one on the screen is neither drawn nor shown again.
     if (!painter_->Unchanged(rt)) {
         painter_->Draw(rt);
-        SDL_RenderPresent(renderer_);
-        ++presented_;
+        if (!painter_->drewParts()) {
+            SDL_RenderPresent(renderer_);
+            ++presented_;
+        } else if (const std::vector<SDL_Rect>& parts = painter_->drawnParts(); !parts.empty()) {
+            // Drawn by tiles onto the window's own pixels: only those go to the screen.
+            SDL_RenderFlush(renderer_);
+            SDL_UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size()));
+            ++presented_;
+        }
     }
     painter_->Warm(rt);  // after the frame is shown, so it never delays one
 }

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) && defined(__x86_64__)
-#define TANKFUL_SSE2 1
+#include "platform/sdl/PixelKernels.h"
+
+#ifdef TANKFUL_SSE2
 #include <immintrin.h>
 #endif
 
@@ -29,13 +30,6 @@ inline uint32_t Premultiply(uint32_t p) {
     if (a == 255 || a == 0) return a ? p : 0u;
     return (a << 24) | (Div255(((p >> 16) & 255) * a) << 16) | (Div255(((p >> 8) & 255) * a) << 8) | Div255((p & 255) * a);
 }
-#ifdef TANKFUL_SSE2
-// Div255 in every 16-bit lane.
-inline __m128i Div255Lanes(__m128i t) {
-    t = _mm_add_epi16(t, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-#endif
 }  // namespace
 
 SDL_Surface* ToArgb(SDL_Surface* s) {
@@ -303,61 +297,6 @@ void KeepWhere(int64_t f0, int64_t step, double inverse, int64_t lo, int64_t hi,
     while (nb < to && inside(nb + 1)) ++nb;
     from = na, to = nb;
 }
-
-#ifdef TANKFUL_SSE2
-// Bilinear weights by the 1/256th a sample lies past its top-left neighbour, ready in lanes:
-// down[t] and up[t] weigh the rows below and above (t and 256 - t in every lane), across[t] the
-// left neighbour's channels (lanes 0-3: 256 - t) and the right one's (lanes 4-7: t).
-struct Weights {
-    __m128i up[256], down[256], across[256];
-    Weights() {
-        for (int t = 0; t < 256; ++t) {
-            up[t] = _mm_set1_epi16(static_cast<short>(256 - t));
-            down[t] = _mm_set1_epi16(static_cast<short>(t));
-            across[t] = _mm_unpacklo_epi64(up[t], down[t]);
-        }
-    }
-};
-const Weights& TurnWeights() {
-    static const Weights w;
-    return w;
-}
-#endif
-
-}  // namespace
-
-namespace {
-#ifdef TANKFUL_SSE2
-// A premultiplied pixel in 16-bit lanes 0-3, weighed by `am` (255: as it is), over the pixel `d`.
-inline uint32_t OverLanes(__m128i v, uint32_t d, uint32_t am) {
-    if (am != 255) v = Div255Lanes(_mm_mullo_epi16(v, _mm_set1_epi16(static_cast<short>(am))));
-    const int a = _mm_extract_epi16(v, 3);
-    if (a == 0) return d;
-    if (a < 255) {
-        __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), _mm_setzero_si128());
-        v = _mm_add_epi16(v, Div255Lanes(_mm_mullo_epi16(under, _mm_set1_epi16(static_cast<short>(255 - a)))));
-    }
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
-}
-#endif
-
-// One premultiplied pixel over another, weighed by `am` (255: as it is).
-inline uint32_t Over(uint32_t s, uint32_t d, uint32_t am) {
-#ifdef TANKFUL_SSE2
-    return OverLanes(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s)), _mm_setzero_si128()), d, am);
-#else
-    uint32_t out[4];
-    for (int c = 0; c < 4; ++c) {
-        out[c] = (s >> (c * 8)) & 255;
-        if (am != 255) out[c] = Div255(out[c] * am);
-    }
-    const uint32_t a = out[3];
-    if (a == 0) return d;
-    if (a < 255)
-        for (int c = 0; c < 4; ++c) out[c] = std::min(255u, out[c] + Div255(((d >> (c * 8)) & 255) * (255 - a)));
-    return (out[3] << 24) | (out[2] << 16) | (out[1] << 8) | out[0];
-#endif
-}
 }  // namespace
 
 void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, const TurnedBox& box, SDL_Surface* dst,
@@ -394,11 +333,13 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     const int64_t loX = static_cast<int64_t>(drawn.x + 1) * 65536, hiX = static_cast<int64_t>(drawn.x + drawn.w + 2) * 65536;
     const int64_t loY = static_cast<int64_t>(drawn.y + 1) * 65536, hiY = static_cast<int64_t>(drawn.y + drawn.h + 2) * 65536;
     const double inverseX = stepX ? 1.0 / static_cast<double>(stepX) : 0, inverseY = stepY ? 1.0 / static_cast<double>(stepY) : 0;
-    const uint32_t am = alpha;
-#ifdef TANKFUL_SSE2
-    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-    const Weights& wt = TurnWeights();
-#endif
+    // The loops take the samples' places from the padded source's first pixel: (loX, loY).
+    TurnRun run;
+    run.pixels = static_cast<const uint32_t*>(src->pixels);
+    run.pitch = src->pitch / 4;
+    run.stepX = stepX, run.stepY = stepY;
+    run.am = alpha;
+    const auto turnRun = Loops().turnRun;
     // Each row's run of box columns and its first sample, worked out a few rows ahead of drawing
     // it: the turn walks the picture slantwise, which the processor cannot foresee, so the lines
     // a row will read (and the target's under it) are asked for while earlier rows are drawn.
@@ -431,92 +372,11 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     for (int oy = cy0; oy < std::min(cy1, cy0 + kAhead - 1); ++oy) plan(oy);
     for (int oy = cy0; oy < cy1; ++oy) {
         if (oy + kAhead - 1 < cy1) plan(oy + kAhead - 1);
-        const RowRun& run = runs[oy % kAhead];
-        const int from = run.from, to = run.to;
-        if (from > to) continue;
-        int64_t fx = run.fx, fy = run.fy;
-        uint32_t* d = Row(dst, oy);
-        int bx = from;
-#ifdef TANKFUL_SSE2
-        // Four samples at a time, the same arithmetic as one at a time below (so the same
-        // pixels): two samples a register from the rows above and below, down then across,
-        // then blended over four target pixels at once.
-        const __m128i amod = _mm_set1_epi16(static_cast<short>(am)), full = _mm_set1_epi16(255);
-        auto blend = [&](__m128i v, __m128i under) {
-            if (am != 255) v = Div255Lanes(_mm_mullo_epi16(v, amod));
-            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
-            return _mm_add_epi16(v, Div255Lanes(_mm_mullo_epi16(under, _mm_sub_epi16(full, a))));
-        };
-        for (; bx + 3 <= to; bx += 4) {
-            __m128i top[4], bottom[4];
-            uint32_t tx[4], ty[4];
-            for (int k = 0; k < 4; ++k, fx += stepX, fy += stepY) {
-                const int px = static_cast<int>(fx >> 16) - 1 - drawn.x, py = static_cast<int>(fy >> 16) - 1 - drawn.y;
-                const uint32_t* r0 = Row(src, py) + px;
-                top[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
-                bottom[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row(src, py + 1) + px));
-                tx[k] = static_cast<uint32_t>(fx >> 8) & 255, ty[k] = static_cast<uint32_t>(fy >> 8) & 255;
-            }
-            const __m128i t01 = _mm_unpacklo_epi64(top[0], top[1]), t23 = _mm_unpacklo_epi64(top[2], top[3]);
-            const __m128i b01 = _mm_unpacklo_epi64(bottom[0], bottom[1]), b23 = _mm_unpacklo_epi64(bottom[2], bottom[3]);
-            const __m128i any = _mm_or_si128(_mm_or_si128(t01, t23), _mm_or_si128(b01, b23));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) continue;  // all clear
-            auto sample = [&](__m128i t, __m128i b, int k) {  // one sample's neighbours in 16-bit lanes
-                __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, wt.up[ty[k]]), _mm_mullo_epi16(b, wt.down[ty[k]]));
-                v = _mm_srli_epi16(_mm_add_epi16(v, half), 8);
-                return _mm_mullo_epi16(v, wt.across[tx[k]]);
-            };
-            auto pair = [&](__m128i t, __m128i b, int k) {  // samples k and k + 1 in lanes 0-3 and 4-7
-                const __m128i first = sample(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero), k);
-                const __m128i second = sample(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero), k + 1);
-                const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
-                return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
-            };
-            uint32_t* at = d + x + bx;
-            const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            const __m128i lo = blend(pair(t01, b01, 0), _mm_unpacklo_epi8(under, zero));
-            const __m128i hi = blend(pair(t23, b23, 2), _mm_unpackhi_epi8(under, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(lo, hi));
-        }
-#endif
-        for (; bx <= to; ++bx, fx += stepX, fy += stepY) {
-            const int px = static_cast<int>(fx >> 16) - 1 - drawn.x, py = static_cast<int>(fy >> 16) - 1 - drawn.y;
-            const uint32_t* r0 = Row(src, py) + px;
-            const uint32_t* r1 = Row(src, py + 1) + px;
-            const uint32_t tx = static_cast<uint32_t>(fx >> 8) & 255, ty = static_cast<uint32_t>(fy >> 8) & 255;
-#ifdef TANKFUL_SSE2
-            __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
-            __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1));
-            const int64_t above = _mm_cvtsi128_si64(top);
-            if ((above | _mm_cvtsi128_si64(bottom)) == 0) continue;  // all clear
-            // Inside a flat opaque colour (most of a drawn picture): that colour.
-            if (_mm_cvtsi128_si64(_mm_cmpeq_epi32(top, bottom)) == -1 &&
-                static_cast<uint32_t>(above) == static_cast<uint32_t>(above >> 32) && (above >> 24 & 255) == 255 &&
-                am == 255) {
-                d[x + bx] = static_cast<uint32_t>(above);
-                continue;
-            }
-            top = _mm_unpacklo_epi8(top, zero);  // left neighbour in lanes 0-3, right in 4-7
-            bottom = _mm_unpacklo_epi8(bottom, zero);
-            // Down first, then across, each rounded to a level: a flat colour stays exact.
-            __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, wt.up[ty]), _mm_mullo_epi16(bottom, wt.down[ty]));
-            v = _mm_srli_epi16(_mm_add_epi16(v, half), 8);
-            v = _mm_mullo_epi16(v, wt.across[tx]);
-            const __m128i s = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), half), 8);
-            d[x + bx] = OverLanes(s, d[x + bx], am);
-#else
-            const uint32_t p[4] = {r0[0], r0[1], r1[0], r1[1]};
-            if ((p[0] | p[1] | p[2] | p[3]) == 0) continue;
-            uint32_t sample = 0;
-            for (int c = 0; c < 4; ++c) {
-                const int shift = c * 8;
-                uint32_t left = (((p[0] >> shift) & 255) * (256 - ty) + ((p[2] >> shift) & 255) * ty + 128) >> 8;
-                uint32_t right = (((p[1] >> shift) & 255) * (256 - ty) + ((p[3] >> shift) & 255) * ty + 128) >> 8;
-                sample |= ((left * (256 - tx) + right * tx + 128) >> 8) << shift;
-            }
-            d[x + bx] = Over(sample, d[x + bx], am);
-#endif
-        }
+        const RowRun& row = runs[oy % kAhead];
+        if (row.from > row.to) continue;
+        run.fx = row.fx - loX, run.fy = row.fy - loY;
+        run.n = row.to - row.from + 1;
+        turnRun(run, Row(dst, oy) + x + row.from);
     }
 }
 
@@ -564,78 +424,6 @@ void FindRowSpans(const SDL_Surface* s, std::vector<RowSpan>& rows) {
     }
 }
 
-namespace {
-#ifdef TANKFUL_SSE2
-// The processors that have it: eight pixels at a time.
-const bool kAvx2 = [] {
-    __builtin_cpu_init();  // this may run before the runtime's own checks are set up
-    return __builtin_cpu_supports("avx2") != 0;
-}();
-
-// Div255 in every 16-bit lane of a wide register.
-__attribute__((target("avx2"))) inline __m256i Div255Wide(__m256i t) {
-    t = _mm256_add_epi16(t, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
-}
-// Four pixels in 16-bit lanes, weighed by `am`, over four others.
-__attribute__((target("avx2"))) inline __m256i OverWide(__m256i src, __m256i dst, uint32_t am) {
-    if (am != 255) src = Div255Wide(_mm256_mullo_epi16(src, _mm256_set1_epi16(static_cast<short>(am))));
-    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xFF), 0xFF);
-    return _mm256_add_epi16(src, Div255Wide(_mm256_mullo_epi16(dst, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
-}
-// OverRun eight at a time, the same arithmetic in wider registers; returns how many it did.
-__attribute__((target("avx2"))) int OverRunWide(const uint32_t* s, uint32_t* d, int n, uint32_t am) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        if (_mm256_testz_si256(src, src)) continue;  // all clear
-        if (am == 255 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, opaque), opaque)) == -1) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), src);  // all opaque: as they are
-            continue;
-        }
-        __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        // Unpacking and packing go by 128-bit halves alike, so the pixels come back in order.
-        __m256i lo = OverWide(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero), am);
-        __m256i hi = OverWide(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero), am);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
-    }
-    return i;
-}
-#endif
-
-// `n` premultiplied pixels over as many, weighed by `am`; four or eight at a time where it can.
-void OverRun(const uint32_t* s, uint32_t* d, int n, uint32_t am) {
-    int i = 0;
-#ifdef TANKFUL_SSE2
-    if (n >= 8 && kAvx2) i = OverRunWide(s, d, n, am);
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-    const __m128i amod = _mm_set1_epi16(static_cast<short>(am));
-    // Two pixels in 16-bit lanes over two others.
-    auto two = [&](__m128i src, __m128i dst) {
-        if (am != 255) src = Div255Lanes(_mm_mullo_epi16(src, amod));
-        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);  // each pixel's alpha in its lanes
-        return _mm_add_epi16(src, Div255Lanes(_mm_mullo_epi16(dst, _mm_sub_epi16(full, a))));
-    };
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    for (; i + 4 <= n; i += 4) {
-        __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF) continue;  // all clear
-        if (am == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, opaque), opaque)) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);  // all opaque: as they are
-            continue;
-        }
-        __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        __m128i lo = two(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
-        __m128i hi = two(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
-    }
-#endif
-    for (; i < n; ++i)
-        if (s[i]) d[i] = Over(s[i], d[i], am);
-}
-}  // namespace
 
 void CopyOnto(const SDL_Surface* src, const RowSpan* rows, SDL_Surface* dst, int x, int y, const SDL_Rect& clip,
               uint8_t alpha) {
@@ -645,6 +433,7 @@ void CopyOnto(const SDL_Surface* src, const RowSpan* rows, SDL_Surface* dst, int
     // Rows are short: the lines of the copy and of the target a row reads are asked for a few
     // rows ahead, as the processor would not foresee them in time.
     constexpr int kAhead = 4;
+    const auto overRun = Loops().overRun;
     auto ask = [&](int oy) {
         const RowSpan& r = rows[oy - y];
         const int from = std::max(r.from, cx0 - x), to = std::min(r.to, cx1 - x);
@@ -662,10 +451,10 @@ void CopyOnto(const SDL_Surface* src, const RowSpan* rows, SDL_Surface* dst, int
         uint32_t* d = Row(dst, oy);
         int solidFrom = std::clamp(r.solidFrom, from, to), solidTo = std::clamp(r.solidTo, solidFrom, to);
         if (alpha != 255) solidFrom = solidTo = to;  // nothing is solid through a fade
-        OverRun(s + from, d + x + from, solidFrom - from, alpha);
+        if (solidFrom > from) overRun(s + from, d + x + from, solidFrom - from, alpha);
         if (solidTo > solidFrom)
             std::memcpy(d + x + solidFrom, s + solidFrom, static_cast<size_t>(solidTo - solidFrom) * 4);
-        OverRun(s + solidTo, d + x + solidTo, to - solidTo, alpha);
+        if (to > solidTo) overRun(s + solidTo, d + x + solidTo, to - solidTo, alpha);
     }
 }
 
@@ -694,27 +483,13 @@ void FillOnto(SDL_Surface* dst, const SDL_Rect& r, uint32_t argb) {
     if (x0 >= x1 || y0 >= y1) return;
     const uint32_t p = Premultiply(argb);  // once: every pixel is the same colour over another
     const int n = x1 - x0;
-#ifdef TANKFUL_SSE2
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(p)), zero);  // two pixels
-    const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - a));
-    auto over = [&](__m128i under) { return _mm_add_epi16(colour, Div255Lanes(_mm_mullo_epi16(under, keep))); };
-#endif
+    const auto fillRun = Loops().fillRun;
     for (int y = y0; y < y1; ++y) {
         uint32_t* d = Row(dst, y) + x0;
-        if (a == 255) {
+        if (a == 255)
             std::fill_n(d, n, p);
-            continue;
-        }
-        int i = 0;
-#ifdef TANKFUL_SSE2
-        for (; i + 4 <= n; i += 4) {
-            __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            __m128i lo = over(_mm_unpacklo_epi8(under, zero)), hi = over(_mm_unpackhi_epi8(under, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
-        }
-#endif
-        for (; i < n; ++i) d[i] = Over(p, d[i], 255);
+        else
+            fillRun(d, n, p);
     }
 }
 

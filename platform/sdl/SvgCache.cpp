@@ -549,6 +549,10 @@ const SvgCache::Variant* SvgCache::Exact(Picture& p, int w, int h, bool flipX, b
         if (v.w == w && v.h == h && v.flipX == flipX && v.flipY == flipY && v.angle == angle &&
             (angle == 0 || (v.pivot.x == pivot.x && v.pivot.y == pivot.y))) {
             v.lastUsed = frame_;
+            // Unturned, the pixels are the same whatever the pivot, and the pivot lies in the
+            // texture where it lies in the picture: this caller's, not the one it was made for
+            // (a fish of the same size but another pivot would sit a pixel off).
+            if (angle == 0) v.pivot = v.pivotInTexture = pivot;
             return &v;
         }
     Variant v;

@@ -107,6 +107,18 @@ bool TextLayout::CanDraw(char32_t letter) {
     return Provides(files_.body, letter) || Provides(files_.title, letter) || Provides(files_.fallback, letter);
 }
 
+std::string TextLayout::Undrawable(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        const char32_t letter = NextLetter(text, i);
+        if (letter < 0x20 || CanDraw(letter)) continue;
+        const std::string bytes = text.substr(at, i - at);
+        if (out.find(bytes) == std::string::npos) out += bytes;
+    }
+    return out;
+}
+
 const FontFace& TextLayout::FaceFor(engine::Text::Font which, const std::string& text) {
     const FontFace& asked = which == engine::Text::Font::Title ? files_.title : files_.body;
     const FontFace& other = which == engine::Text::Font::Title ? files_.body : files_.title;

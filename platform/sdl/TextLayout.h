@@ -64,6 +64,9 @@ public:
     const FontFace& FaceFor(engine::Text::Font which, const std::string& text);
     // Whether one of the game's fonts draws the letter.
     bool CanDraw(char32_t letter);
+    // The letters of `text` no font of the game draws, each once, in the order they come (line
+    // breaks and tabs are not letters); "" when it can all be drawn.
+    std::string Undrawable(const std::string& text);
     // `text` (markup) at `px` pixels, wrapped at `wrapWidth` pixels (0: only at line breaks). A
     // word wider than the whole line stays whole.
     Laid Lay(const std::string& text, engine::Color base, engine::Text::Font font, int px, int wrapWidth);

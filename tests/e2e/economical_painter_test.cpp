@@ -5,7 +5,9 @@
 // shape, with exact-size pictures (software: turned straight onto the target, or as turned
 // copies) and with pictures scaled by the renderer. Turning pictures straight onto a software
 // target, or drawing them from the turned copies kept for a while, looks like drawing turned
-// copies.
+// copies. Drawn by tiles (only what changed), the home screen's living sea, its cards' swimming
+// fish and a panel's ticking countdown look as drawn whole, and a small motion redraws only a
+// small part of the screen.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,9 +15,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "rewards/SpinWheel.h"
+#include "tests/home/home_fixture.h"
 #include "tests/tank_screen/tank_screen_fixture.h"
 
 namespace {
@@ -47,9 +52,12 @@ struct Target {
 
 struct Difference {
     int largest = 0;         // the largest difference of one channel, in levels of 255
+    int x = -1, y = -1;      // where it lies
     double offShare = 0;     // share of pixels with a channel more than 2 levels off
     double strayShare = 0;   // share of pixels with no pixel within 2 px in the other picture that
                              // is within 8 levels: what a shift of a picture by a pixel or two leaves
+    int strayBlock = 0;      // the side of the largest square of stray pixels: a shifted outline
+                             // leaves thin bands, a stale tile or a picture missing a solid area
 };
 
 uint32_t Px(const SDL_Surface* s, int x, int y) {
@@ -66,20 +74,27 @@ int Gap(uint32_t a, uint32_t b) {
 Difference Compare(const SDL_Surface* a, const SDL_Surface* b) {
     Difference d;
     long off = 0, stray = 0;
-    for (int y = 0; y < a->h; ++y)
+    // The side of the largest stray square ending at each pixel, this row and the one above.
+    std::vector<int> block(static_cast<size_t>(a->w) + 1, 0), above(static_cast<size_t>(a->w) + 1, 0);
+    for (int y = 0; y < a->h; ++y) {
         for (int x = 0; x < a->w; ++x) {
             int gap = Gap(Px(a, x, y), Px(b, x, y));
-            d.largest = std::max(d.largest, gap);
-            if (gap <= 2) continue;
-            ++off;
-            bool near = false;
-            for (int dy = -2; dy <= 2 && !near; ++dy)
-                for (int dx = -2; dx <= 2 && !near; ++dx) {
-                    int nx = std::clamp(x + dx, 0, a->w - 1), ny = std::clamp(y + dy, 0, a->h - 1);
-                    near = Gap(Px(a, x, y), Px(b, nx, ny)) <= 8;
-                }
-            stray += !near;
+            if (gap > d.largest) d.largest = gap, d.x = x, d.y = y;
+            bool near = gap <= 2;
+            if (!near) {
+                ++off;
+                for (int dy = -2; dy <= 2 && !near; ++dy)
+                    for (int dx = -2; dx <= 2 && !near; ++dx) {
+                        int nx = std::clamp(x + dx, 0, a->w - 1), ny = std::clamp(y + dy, 0, a->h - 1);
+                        near = Gap(Px(a, x, y), Px(b, nx, ny)) <= 8;
+                    }
+                stray += !near;
+            }
+            block[x + 1] = near ? 0 : 1 + std::min({block[x], above[x + 1], above[x]});
+            d.strayBlock = std::max(d.strayBlock, block[x + 1]);
         }
+        std::swap(block, above);
+    }
     double all = static_cast<double>(a->w) * a->h;
     d.offShare = off / all;
     d.strayShare = stray / all;
@@ -148,6 +163,13 @@ TEST_P(EconomicalPainter, TheTankLooksTheSameAndItsWaterAndSandComeFromOneBackdr
     ExpectSameFrames(14, "the tank");
     EXPECT_GE(economical->painter->backdropItems(), 2u);  // the water and the sand at least
     EXPECT_EQ(plain->painter->backdropItems(), 0u);
+    // Its swimming fish are redrawn by tiles, where the target is the whole of a software one.
+    const Shape& s = GetParam();
+    if (s.exact && !s.copies && s.w == 1280) {
+        EXPECT_GT(economical->painter->partFrames(), 0);
+    }
+    EXPECT_EQ(plain->painter->partFrames(), 0);
+    EXPECT_EQ(economical->painter->reachMisses(), 0);
 }
 
 TEST_P(EconomicalPainter, ANewSandOrAMovedDecorationShowsInTheVeryNextFrame) {
@@ -223,8 +245,8 @@ TEST_F(TurnedOntoTheTarget, TheTankLooksAsWithTurnedCopies) {
 }
 
 // A crowded tank: more turned copies and their sources than the cache keeps, so some are dropped
-// and made again while it is drawn, and many fish turning round at once; still what turned copies
-// blended by SDL draw, but for a few pixels where the fish lie many deep.
+// and made again while it is drawn, many fish turning round at once, and many of one species at
+// nearly one size; still what turned copies blended by SDL draw.
 TEST_F(TurnedOntoTheTarget, ATankOf300FishLooksAsWithTurnedCopies) {
     ASSERT_TRUE(sdl);
     Target onto(1280, 720, true, true), copies(1280, 720, true, true, true);
@@ -237,7 +259,12 @@ TEST_F(TurnedOntoTheTarget, ATankOf300FishLooksAsWithTurnedCopies) {
         h.Frames(1);
         onto.painter->Draw(h.rt());
         copies.painter->Draw(h.rt());
-        ASSERT_LE(Compare(copies.surface, onto.surface).strayShare, 0.001) << "frame " << i;
+        // SDL's rounding of each see-through edge, added up where fish lie many deep; no fish
+        // may sit elsewhere (a copy kept for one fish placed another of its size a pixel off).
+        Difference d = Compare(copies.surface, onto.surface);
+        ASSERT_LE(d.largest, 12) << "frame " << i << ", at " << d.x << ", " << d.y;
+        ASSERT_LE(d.offShare, 0.05) << "frame " << i;
+        ASSERT_LE(d.strayShare, 0.0001) << "frame " << i;
     }
 }
 
@@ -265,6 +292,203 @@ TEST_F(TurnedOntoTheTarget, FishSwimmingForSecondsAreDrawnFromKeptCopiesAndLookT
     const auto& turns = onto.painter->sprites().turnCounts();
     EXPECT_GT(turns.reused, 2 * (turns.made + turns.straight));
 }
+
+// The home screen and its panels drawn onto a whole 16:9 software target, by tiles and whole.
+class EconomicalHome : public home_test::HomeScreen {
+protected:
+    std::unique_ptr<platform::SdlPlatform> sdl = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Offscreen);
+    std::unique_ptr<Target> plain, economical;
+    double largestShare = 0;  // the largest share of the screen one frame redrew by tiles
+
+    void SetUp() override {
+        ASSERT_TRUE(sdl);
+        plain = std::make_unique<Target>(1280, 720, true, false);
+        economical = std::make_unique<Target>(1280, 720, true, true);
+        h.rt().Step(0);
+    }
+    // A tank on the list whose card shows two kinds of fish swimming.
+    void StoreATank() {
+        h.prefs().SetInt(Keys::kTankCount, 1);
+        h.prefs().SetString(Keys::TankNames(0), "Reef");
+        h.prefs().SetInt(Keys::FishCount("Reef"), 2);
+        h.prefs().SetInt(Keys::FishId("Reef", 0), 3);
+        h.prefs().SetInt(Keys::FishId("Reef", 1), 7);
+    }
+    // Steps `frames` frames (each after `tick`) and draws each with both painters: the same
+    // picture, within a level (a faint far fish left behind would be several levels off).
+    void ExpectSameFrames(int frames, const char* when, const std::function<void()>& tick = {}) {
+        for (int i = 0; i < frames; ++i) {
+            if (tick) tick();
+            h.Frames(1);
+            plain->painter->Draw(h.rt());
+            economical->painter->Draw(h.rt());
+            Difference d = Compare(plain->surface, economical->surface);
+            ASSERT_LE(d.largest, 1) << when << ", frame " << i;
+            if (economical->painter->drewParts()) {
+                double area = 0;
+                for (const SDL_Rect& r : economical->painter->drawnParts()) area += static_cast<double>(r.w) * r.h;
+                largestShare = std::max(largestShare, area / (1280.0 * 720.0));
+            }
+        }
+        ASSERT_EQ(economical->painter->reachMisses(), 0) << when;
+    }
+};
+
+TEST_F(EconomicalHome, TheLivingSeaAndTheCardsFishAreRedrawnByTheirOwnTilesAndLookTheSame) {
+    StoreATank();
+    OpenHome();
+    h.Seconds(1);  // the first visit's panels are looked past, pictures arrive
+    LookPastTheBonus();
+    ExpectSameFrames(10, "settling");
+    const long long before = economical->painter->partFrames();
+    largestShare = 0;
+    ExpectSameFrames(40, "the living home");
+    // Far fish drift, bubbles rise, fish swim on the card: each frame redraws a few tiles.
+    EXPECT_GE(economical->painter->partFrames() - before, 35);
+    EXPECT_GT(largestShare, 0.0);
+    EXPECT_LT(largestShare, 0.25);
+    EXPECT_EQ(plain->painter->partFrames(), 0);
+}
+
+TEST_F(EconomicalHome, TheWheelsTickingCountdownLooksTheSameAndRedrawsLittle) {
+    // Paid an hour ago: the panel counts down the hours, minutes and seconds to the next spin.
+    h.prefs().SetString(Keys::kSpinWheel,
+                        std::to_string(h.clock().NowTicks() - 3600 * engine::TickStamp::kTicksPerSecond));
+    engine::Comfort c = h.rt().comfort();
+    c.reducedMotion = true;  // the sea stands still: what changes is the countdown
+    h.rt().SetComfort(c);
+    OpenHome();
+    h.Seconds(1);
+    LookPastTheBonus();
+    SpinWheel* wheel = h.rt().FindObjectOfType<SpinWheel>(true);
+    ASSERT_NE(wheel, nullptr);
+    wheel->OpenPanel();
+    h.Seconds(1);  // the panel slides in
+    ExpectSameFrames(10, "the open wheel");
+    const std::string shown = wheel->timer->text;
+    largestShare = 0;
+    ExpectSameFrames(12, "the countdown ticking", [&] { h.AdvanceClock(20); });
+    EXPECT_NE(wheel->timer->text, shown);
+    EXPECT_GT(largestShare, 0.0);
+    EXPECT_LT(largestShare, 0.05);  // the countdown's label, not the panel
+}
+
+// Opening and closing a panel over a living screen: every frame by tiles or whole, as it comes.
+TEST_F(EconomicalHome, APanelSlidingInAndOutOverTheLivingSeaLooksTheSame) {
+    StoreATank();
+    OpenHome();
+    h.Seconds(1);
+    LookPastTheBonus();
+    SpinWheel* wheel = h.rt().FindObjectOfType<SpinWheel>(true);
+    ASSERT_NE(wheel, nullptr);
+    ExpectSameFrames(5, "before");
+    wheel->OpenPanel();
+    ExpectSameFrames(40, "sliding in");
+    wheel->ClosePanel();
+    ExpectSameFrames(40, "sliding out");
+}
+
+// Whole screens drawn as a software window draws them: with the economies, a frame found
+// unchanged is not drawn again (the target keeps the last one); the plain way draws every frame
+// whole. Each is compared from its first frame on, while things move, pop up and slide in.
+struct Screen {
+    const char* name;
+    std::function<void(home_test::HomeScreen&)> open;
+    int frames;
+};
+
+const Screen kScreens[] = {
+    {"HomeWithItsSeaAndCards",
+     [](home_test::HomeScreen& s) {
+         // Two tanks on the list, whose fish swim across their cards over the living sea.
+         s.h.prefs().SetInt(Keys::kTankCount, 2);
+         for (int t = 0; t < 2; ++t) {
+             const std::string tank = t ? "Pond" : "Reef";
+             s.h.prefs().SetString(Keys::TankNames(t), tank);
+             s.h.prefs().SetInt(Keys::FishCount(tank), 3);
+             for (int i = 0; i < 3; ++i) s.h.prefs().SetInt(Keys::FishId(tank, i), 2 * i + t);
+         }
+         s.OpenHome();
+     },
+     90},
+    {"HomeWithTheDailyBonusComingUp",
+     [](home_test::HomeScreen& s) { s.h.rt().LoadScene(scenes::kHomeScene); },  // a day's first visit
+     90},
+    {"HomeWithTheWheelOpening",
+     [](home_test::HomeScreen& s) {
+         s.OpenHome();
+         s.h.Seconds(0.5f);
+         s.TapUI("OpenWheelPanel");
+     },
+     90},
+    {"HomeHeldStillWhileTheWheelOpens",
+     [](home_test::HomeScreen& s) {
+         // With reduced motion the sea rests: frames where only the panel moves, and still ones.
+         engine::Comfort c = s.h.rt().comfort();
+         c.reducedMotion = true;
+         s.h.rt().SetComfort(c);
+         s.OpenHome();
+         s.h.Seconds(0.5f);
+         s.TapUI("OpenWheelPanel");
+     },
+     90},
+    {"TankOf300Fish",
+     [](home_test::HomeScreen& s) {
+         s.Open();
+         for (int i = 0; i < 300; ++i) s.Tank().CreateFish(i % 12);
+         for (int i = 0; i < 4; ++i) s.Plant(i * 3, -6.0f + i * 4.0f);
+         for (int i = 0; i < 4; ++i) s.Accessory(i * 3, -4.0f + i * 3.5f);
+         s.h.Seconds(1);
+     },
+     12},
+};
+
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
+
+class EconomicalScreens : public home_test::HomeScreen, public ::testing::WithParamInterface<Screen> {
+protected:
+    std::unique_ptr<platform::SdlPlatform> sdl = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Offscreen);
+    void TestBody() override {}
+
+    // Opens the screen, draws it frame after frame both ways and compares every frame.
+    void Run(bool turnSteps, const std::function<void(const Difference&, int frame)>& check) {
+        ASSERT_TRUE(sdl);
+        Target plain(1280, 720, true, false), economical(1280, 720, true, true);
+        economical.painter->SetTurnSteps(turnSteps);
+        h.rt().Step(0);
+        GetParam().open(*this);
+        for (int i = 0; i < GetParam().frames && !HasFatalFailure(); ++i) {
+            h.Frames(1);
+            plain.painter->Draw(h.rt());
+            if (!economical.painter->Unchanged(h.rt())) economical.painter->Draw(h.rt());
+            check(Compare(plain.surface, economical.surface), i);
+        }
+    }
+};
+
+TEST_P(EconomicalScreens, AreThePixelsOfThePlainWayWhenPicturesTurnAsItTurnsThem) {
+    // The backdrop, the tiles restored, the unchanged frames kept, the kept copies: none may move
+    // a pixel. Only a picture fainter than the eye can tell is left out (under 2 % opaque: a few
+    // levels, as when a panel starts to fade in).
+    Run(false, [](const Difference& d, int frame) {
+        ASSERT_LE(d.largest, 5) << "frame " << frame << ", at " << d.x << ", " << d.y;
+    });
+}
+
+TEST_P(EconomicalScreens, TurnInStepsThatMoveAnOutlineByAPixelOrTwo) {
+    // Turned in steps of a few degrees and narrowed in steps of their width, pictures may sit a
+    // pixel or two from where the plain way puts them: where 300 fish lie many deep, half a
+    // percent of the screen then finds no match near it, in bands along the outlines no more than
+    // 3 pixels thick. A stale tile, a picture left out or drawn in the wrong place or order leaves
+    // a solid patch instead.
+    Run(true, [](const Difference& d, int frame) {
+        ASSERT_LE(d.strayShare, 0.01) << "frame " << frame;
+        ASSERT_LE(d.strayBlock, 4) << "frame " << frame << " (the largest difference at " << d.x << ", " << d.y << ")";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EconomicalScreens, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<Screen>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Targets, EconomicalPainter, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<Shape>& i) { return std::string(i.param.name); });

@@ -4,10 +4,12 @@
 // drawable by the game's fonts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/files.h"
 #include "engine/texts.h"
@@ -132,6 +134,9 @@ TEST(Languages, EveryCatalogueIsValidAndItsLettersAreDrawable) {
     platform::TextLayout fonts;
     const bool haveFonts = fonts.ready();
     const bool haveMsgfmt = std::system("command -v msgfmt >/dev/null 2>&1") == 0;
+    if (haveFonts) {  // a private-use letter, which no font draws, is named once; line breaks are no letters
+        EXPECT_EQ(fonts.Undrawable("\xC3\x96\xD0\xB9\n\xEE\x80\x80 \xEE\x80\x80"), "\xEE\x80\x80");
+    }
     int catalogues = 0;
     for (const auto& e : fs::directory_iterator(kLang)) {
         if (e.path().extension() != ".po") continue;
@@ -147,18 +152,58 @@ TEST(Languages, EveryCatalogueIsValidAndItsLettersAreDrawable) {
         EXPECT_GT(cat.size(), 200u) << e.path().filename();
         if (!haveFonts) continue;
         std::string missing;
-        for (const std::string& t : cat.AllTranslations())
-            for (size_t i = 0; i < t.size();) {
-                const unsigned char c = static_cast<unsigned char>(t[i]);
-                const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-                char32_t v = len == 1 ? c : c & (0x7F >> len);
-                for (size_t k = 1; k < len && i + k < t.size(); ++k) v = (v << 6) | (static_cast<unsigned char>(t[i + k]) & 0x3F);
-                if (v >= 0x20 && !fonts.CanDraw(v)) missing += t.substr(i, len);
-                i += len;
-            }
+        for (const std::string& t : cat.AllTranslations()) missing += fonts.Undrawable(t);
         EXPECT_TRUE(missing.empty()) << e.path().filename() << " has letters no font draws: " << missing;
     }
     EXPECT_GE(catalogues, 2);
 }
 
 }  // namespace
+
+namespace {
+
+// The {placeholders} and <tags> of a text, sorted, and whether it starts or ends with a space
+// ("Day " is followed by the day's number).
+std::vector<std::string> Fixed(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char open = text[i];
+        if (open != '{' && open != '<') continue;
+        const size_t close = text.find(open == '{' ? '}' : '>', i);
+        if (close == std::string::npos) break;
+        out.push_back(text.substr(i, close - i + 1));
+        i = close;
+    }
+    std::sort(out.begin(), out.end());
+    if (!text.empty() && text.front() == ' ') out.push_back("(leading space)");
+    if (!text.empty() && text.back() == ' ') out.push_back("(trailing space)");
+    return out;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& p : parts) out += p + " ";
+    return out;
+}
+
+}  // namespace
+
+// A translation that loses or misspells a placeholder shows "{coins}" or nothing where a number
+// belongs; a lost tag shows as text or leaves the rest bold.
+TEST(Languages, EveryTranslationKeepsItsEnglishPlaceholdersTagsAndEdgeSpaces) {
+    int checked = 0;
+    for (const auto& e : fs::directory_iterator(kLang)) {
+        if (e.path().extension() != ".po") continue;
+        const engine::FileRead po = engine::ReadFile(e.path().string());
+        const Catalogue cat = Catalogue::Parse(po.bytes);
+        for (const Catalogue::Translation& t : cat.AllEntries()) {
+            const std::vector<std::string> want = Fixed(t.english);
+            for (const std::string& form : *t.forms) {
+                ++checked;
+                EXPECT_EQ(Joined(Fixed(form)), Joined(want))
+                    << e.path().filename() << " " << t.context << " \"" << t.english << "\" -> \"" << form << "\"";
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}

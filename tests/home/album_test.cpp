@@ -1,11 +1,14 @@
 // The album screen over the real content: silhouettes with prices until an item is discovered,
 // colour, name and how many the tanks keep after; a silhouette's tap says what unlocks it; a
 // ready milestone shows on the home button's badge and pays once from its row, every coin
-// display ending on the new balance, and the badge goes.
+// display ending on the new balance, and the badge goes. An owned item's detail says the day it
+// was first owned in the language spoken, and says nothing of a day the store does not hold.
 #include <gtest/gtest.h>
 
 #include "core/CoinCounter.h"
 #include "core/SavedKeys.h"
+#include "engine/files.h"
+#include "engine/texts.h"
 #include "home/Album.h"
 #include "scenes/AlbumScene.h"
 #include "tests/home/hub_fixture.h"
@@ -89,6 +92,51 @@ TEST_F(AlbumScreen, AReadyMilestoneShowsOnTheBadgeAndPaysOnceFromItsRow) {
     run.EnterHome();
     run.h.Frames(1);
     EXPECT_FALSE(run.Shown("AlbumBadge"));
+}
+
+TEST_F(AlbumScreen, AnOwnedItemsDetailSaysTheDayItWasFirstOwnedInTheLanguageSpoken) {
+    run.h.prefs().SetInt(Keys::kAlbumRead, 1);
+    const struct {
+        const char* language;
+        int day;
+        const char* expected;
+    } cases[] = {
+        {"en", 2, "First kept on 2 January 2027"},
+        {"de", 2, "In deiner Sammlung seit dem 2. Januar 2027"},
+        {"ru", 2, "В твоей коллекции с 2 января 2027 г."},
+        {"fr", 1, "Dans ta collection depuis le 1er janvier 2027"},
+        {"en", 1, "First kept on 1 January 2027"},
+    };
+    // One running game switched from language to language, as the Language setting does it.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        run.h.prefs().DeleteKey(Keys::FoundPlant(2));
+        const int64_t moment = engine::TickStamp::FromDateTime({2027, 1, c.day, 23, 59, 0});
+        Discoveries::Note(run.h.prefs(), Discoveries::Kind::Plant, 2, moment);
+        run.h.rt().texts().SetLanguage(c.language, engine::ContentFile("lang"));
+        EnterAlbum();
+        A().ShowPage(Album::kPlants);
+        Tap("AlbumItem1_2");
+        EXPECT_EQ(Text("AlbumDetailDate"), c.expected);
+    }
+}
+
+TEST_F(AlbumScreen, NoDayIsShownWhereTheStoreHoldsNone) {
+    auto& p = run.h.prefs();
+    p.SetInt(Keys::kAlbumRead, 1);
+    p.SetString(Keys::FoundPlant(0), "not a moment");  // a damaged value: still discovered
+    p.SetInt(Keys::FoundPlant(1), 5);                  // a value of the wrong type
+    p.SetString(Keys::FoundPlant(2), "99999999999999999999");  // past the calendar's end
+    EnterAlbum();
+    A().ShowPage(Album::kPlants);
+    for (const char* card : {"AlbumItem1_0", "AlbumItem1_1", "AlbumItem1_2", "AlbumItem1_3"}) {
+        SCOPED_TRACE(card);
+        Tap(card);
+        EXPECT_EQ(Text("AlbumDetailDate"), "");
+        A().CloseDetail();
+    }
+    Tap("AlbumItem1_0");
+    EXPECT_NE(Text("AlbumDetailName"), "?") << "a damaged day keeps the item owned";
 }
 
 TEST_F(AlbumScreen, ThePageScrollsByDragAndByWheel) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/files.h"
+#include "engine/texts.h"
 #include "engine/ui.h"
 #include "platform/sdl/PointerInput.h"
 #include "tests/home/home_fixture.h"
@@ -226,6 +228,53 @@ TEST_F(PadPlay, TheKeyboardAloneFeeds) {
     keys.held = false;
     h.Frames(2);
     EXPECT_LT(h.prefs().GetFloat(Keys::kFishFood, 1), before);
+}
+
+// The naming keyboard without a finger: Tab and Enter reach the layer key and press it, then the
+// D-pad walks to an accented letter and A presses it; the viewer does not keep the D-pad or A for
+// its caret while the ring is out.
+TEST_F(PadPlay, TheKeysAndTheDpadReachTheAccentedLetters) {
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    h.rt().texts().SetLanguage("de", engine::ContentFile("lang"));
+    OpenHome();
+    Pump();
+    List().ClickAddButton();
+    TapUI("fishTankInputName");
+    h.Frames(1);
+    ASSERT_TRUE(Viewer().focused());
+    engine::Input::Pad& keys = h.rt().input.pad;
+    for (int i = 0; i < 60 && Focused() != "Layer"; ++i) {
+        keys.next = true;
+        h.Frames(1);
+    }
+    ASSERT_EQ(Focused(), "Layer");
+    keys.press = true;
+    h.Frames(2);
+    ASSERT_TRUE(Shown("\xC3\x96")) << "the accent layer shows";  // Ö
+    EXPECT_EQ(Viewer().text, "");
+
+    // Step by step towards a key, as a player looking at the ring would.
+    auto walkTo = [&](const std::string& key) {
+        for (int i = 0; i < 20 && Focused() != key; ++i) {
+            const engine::Rect2 at = h.rt().events().focused()->GetComponent<engine::UIRect>()->ScreenRect();
+            const engine::Vec2 d = Centre(key) - (at.min + at.max) * 0.5f;
+            Push(std::abs(d.y) > std::abs(d.x)
+                     ? (d.y < 0 ? SDL_CONTROLLER_BUTTON_DPAD_UP : SDL_CONTROLLER_BUTTON_DPAD_DOWN)
+                     : (d.x < 0 ? SDL_CONTROLLER_BUTTON_DPAD_LEFT : SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+        }
+        return Focused();
+    };
+    ASSERT_EQ(walkTo("\xC3\x96"), "\xC3\x96");
+    Push(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(Viewer().text, "\xC3\x96");
+    Push(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(Viewer().text, "\xC3\x96\xC3\x96") << "the ring stays on the key for another press";
+    EXPECT_FALSE(Viewer().focused());
+    // A finger puts the ring away, and the viewer takes the keys again for its caret.
+    Key("\xC3\x9C");  // Ü
+    h.Frames(1);
+    EXPECT_TRUE(Viewer().focused());
+    EXPECT_EQ(Viewer().text, "\xC3\x96\xC3\x96\xC3\x9C");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(PlayerLanguage, ChoosingALanguageSwitchesTheRunningScreenAndThePanelsOverIt
     h.Frames(2);
     EXPECT_EQ(h.rt().sceneName(), "Home");
     EXPECT_EQ(TextOf(h.rt(), "HomeTitle"), "<b>Meine Becken</b>");
-    EXPECT_EQ(TextOf(h.rt(), "ExitTitle"), "<b>Schon gehen?</b>") << "a panel that outlives scenes";
+    EXPECT_EQ(TextOf(h.rt(), "ExitTitle"), "<b>Du willst schon gehen?</b>") << "a panel that outlives scenes";
     EXPECT_EQ(h.prefs().GetString(Keys::kLanguage, ""), "de");
     ASSERT_TRUE(Settings::instance);
     EXPECT_TRUE(Settings::instance->PanelIn) << "the settings panel is up again, where the choice was made";

@@ -202,6 +202,14 @@
     return JSON.parse(s);
   };
 
+  // The language the game speaks ("de"), as the page's languages chose it.
+  Module.language = function () {
+    var p = Module._tankful_language();
+    var s = UTF8ToString(p);
+    Module._free(p);
+    return s;
+  };
+
   // The names of the objects a player sees and can touch, in creation order.
   Module.touchable = function () {
     var p = Module._tankful_objects();

@@ -11,7 +11,8 @@
 // the back gesture opens the exit panel and Quit goes back to the splash screen; ten purchases
 // each followed by a reload 50 ms later are all kept; a page opened as a file says to serve it;
 // without WebGL the page at 2.625 device pixels per CSS pixel looks as it does with WebGL; and a
-// newer build on the server is played from the next start on, never while a page runs.
+// newer build on the server is played from the next start on, never while a page runs. A
+// browser set to German, then Russian, plays in that language.
 // Exit 0 passed, 1 failed, 77 (skipped) when there is no browser build.
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -278,6 +279,22 @@ try {
   expectRealPicture(await desk.screenshot(), 'desktop_02_tank.png');
   await tapObject(desk, 'OpenFishPanel');
   expectRealPicture(await desk.screenshot(), 'desktop_03_fish_shop.png');
+  check((await desk.eval('Module.language()')) === 'en', 'an English browser plays in English');
+
+  // The browser's languages choose the game's: German, then Russian, each from the next start.
+  const userAgent = await desk.eval('navigator.userAgent');
+  for (const [languages, code, shot] of [['de-DE,de,en', 'de', 'desktop_04_home_german.png'],
+    ['ru-RU,ru', 'ru', 'desktop_05_home_russian.png']]) {
+    await desk.send('Emulation.setUserAgentOverride', { userAgent, acceptLanguage: languages });
+    await desk.reload();
+    await desk.until('window.tankfulFirstFrameMs', 60000, `the first frame in ${languages}`);
+    const spoken = await desk.until(`Module.language() === ${JSON.stringify(code)} && Module.language()`, 5000,
+      `the game to speak ${code}`).catch(async () => desk.eval('Module.language()'));
+    check(spoken === code, `a browser set to ${languages} plays in ${code} (${spoken})`);
+    await desk.until('Module.locate("AllTanksObj0")', 20000, 'the home screen');
+    await sleep(800);
+    expectRealPicture(await desk.screenshot(), shot);
+  }
   await browser.close();
   browser = null;
 

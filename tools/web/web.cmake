@@ -51,7 +51,7 @@ function(tankful_web_site target)
   set(opts
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0
-    -sEXPORTED_FUNCTIONS=_main,_tankful_saved_state,_tankful_locate,_tankful_objects,_tankful_back,_malloc,_free
+    -sEXPORTED_FUNCTIONS=_main,_tankful_saved_state,_tankful_locate,_tankful_objects,_tankful_back,_tankful_language,_malloc,_free
     -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString,stringToUTF8,lengthBytesUTF8,addRunDependency,removeRunDependency
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-funcs.json"
     "SHELL:--pre-js ${web}/pre.js")

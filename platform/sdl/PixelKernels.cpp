@@ -1,0 +1,438 @@
+// The painter's loops in three widths. Sections: the arithmetic every width shares; plain C;
+// SSE2 (four pixels a step); AVX2 (eight a step); choosing one.
+//
+// The arithmetic, the same in every width so that every width writes the same bytes:
+// - t / 255 rounded is ((t + 128) + ((t + 128) >> 8)) >> 8, or (t + 128) * 257 >> 16, which is
+//   the same for every t + 128 under 65536 (one multiply-high a lane instead of two shifts).
+// - A premultiplied pixel s, weighed by am, over d: s' = s * am / 255 each channel (not when am
+//   is 255), then s' + d * (255 - s'.alpha) / 255, at most 255.
+// - A bilinear sample from its four neighbours, weighed in 1/256ths (tx, ty, from bits 8-15 of
+//   its 16.16 place): down first, (top * (256 - ty) + bottom * ty + 128) >> 8, then across the
+//   same way; each step rounded, so a flat colour stays exact. Wide registers do it as
+//   ((a << 8) + (b - a) * t + 128) >> 8 in 16 bits, which wraps on the way but ends in range.
+#include "platform/sdl/PixelKernels.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "engine/log.h"
+
+#if defined(TANKFUL_SSE2) || defined(TANKFUL_AVX2)
+#include <immintrin.h>
+#endif
+
+namespace platform {
+namespace {
+
+// ---- Plain C ------------------------------------------------------------------------------
+
+inline uint32_t Div255(uint32_t t) {  // t / 255 rounded, for t up to 255 * 255
+    t += 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+inline uint32_t OverPlain(uint32_t s, uint32_t d, uint32_t am) {
+    uint32_t out[4];
+    for (int c = 0; c < 4; ++c) {
+        out[c] = (s >> (c * 8)) & 255;
+        if (am != 255) out[c] = Div255(out[c] * am);
+    }
+    const uint32_t a = out[3];
+    if (a == 0) return d;
+    if (a < 255)
+        for (int c = 0; c < 4; ++c) out[c] = std::min(255u, out[c] + Div255(((d >> (c * 8)) & 255) * (255 - a)));
+    return (out[3] << 24) | (out[2] << 16) | (out[1] << 8) | out[0];
+}
+
+void OverRunPlain(const uint32_t* s, uint32_t* d, int n, uint32_t am) {
+    for (int i = 0; i < n; ++i)
+        if (s[i]) d[i] = OverPlain(s[i], d[i], am);
+}
+
+void FillRunPlain(uint32_t* d, int n, uint32_t p) {
+    for (int i = 0; i < n; ++i) d[i] = OverPlain(p, d[i], 255);
+}
+
+inline const uint32_t* Neighbours(const TurnRun& r, int64_t fx, int64_t fy) {
+    return r.pixels + static_cast<ptrdiff_t>(fy >> 16) * r.pitch + static_cast<ptrdiff_t>(fx >> 16);
+}
+
+void TurnRunPlain(const TurnRun& r, uint32_t* d) {
+    int64_t fx = r.fx, fy = r.fy;
+    for (int i = 0; i < r.n; ++i, fx += r.stepX, fy += r.stepY) {
+        const uint32_t* r0 = Neighbours(r, fx, fy);
+        const uint32_t p[4] = {r0[0], r0[1], r0[r.pitch], r0[r.pitch + 1]};
+        if ((p[0] | p[1] | p[2] | p[3]) == 0) continue;
+        const uint32_t tx = static_cast<uint32_t>(fx >> 8) & 255, ty = static_cast<uint32_t>(fy >> 8) & 255;
+        uint32_t sample = 0;
+        for (int c = 0; c < 4; ++c) {
+            const int shift = c * 8;
+            uint32_t left = (((p[0] >> shift) & 255) * (256 - ty) + ((p[2] >> shift) & 255) * ty + 128) >> 8;
+            uint32_t right = (((p[1] >> shift) & 255) * (256 - ty) + ((p[3] >> shift) & 255) * ty + 128) >> 8;
+            sample |= ((left * (256 - tx) + right * tx + 128) >> 8) << shift;
+        }
+        d[i] = OverPlain(sample, d[i], r.am);
+    }
+}
+
+constexpr PixelLoops kPlain{OverRunPlain, FillRunPlain, TurnRunPlain};
+
+// ---- SSE2 ---------------------------------------------------------------------------------
+
+#ifdef TANKFUL_SSE2
+// Div255 in every 16-bit lane.
+inline __m128i Div255Lanes(__m128i t) { return _mm_mulhi_epu16(_mm_add_epi16(t, _mm_set1_epi16(128)), _mm_set1_epi16(257)); }
+
+// Two premultiplied pixels in 16-bit lanes, weighed by `am`, over two others.
+inline __m128i OverTwo(__m128i src, __m128i dst, uint32_t am) {
+    if (am != 255) src = Div255Lanes(_mm_mullo_epi16(src, _mm_set1_epi16(static_cast<short>(am))));
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);  // each pixel's alpha in its lanes
+    return _mm_add_epi16(src, Div255Lanes(_mm_mullo_epi16(dst, _mm_sub_epi16(_mm_set1_epi16(255), a))));
+}
+
+// One premultiplied pixel in 16-bit lanes 0-3, weighed by `am`, over the pixel `d`.
+inline uint32_t OverLanes(__m128i v, uint32_t d, uint32_t am) {
+    if (am != 255) v = Div255Lanes(_mm_mullo_epi16(v, _mm_set1_epi16(static_cast<short>(am))));
+    const int a = _mm_extract_epi16(v, 3);
+    if (a == 0) return d;
+    if (a < 255) {
+        __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), _mm_setzero_si128());
+        v = _mm_add_epi16(v, Div255Lanes(_mm_mullo_epi16(under, _mm_set1_epi16(static_cast<short>(255 - a)))));
+    }
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+}
+
+void OverRunSse2(const uint32_t* s, uint32_t* d, int n, uint32_t am) {
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF) continue;  // all clear
+        if (am == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, opaque), opaque)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);  // all opaque: as they are
+            continue;
+        }
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = OverTwo(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero), am);
+        const __m128i hi = OverTwo(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero), am);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i)
+        if (s[i]) d[i] = OverLanes(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s[i])), zero), d[i], am);
+}
+
+void FillRunSse2(uint32_t* d, int n, uint32_t p) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(p)), zero);  // two pixels
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - (p >> 24)));
+    auto over = [&](__m128i under) { return _mm_add_epi16(colour, Div255Lanes(_mm_mullo_epi16(under, keep))); };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = over(_mm_unpacklo_epi8(under, zero)), hi = over(_mm_unpackhi_epi8(under, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i) d[i] = OverLanes(colour, d[i], 255);
+}
+
+// Bilinear weights by the 1/256th a sample lies past its top-left neighbour, ready in lanes:
+// down[t] and up[t] weigh the rows below and above (t and 256 - t in every lane), across[t] the
+// left neighbour's channels (lanes 0-3: 256 - t) and the right one's (lanes 4-7: t).
+struct Weights {
+    __m128i up[256], down[256], across[256];
+    Weights() {
+        for (int t = 0; t < 256; ++t) {
+            up[t] = _mm_set1_epi16(static_cast<short>(256 - t));
+            down[t] = _mm_set1_epi16(static_cast<short>(t));
+            across[t] = _mm_unpacklo_epi64(up[t], down[t]);
+        }
+    }
+};
+const Weights& TurnWeights() {
+    static const Weights w;
+    return w;
+}
+
+void TurnRunSse2(const TurnRun& r, uint32_t* d) {
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    const Weights& wt = TurnWeights();
+    const uint32_t am = r.am;
+    int64_t fx = r.fx, fy = r.fy;
+    int i = 0;
+    // Four samples at a time: two samples a register from the rows above and below, down then
+    // across, then blended over four target pixels at once.
+    for (; i + 4 <= r.n; i += 4) {
+        __m128i top[4], bottom[4];
+        uint32_t tx[4], ty[4];
+        for (int k = 0; k < 4; ++k, fx += r.stepX, fy += r.stepY) {
+            const uint32_t* r0 = Neighbours(r, fx, fy);
+            top[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
+            bottom[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + r.pitch));
+            tx[k] = static_cast<uint32_t>(fx >> 8) & 255, ty[k] = static_cast<uint32_t>(fy >> 8) & 255;
+        }
+        const __m128i t01 = _mm_unpacklo_epi64(top[0], top[1]), t23 = _mm_unpacklo_epi64(top[2], top[3]);
+        const __m128i b01 = _mm_unpacklo_epi64(bottom[0], bottom[1]), b23 = _mm_unpacklo_epi64(bottom[2], bottom[3]);
+        const __m128i any = _mm_or_si128(_mm_or_si128(t01, t23), _mm_or_si128(b01, b23));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) continue;  // all clear
+        auto sample = [&](__m128i t, __m128i b, int k) {  // one sample's neighbours in 16-bit lanes
+            __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, wt.up[ty[k]]), _mm_mullo_epi16(b, wt.down[ty[k]]));
+            v = _mm_srli_epi16(_mm_add_epi16(v, half), 8);
+            return _mm_mullo_epi16(v, wt.across[tx[k]]);
+        };
+        auto pair = [&](__m128i t, __m128i b, int k) {  // samples k and k + 1 in lanes 0-3 and 4-7
+            const __m128i first = sample(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero), k);
+            const __m128i second = sample(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero), k + 1);
+            const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
+            return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
+        };
+        uint32_t* at = d + i;
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i lo = OverTwo(pair(t01, b01, 0), _mm_unpacklo_epi8(under, zero), am);
+        const __m128i hi = OverTwo(pair(t23, b23, 2), _mm_unpackhi_epi8(under, zero), am);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < r.n; ++i, fx += r.stepX, fy += r.stepY) {
+        const uint32_t* r0 = Neighbours(r, fx, fy);
+        __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
+        __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + r.pitch));
+        const int64_t above = _mm_cvtsi128_si64(top);
+        if ((above | _mm_cvtsi128_si64(bottom)) == 0) continue;  // all clear
+        // Inside a flat opaque colour (most of a drawn picture): that colour.
+        if (am == 255 && _mm_cvtsi128_si64(_mm_cmpeq_epi32(top, bottom)) == -1 &&
+            static_cast<uint32_t>(above) == static_cast<uint32_t>(above >> 32) && (above >> 24 & 255) == 255) {
+            d[i] = static_cast<uint32_t>(above);
+            continue;
+        }
+        const uint32_t tx = static_cast<uint32_t>(fx >> 8) & 255, ty = static_cast<uint32_t>(fy >> 8) & 255;
+        top = _mm_unpacklo_epi8(top, zero);  // left neighbour in lanes 0-3, right in 4-7
+        bottom = _mm_unpacklo_epi8(bottom, zero);
+        __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, wt.up[ty]), _mm_mullo_epi16(bottom, wt.down[ty]));
+        v = _mm_srli_epi16(_mm_add_epi16(v, half), 8);
+        v = _mm_mullo_epi16(v, wt.across[tx]);
+        const __m128i s = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), half), 8);
+        d[i] = OverLanes(s, d[i], am);
+    }
+}
+
+constexpr PixelLoops kSse2{OverRunSse2, FillRunSse2, TurnRunSse2};
+#endif
+
+// ---- AVX2 ---------------------------------------------------------------------------------
+
+#ifdef TANKFUL_AVX2
+#define TANKFUL_WIDE __attribute__((target("avx2")))
+
+TANKFUL_WIDE inline __m256i Div255Wide(__m256i t) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+// Four premultiplied pixels in 16-bit lanes (two a half), weighed by `am`, over four others.
+TANKFUL_WIDE inline __m256i OverWide(__m256i src, __m256i dst, uint32_t am) {
+    if (am != 255) src = Div255Wide(_mm256_mullo_epi16(src, _mm256_set1_epi16(static_cast<short>(am))));
+    // Each pixel's alpha (lane 3 or 7 of a half) into its four lanes.
+    const __m256i alphas = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,  //
+                                            6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i a = _mm256_shuffle_epi8(src, alphas);
+    return _mm256_add_epi16(src, Div255Wide(_mm256_mullo_epi16(dst, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+
+TANKFUL_WIDE void OverRunAvx2(const uint32_t* s, uint32_t* d, int n, uint32_t am) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        if (_mm256_testz_si256(src, src)) continue;  // all clear
+        if (am == 255 && _mm256_testc_si256(src, opaque)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), src);  // all opaque: as they are
+            continue;
+        }
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        // Unpacking and packing go by 128-bit halves alike, so the pixels come back in order.
+        const __m256i lo = OverWide(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero), am);
+        const __m256i hi = OverWide(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero), am);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+    }
+    if (i < n) OverRunSse2(s + i, d + i, n - i, am);
+}
+
+TANKFUL_WIDE void FillRunAvx2(uint32_t* d, int n, uint32_t p) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i colour = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(p)), zero);
+    const __m256i keep = _mm256_set1_epi16(static_cast<short>(255 - (p >> 24)));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i lo = _mm256_add_epi16(colour, Div255Wide(_mm256_mullo_epi16(_mm256_unpacklo_epi8(under, zero), keep)));
+        const __m256i hi = _mm256_add_epi16(colour, Div255Wide(_mm256_mullo_epi16(_mm256_unpackhi_epi8(under, zero), keep)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+    }
+    if (i < n) FillRunSse2(d + i, n - i, p);
+}
+
+// Two samples' neighbour pairs (64 bits each) in the low and the high half of a register.
+TANKFUL_WIDE inline __m256i Pairs(const uint32_t* a, const uint32_t* b, const uint32_t* c, const uint32_t* e) {
+    const __m128i lo = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
+                                                     reinterpret_cast<const double*>(b)));
+    const __m128i hi = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c))),
+                                                     reinterpret_cast<const double*>(e)));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+// Byte 1 of a sample's 32-bit place is its weight: spread into 16-bit lanes, sample j of each
+// half into lanes 0-3 and sample k into lanes 4-7.
+TANKFUL_WIDE inline __m256i Spread(int j, int k) {
+    const char b = static_cast<char>(4 * j + 1), c = static_cast<char>(4 * k + 1), z = static_cast<char>(0x80);
+    return _mm256_setr_epi8(b, z, b, z, b, z, b, z, c, z, c, z, c, z, c, z,  //
+                            b, z, b, z, b, z, b, z, c, z, c, z, c, z, c, z);
+}
+
+// ((a << 8) + (b - a) * t + 128) >> 8 in every 16-bit lane: a and b weighed 256 - t and t.
+TANKFUL_WIDE inline __m256i Mix(__m256i a, __m256i b, __m256i t) {
+    const __m256i v = _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), t));
+    return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(128)), 8);
+}
+
+// Eight samples a step. Their neighbours are loaded a pair (left and right) at a time into
+// registers holding samples {0, 1 | 4, 5} and {2, 3 | 6, 7}, the order in which unpacking by
+// halves and packing back leave the eight results in place; the weights come from the samples'
+// places eight at a time, of which only the low 16 bits matter, so 32-bit lanes suffice.
+TANKFUL_WIDE void TurnRunAvx2(const TurnRun& r, uint32_t* d) {
+    const __m256i zero = _mm256_setzero_si256();
+    const uint32_t am = r.am;
+    const ptrdiff_t pitch = r.pitch;
+    int64_t fx = r.fx, fy = r.fy;
+    const __m256i ramp = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i vx = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(fx)),
+                                  _mm256_mullo_epi32(ramp, _mm256_set1_epi32(static_cast<int>(r.stepX))));
+    __m256i vy = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(fy)),
+                                  _mm256_mullo_epi32(ramp, _mm256_set1_epi32(static_cast<int>(r.stepY))));
+    const __m256i stepX8 = _mm256_set1_epi32(static_cast<int>(r.stepX * 8)), stepY8 = _mm256_set1_epi32(static_cast<int>(r.stepY * 8));
+    const __m256i down0 = Spread(0, 0), down1 = Spread(1, 1), down2 = Spread(2, 2), down3 = Spread(3, 3);
+    const __m256i across01 = Spread(0, 1), across23 = Spread(2, 3);
+    int i = 0;
+    for (; i + 8 <= r.n; i += 8) {
+        const uint32_t* at[8];
+        for (int k = 0; k < 8; ++k, fx += r.stepX, fy += r.stepY) at[k] = Neighbours(r, fx, fy);
+        const __m256i top01 = Pairs(at[0], at[1], at[4], at[5]), top23 = Pairs(at[2], at[3], at[6], at[7]);
+        const __m256i bottom01 = Pairs(at[0] + pitch, at[1] + pitch, at[4] + pitch, at[5] + pitch);
+        const __m256i bottom23 = Pairs(at[2] + pitch, at[3] + pitch, at[6] + pitch, at[7] + pitch);
+        const __m256i wx = vx, wy = vy;
+        vx = _mm256_add_epi32(vx, stepX8), vy = _mm256_add_epi32(vy, stepY8);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(top01, top23), _mm256_or_si256(bottom01, bottom23));
+        if (_mm256_testz_si256(any, any)) continue;  // all clear
+        // Down: each register holds one sample a half, its left neighbour in lanes 0-3, right 4-7.
+        const __m256i s0 = Mix(_mm256_unpacklo_epi8(top01, zero), _mm256_unpacklo_epi8(bottom01, zero), _mm256_shuffle_epi8(wy, down0));
+        const __m256i s1 = Mix(_mm256_unpackhi_epi8(top01, zero), _mm256_unpackhi_epi8(bottom01, zero), _mm256_shuffle_epi8(wy, down1));
+        const __m256i s2 = Mix(_mm256_unpacklo_epi8(top23, zero), _mm256_unpacklo_epi8(bottom23, zero), _mm256_shuffle_epi8(wy, down2));
+        const __m256i s3 = Mix(_mm256_unpackhi_epi8(top23, zero), _mm256_unpackhi_epi8(bottom23, zero), _mm256_shuffle_epi8(wy, down3));
+        // Across: the left halves of two samples against their right halves.
+        const __m256i v01 = Mix(_mm256_unpacklo_epi64(s0, s1), _mm256_unpackhi_epi64(s0, s1), _mm256_shuffle_epi8(wx, across01));
+        const __m256i v23 = Mix(_mm256_unpacklo_epi64(s2, s3), _mm256_unpackhi_epi64(s2, s3), _mm256_shuffle_epi8(wx, across23));
+        const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i lo = OverWide(v01, _mm256_unpacklo_epi8(under, zero), am);
+        const __m256i hi = OverWide(v23, _mm256_unpackhi_epi8(under, zero), am);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+    }
+    if (i < r.n) {
+        TurnRun rest = r;
+        rest.fx = fx, rest.fy = fy, rest.n = r.n - i;
+        TurnRunSse2(rest, d + i);
+    }
+}
+
+constexpr PixelLoops kAvx2{OverRunAvx2, FillRunAvx2, TurnRunAvx2};
+
+bool HasAvx2() {
+    __builtin_cpu_init();  // this may run before the runtime's own checks are set up
+    return __builtin_cpu_supports("avx2") != 0;
+}
+#endif
+
+// ---- Choosing -----------------------------------------------------------------------------
+
+const PixelLoops* LoopsOf(PixelKernel k) {
+    switch (k) {
+        case PixelKernel::Plain:
+            return &kPlain;
+        case PixelKernel::Sse2:
+#ifdef TANKFUL_SSE2
+            return &kSse2;
+#else
+            return nullptr;
+#endif
+        case PixelKernel::Avx2:
+#ifdef TANKFUL_AVX2
+            return HasAvx2() ? &kAvx2 : nullptr;
+#else
+            return nullptr;
+#endif
+    }
+    return nullptr;
+}
+
+std::atomic<const PixelLoops*> current{nullptr};
+std::atomic<PixelKernel> currentKernel{PixelKernel::Plain};
+
+void Choose() {
+    const std::vector<PixelKernel> available = AvailablePixelKernels();
+    PixelKernel k = available.back();
+    if (const char* asked = std::getenv("TANKFUL_PIXEL_KERNEL"); asked && *asked) {
+        const auto it = std::find_if(available.begin(), available.end(),
+                                     [&](PixelKernel a) { return std::string_view(PixelKernelName(a)) == asked; });
+        if (it != available.end())
+            k = *it;
+        else
+            engine::Log::Line(std::string("TANKFUL_PIXEL_KERNEL=") + asked + " is not a kernel this machine runs; drawing with " +
+                              PixelKernelName(k));
+    }
+    UsePixelKernel(k);
+}
+
+}  // namespace
+
+const char* PixelKernelName(PixelKernel k) {
+    switch (k) {
+        case PixelKernel::Plain:
+            return "plain";
+        case PixelKernel::Sse2:
+            return "sse2";
+        case PixelKernel::Avx2:
+            return "avx2";
+    }
+    return "?";
+}
+
+std::vector<PixelKernel> AvailablePixelKernels() {
+    std::vector<PixelKernel> all;
+    for (PixelKernel k : {PixelKernel::Plain, PixelKernel::Sse2, PixelKernel::Avx2})
+        if (LoopsOf(k)) all.push_back(k);
+    return all;
+}
+
+PixelKernel CurrentPixelKernel() {
+    if (!current.load(std::memory_order_acquire)) Choose();
+    return currentKernel.load(std::memory_order_relaxed);
+}
+
+bool UsePixelKernel(PixelKernel k) {
+    const PixelLoops* loops = LoopsOf(k);
+    if (!loops) return false;
+    currentKernel.store(k, std::memory_order_relaxed);
+    current.store(loops, std::memory_order_release);
+    return true;
+}
+
+const PixelLoops& Loops() {
+    const PixelLoops* loops = current.load(std::memory_order_acquire);
+    if (!loops) {
+        Choose();
+        loops = current.load(std::memory_order_acquire);
+    }
+    return *loops;
+}
+
+}  // namespace platform
