@@ -17,9 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "home/Album.h"
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "rewards/SpinWheel.h"
+#include "scenes/AlbumScene.h"
+#include "scenes/FunFactsScene.h"
 #include "tests/home/home_fixture.h"
 #include "tests/tank_screen/tank_screen_fixture.h"
 
@@ -395,6 +398,7 @@ struct Screen {
     const char* name;
     std::function<void(home_test::HomeScreen&)> open;
     int frames;
+    std::function<void(home_test::HomeScreen&, int frame)> each = nullptr;  // before a frame
 };
 
 const Screen kScreens[] = {
@@ -432,6 +436,26 @@ const Screen kScreens[] = {
          s.TapUI("OpenWheelPanel");
      },
      90},
+    {"TheAlbumPagedAndScrolled",
+     [](home_test::HomeScreen& s) {
+         s.h.rt().RegisterScene(scenes::kAlbumScene, scenes::BuildAlbumScene);
+         s.h.rt().LoadScene(scenes::kAlbumScene);
+     },
+     40,
+     [](home_test::HomeScreen& s, int frame) {
+         Album& album = *s.h.rt().FindObjectOfType<Album>();
+         if (frame == 10) album.ShowPage(Album::kMilestones);
+         if (frame >= 20 && frame < 30) album.scroll->ScrollByPixels(7);  // the rows move under a clip
+     }},
+    {"TheFunFactsOfAnotherSpecies",
+     [](home_test::HomeScreen& s) {
+         s.h.rt().RegisterScene(scenes::kFunFactsScene, scenes::BuildFunFactsScene);
+         s.h.rt().LoadScene(scenes::kFunFactsScene);
+     },
+     30,
+     [](home_test::HomeScreen& s, int frame) {
+         if (frame == 12) s.h.rt().FindObject("Species3")->GetComponent<engine::Button>()->Click();
+     }},
     {"TankOf300Fish",
      [](home_test::HomeScreen& s) {
          s.Open();
@@ -458,6 +482,7 @@ protected:
         h.rt().Step(0);
         GetParam().open(*this);
         for (int i = 0; i < GetParam().frames && !HasFatalFailure(); ++i) {
+            if (GetParam().each) GetParam().each(*this, i);
             h.Frames(1);
             plain.painter->Draw(h.rt());
             if (!economical.painter->Unchanged(h.rt())) economical.painter->Draw(h.rt());
