@@ -4,9 +4,10 @@
 // sand is changed or a decoration moved, on a 16:9 target and on a letterboxed one of another
 // shape, with exact-size pictures (software: turned straight onto the target, or as turned
 // copies) and with pictures scaled by the renderer. Turning pictures straight onto a software
-// target looks like drawing turned copies. Drawn by tiles (only what changed), the home screen's
-// living sea, its cards' swimming fish and a panel's ticking countdown look as drawn whole, and a
-// small motion redraws only a small part of the screen.
+// target, or drawing them from the turned copies kept for a while, looks like drawing turned
+// copies. Drawn by tiles (only what changed), the home screen's living sea, its cards' swimming
+// fish and a panel's ticking countdown look as drawn whole, and a small motion redraws only a
+// small part of the screen.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -268,6 +269,31 @@ TEST_F(TurnedOntoTheTarget, ATankOf300FishLooksAsWithTurnedCopies) {
         ASSERT_LE(d.offShare, 0.05) << "frame " << i;
         ASSERT_LE(d.strayShare, 0.0001) << "frame " << i;
     }
+}
+
+// Fish swimming for seconds: their tails' beats come back to the same few angles and fish held
+// level keep theirs, so most are drawn from kept copies, and those frames still look as turned
+// copies blended by SDL draw them.
+TEST_F(TurnedOntoTheTarget, FishSwimmingForSecondsAreDrawnFromKeptCopiesAndLookTheSame) {
+    ASSERT_TRUE(sdl);
+    Target onto(1280, 720, true, true), copies(1280, 720, true, true, true);
+    h.rt().Step(0);
+    Open();
+    for (int i = 0; i < 36; ++i) Tank().CreateFish(i % 12);
+    for (int i = 0; i < 4; ++i) Plant(i * 3, -6.0f + i * 4.0f);
+    h.Seconds(1);
+    for (int i = 0; i < 300; ++i) {
+        h.Frames(1);
+        onto.painter->Draw(h.rt());
+        if (i % 60 != 59) continue;
+        copies.painter->Draw(h.rt());
+        Difference d = Compare(copies.surface, onto.surface);
+        ASSERT_LE(d.largest, 8) << "frame " << i;
+        ASSERT_LE(d.offShare, 0.03) << "frame " << i;
+        ASSERT_LE(d.strayShare, 0.0001) << "frame " << i;
+    }
+    const auto& turns = onto.painter->sprites().turnCounts();
+    EXPECT_GT(turns.reused, 2 * (turns.made + turns.straight));
 }
 
 // The home screen and its panels drawn onto a whole 16:9 software target, by tiles and whole.
