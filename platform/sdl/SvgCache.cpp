@@ -679,6 +679,8 @@ constexpr uint64_t kStaleFrames = 4 * SvgCache::kAskFrames;
 // How often the kept turns are looked over (sooner once one was left out for memory).
 constexpr uint64_t kSweepFrames = 30;
 constexpr uint64_t kSweepRefusedFrames = 8;
+// Frames running a turn is asked for before, with the budget taken, it makes room for itself.
+constexpr uint32_t kHeldFrames = 16;
 }  // namespace
 
 int32_t SvgCache::FindTurn(const TurnKey& key, uint64_t hash) const {
@@ -739,6 +741,10 @@ const SvgCache::KeptTurn* SvgCache::KeptTurnFor(Picture& p, int w, int h, bool f
     // Asked for before, lately (by this sprite or another): kept from now on.
     Ask& ask = asks_[(hash >> 17) & (kAskSlots - 1)];
     const bool again = ask.hash == hash && ask.frame + kAskFrames >= frame_;
+    // Asked for frame after frame for a while: a sprite held at this turn (a tail's beat stays
+    // at an angle a few frames at most, where it turns back).
+    ask.streak = again && ask.frame + 1 >= frame_ ? ask.streak + (ask.frame < frame_) : 0;
+    const bool held = ask.streak >= kHeldFrames;
     ask.hash = hash, ask.frame = frame_;
     ++turnCounts_.straight;
     if (!again) return nullptr;
@@ -767,7 +773,11 @@ const SvgCache::KeptTurn* SvgCache::KeptTurnFor(Picture& p, int w, int h, bool f
     }
     const size_t bytes = Bytes(part.w, part.h);
     if (freeTurns_.empty() || turnBytes_ + bytes > kTurnBudget) {
+        // With the budget taken, only a sprite held at one turn (drawn from its copy every frame)
+        // makes room, from copies not drawn lately; a turn that comes back once a beat waits for
+        // room (made and dropped again before it came back, it would cost more than it saves).
         turnRefused_ = true;
+        heldRefused_ = heldRefused_ || held;
         ++turnCounts_.refused;
         return nullptr;
     }
@@ -809,20 +819,23 @@ void SvgCache::FreeKept(int32_t index) {
     freeTurns_.push_back(index);
 }
 
-void SvgCache::SweepTurns(bool overBudget) {
+void SvgCache::SweepTurns() {
+    const bool overBudget = turnRefused_;
+    // Asked for by a sprite held at its turn: room from any copy not drawn in the last two frames.
+    // Else only from copies no beat came back to lately.
+    const uint64_t idle = heldRefused_ ? 2 : kAskFrames;
     sweptAt_ = frame_;
-    turnRefused_ = false;
+    turnRefused_ = heldRefused_ = false;
     oldTurns_.clear();
     for (size_t i = 0; i < turns_.size(); ++i) {
         const KeptTurn& k = turns_[i];
-        if (!k.pixels || k.lastUsed + 2 >= frame_) continue;
+        if (!k.pixels || k.lastUsed + idle >= frame_) continue;
         if (k.lastUsed + kStaleFrames < frame_) FreeKept(static_cast<int32_t>(i));
         else if (overBudget) oldTurns_.emplace_back(k.lastUsed, static_cast<int32_t>(i));
     }
     if (!overBudget) return;
-    // Room for the turns asked for now, from the copies drawn least lately: fish drift through
-    // angles and widths, and what the last frames drew is what the next ones draw. Never one
-    // drawn in the last two frames.
+    // The copies drawn least lately go first: fish drift through angles and widths, and what the
+    // last frames drew is what the next ones draw.
     std::sort(oldTurns_.begin(), oldTurns_.end());
     for (const auto& [used, index] : oldTurns_) {
         if (turnBytes_ <= kTurnBudget * 7 / 8 && freeTurns_.size() >= kMaxTurns / 8) break;
@@ -847,7 +860,7 @@ void SvgCache::FreeUpright(Picture::Upright& u) {
 void SvgCache::EndFrame() {
     ++frame_;
     if (keptTurns_ > 0 && (frame_ >= sweptAt_ + kSweepFrames || (turnRefused_ && frame_ >= sweptAt_ + kSweepRefusedFrames)))
-        SweepTurns(turnRefused_);
+        SweepTurns();
     if (variantBytes_ > kVariantBudget) EvictVariants();
     if (bytes_ - turnBytes_ > kBudgetBytes) Evict();  // the kept turns keep to a budget of their own
 }

@@ -130,7 +130,8 @@ public:
     // kAskFrames frames: a fish swimming level, a plant, the few angles a beating tail passes
     // through again and again. nullptr when the picture is better turned straight onto the target
     // (TurnableFor) this frame: the first ask, a turn that does not come back (a fish turning
-    // round), or the copies' memory (kTurnBudget) taken by ones drawn lately.
+    // round), or the copies' memory (kTurnBudget) taken by ones drawn lately (only a sprite held
+    // at one turn for a while makes room for itself then).
     // `fullW`, when wider than `w`, is the width of the picture narrowed to `w` (a fish turning
     // round): the copy is made from the picture at that width. `cropped`: only the part the
     // picture reaches is kept (`at` tells where it lies in the turned box).
@@ -218,9 +219,9 @@ private:
     int32_t FindTurn(const TurnKey& key, uint64_t hash) const;
     void IndexTurn(int32_t index);
     void UnindexTurn(int32_t index);
-    // Drops copies unused for a while, and (over the budget) the least lately used of those not
-    // drawn in the last two frames.
-    void SweepTurns(bool overBudget);
+    // Drops copies unused for a while and, when one was left out for memory, the least lately
+    // drawn of the rest that may go (see the .cpp).
+    void SweepTurns();
     void Free(Picture& p);
 
     SDL_Renderer* renderer_;
@@ -246,11 +247,13 @@ private:
     size_t turnBytes_ = 0;
     size_t keptTurns_ = 0;
     bool turnRefused_ = false;        // a copy was left out for memory since the last sweep
+    bool heldRefused_ = false;        // of them, one for a sprite held at its turn
     uint64_t sweptAt_ = 0;
     TurnCounts turnCounts_;
     // Turns asked for lately without a copy, by hash (a slot each; a clash only delays a copy).
     struct Ask {
         uint64_t hash = 0, frame = 0;
+        uint32_t streak = 0;  // frames running it was asked for, after the first
     };
     std::vector<Ask> asks_;
     std::vector<std::pair<uint64_t, int32_t>> oldTurns_;  // reused by SweepTurns

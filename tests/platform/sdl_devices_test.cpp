@@ -418,8 +418,9 @@ TEST(SdlPictures, ABeatingTailIsDrawnFromAFewKeptCopiesSharedByFishOfItsSize) {
 }
 
 // More turns asked for again than the copies' budget holds: the copies stay within it, the ones
-// drawn in the frames just gone stay (a fish held at one angle is never made again), and what
-// did not fit is turned straight on instead.
+// being drawn stay (a fish held at one angle is never made again), what did not fit is turned
+// straight on instead, and a turn that comes to be held for a while gets its copy, in the room of
+// copies not drawn lately.
 TEST(SdlPictures, KeptTurnsKeepToTheirBudgetAndKeepWhatIsBeingDrawn) {
     SoftTarget t;
     ASSERT_TRUE(t.renderer);
@@ -438,12 +439,22 @@ TEST(SdlPictures, KeptTurnsKeepToTheirBudgetAndKeepWhatIsBeingDrawn) {
         ASSERT_LE(cache.turnBytes(), platform::SvgCache::kTurnBudget) << frame;
         cache.EndFrame();
     }
-    EXPECT_EQ(cache.turnCounts().made - cache.turnCounts().dropped, cache.keptTurns());
-    EXPECT_GT(cache.turnCounts().refused, 0u);
-    EXPECT_GT(cache.turnCounts().dropped, 0u);
+    const auto passing = cache.turnCounts();
+    EXPECT_EQ(passing.made - passing.dropped, cache.keptTurns());
+    EXPECT_GT(passing.refused, 0u);
     EXPECT_GT(cache.turnBytes(), platform::SvgCache::kTurnBudget / 2);
-    // The one held at 0 was made once, and drawn from every frame after.
-    EXPECT_GE(cache.turnCounts().reused, 119u);
+    EXPECT_GE(passing.reused, 119u);  // the one at 0, made once
+    // Now one more held at its angle, frame after frame.
+    const platform::SvgCache::KeptTurn* held = nullptr;
+    for (int frame = 0; frame < 40 && !held; ++frame) {
+        held = ask(-90);
+        ASSERT_TRUE(ask(0)) << frame;
+        ASSERT_LE(cache.turnBytes(), platform::SvgCache::kTurnBudget) << frame;
+        cache.EndFrame();
+    }
+    EXPECT_TRUE(held);
+    EXPECT_GT(cache.turnCounts().dropped, passing.dropped);
+    EXPECT_EQ(cache.turnCounts().made - cache.turnCounts().dropped, cache.keptTurns());
 }
 
 TEST(SdlPictures, ADrawNeverRacesAWarmJobForThePicture) {
