@@ -14,11 +14,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 
+#include "engine/files.h"
 #include "engine/log.h"
 
 #if defined(TANKFUL_SSE2) || defined(TANKFUL_AVX2)
@@ -452,9 +451,8 @@ std::atomic<PixelKernel> currentKernel{PixelKernel::Plain};
 void Choose() {
     const std::vector<PixelKernel> available = AvailablePixelKernels();
     PixelKernel k = available.back();
-    if (const char* asked = std::getenv("TANKFUL_PIXEL_KERNEL"); asked && *asked) {
-        const auto it = std::find_if(available.begin(), available.end(),
-                                     [&](PixelKernel a) { return std::string_view(PixelKernelName(a)) == asked; });
+    if (const std::string asked = engine::Setting("TANKFUL_PIXEL_KERNEL"); !asked.empty()) {
+        const auto it = std::find_if(available.begin(), available.end(), [&](PixelKernel a) { return PixelKernelName(a) == asked; });
         if (it != available.end())
             k = *it;
         else
