@@ -329,8 +329,13 @@ uint64_t Painter::FrameKey(engine::Runtime& rt, bool& moving) {
     // the list DrawUI would collect: it takes this one instead in the same frame
     rt.events().CollectDrawList(ui_);
     uiCollected_ = true;
-    for (const engine::UIDrawItem& it : ui_)
-        if (it.hasRect && it.graphic) k << UiKey(it);
+    uiKeys_.resize(ui_.size());  // kept for the tiles of the frame drawn now
+    for (size_t j = 0; j < ui_.size(); ++j) {
+        const engine::UIDrawItem& it = ui_[j];
+        uiKeys_[j] = it.hasRect && it.graphic ? UiKey(it) : 0;
+        if (it.hasRect && it.graphic) k << uiKeys_[j];
+    }
+    uiKeysValid_ = true;
     return k.h;
 }
 
@@ -344,7 +349,7 @@ bool Painter::Unchanged(engine::Runtime& rt) {
     // UI list collected for it is the one drawn). Nothing drawn: that list is not kept.
     shownKey_ = key;
     shownKeyValid_ = !moving;
-    if (same) uiCollected_ = worldCollected_ = false;
+    if (same) uiCollected_ = worldCollected_ = uiKeysValid_ = false;
     return same;
 }
 
@@ -362,7 +367,10 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     backdropDrawn_ = 0;
     WarmFirstFrame(rt, ui);
     if (ui) {
-        if (!uiCollected_) rt.events().CollectDrawList(ui_);
+        if (!uiCollected_) {
+            rt.events().CollectDrawList(ui_);
+            uiKeysValid_ = false;
+        }
         uiCollected_ = true;  // DrawUI takes it
     }
     const Color background = mainCamera ? mainCamera->background : Color{0, 0, 0, 1};
@@ -587,6 +595,7 @@ void Painter::CollectWarmRequests(engine::Runtime& rt) {
 
 void Painter::EndFrame() {
     ++frame_;
+    uiKeysValid_ = false;
     sprites_.EndFrame();
     text_.EndFrame();
     bool over = shapeBytes_ > kShapeBudget;
@@ -1223,7 +1232,8 @@ bool Painter::CollectParts(engine::Runtime& rt, size_t settled, Color background
     for (size_t j = 0; j < ui_.size(); ++j) {
         const engine::UIDrawItem& it = ui_[j];
         const bool drawn = it.hasRect && it.graphic;
-        add(drawn ? UiKey(it) : 0, -1, static_cast<int>(j), [&] { return drawn ? UiReach(it) : SDL_Rect{0, 0, 0, 0}; });
+        const uint64_t key = !drawn ? 0 : uiKeysValid_ && j < uiKeys_.size() ? uiKeys_[j] : UiKey(it);
+        add(key, -1, static_cast<int>(j), [&] { return drawn ? UiReach(it) : SDL_Rect{0, 0, 0, 0}; });
     }
 
     // Each tile's fingerprint: the pictures reaching into it, in drawing order, with their reach.

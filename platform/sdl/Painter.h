@@ -327,6 +327,8 @@ private:
     uint64_t shownKey_ = 0;                 // the fingerprint of the frame last drawn whole
     bool shownKeyValid_ = false;
     bool uiCollected_ = false;              // ui_ was collected by FrameKey for this frame
+    std::vector<uint64_t> uiKeys_;          // and each item's UiKey, while uiKeysValid_
+    bool uiKeysValid_ = false;
     bool worldCollected_ = false;           // and world_
     std::string firstFrameScene_;           // the scene whose first frame was warmed
     int64_t firstFrameAt_ = 0;              // the runtime's frame it was drawn in
