@@ -243,6 +243,32 @@ TEST_F(TurnedOntoTheTarget, TheTankLooksAsWithTurnedCopies) {
     }
 }
 
+// The fish shop's list scrolled so its cards are cut by the view's edges: pictures copied onto
+// the target within the scroll view's clip are cut where SDL cuts them.
+TEST_F(TurnedOntoTheTarget, AScrolledShopListIsCutWhereSdlCutsIt) {
+    ASSERT_TRUE(sdl);
+    Target onto(1280, 720, true, true), copies(1280, 720, true, true, true);
+    h.rt().Step(0);
+    Open();
+    M().OpenFishPanel();
+    h.Seconds(1);
+    engine::ScrollRect* list = nullptr;
+    for (engine::ScrollRect* r : h.rt().FindObjectsOfType<engine::ScrollRect>())
+        if (r->gameObject().activeInHierarchy() && r->ScrollRange() > 0) list = r;
+    ASSERT_NE(list, nullptr);
+    for (float dy : {37.0f, 61.0f, 23.0f}) {
+        list->ScrollByPixels(dy);
+        for (int i = 0; i < 3; ++i) {
+            h.Frames(1);
+            onto.painter->Draw(h.rt());
+            copies.painter->Draw(h.rt());
+            Difference d = Compare(copies.surface, onto.surface);
+            ASSERT_LE(d.largest, 8) << "scrolled " << dy << ", frame " << i << ", at " << d.x << ", " << d.y;
+            ASSERT_LE(d.strayShare, 0.0001) << "scrolled " << dy << ", frame " << i;
+        }
+    }
+}
+
 // A crowded tank: more turned copies and their sources than the cache keeps, so some are dropped
 // and made again while it is drawn, many fish turning round at once, and many of one species at
 // nearly one size; still what turned copies blended by SDL draw.
@@ -271,13 +297,17 @@ TEST_F(TurnedOntoTheTarget, ATankOf300FishLooksAsWithTurnedCopies) {
 class EconomicalHome : public home_test::HomeScreen {
 protected:
     std::unique_ptr<platform::SdlPlatform> sdl = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Offscreen);
-    std::unique_ptr<Target> plain, economical;
+    // `bySdl` draws everything through SDL, clips included: where the others copy pictures onto
+    // the target themselves (within a scroll view's clip too), they may differ from it by a few
+    // levels at see-through edges, never by a pixel's place.
+    std::unique_ptr<Target> plain, economical, bySdl;
     double largestShare = 0;  // the largest share of the screen one frame redrew by tiles
 
     void SetUp() override {
         ASSERT_TRUE(sdl);
         plain = std::make_unique<Target>(1280, 720, true, false);
         economical = std::make_unique<Target>(1280, 720, true, true);
+        bySdl = std::make_unique<Target>(1280, 720, true, true, true);
         h.rt().Step(0);
     }
     // A tank on the list whose card shows two kinds of fish swimming.
@@ -296,8 +326,12 @@ protected:
             h.Frames(1);
             plain->painter->Draw(h.rt());
             economical->painter->Draw(h.rt());
+            bySdl->painter->Draw(h.rt());
             Difference d = Compare(plain->surface, economical->surface);
             ASSERT_LE(d.largest, 1) << when << ", frame " << i;
+            Difference s = Compare(bySdl->surface, economical->surface);
+            ASSERT_LE(s.largest, 8) << when << ", frame " << i << ", at " << s.x << ", " << s.y;
+            ASSERT_LE(s.strayShare, 0.0001) << when << ", frame " << i;
             if (economical->painter->drewParts()) {
                 double area = 0;
                 for (const SDL_Rect& r : economical->painter->drawnParts()) area += static_cast<double>(r.w) * r.h;
