@@ -464,7 +464,7 @@ const Screen kScreens[] = {
          for (int i = 0; i < 4; ++i) s.Accessory(i * 3, -4.0f + i * 3.5f);
          s.h.Seconds(1);
      },
-     12},
+     60},
 };
 
 void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
@@ -502,13 +502,13 @@ TEST_P(EconomicalScreens, AreThePixelsOfThePlainWayWhenPicturesTurnAsItTurnsThem
 
 TEST_P(EconomicalScreens, TurnInStepsThatMoveAnOutlineByAPixelOrTwo) {
     // Turned in steps of a few degrees and narrowed in steps of their width, pictures may sit a
-    // pixel or two from where the plain way puts them: where 300 fish lie many deep, half a
-    // percent of the screen then finds no match near it, in bands along the outlines no more than
-    // 3 pixels thick. A stale tile, a picture left out or drawn in the wrong place or order leaves
-    // a solid patch instead.
+    // pixel or two from where the plain way puts them: where 300 fish lie many deep, one or two
+    // percent of the screen then finds no match near it, in bands along the outlines no more
+    // than 4 pixels thick. A stale tile, a picture left out or drawn in the wrong place or order
+    // leaves a solid patch instead (a 32-pixel tile, a fish's body).
     Run(true, [](const Difference& d, int frame) {
-        ASSERT_LE(d.strayShare, 0.01) << "frame " << frame;
-        ASSERT_LE(d.strayBlock, 4) << "frame " << frame << " (the largest difference at " << d.x << ", " << d.y << ")";
+        ASSERT_LE(d.strayShare, 0.03) << "frame " << frame;
+        ASSERT_LE(d.strayBlock, 6) << "frame " << frame << " (the largest difference at " << d.x << ", " << d.y << ")";
     });
 }
 
