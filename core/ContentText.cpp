@@ -190,7 +190,9 @@ std::string Filled(const std::string& key, const engine::DateTime& dt) {
     char time[16];
     std::snprintf(time, sizeof time, "%02d:%02d", dt.hour, dt.minute);
     const int month = std::clamp(dt.month, 1, 12);
-    return engine::Fill(Text("home.json", key), {{"day", std::to_string(dt.day)},
+    // The first of a month is an ordinal in some languages ("1er janvier", "1º de janeiro").
+    const std::string day = dt.day == 1 ? Text("home.json", "firstOfMonth") : std::to_string(dt.day);
+    return engine::Fill(Text("home.json", key), {{"day", day},
                                                  {"month", Text("home.json", "month" + std::to_string(month))},
                                                  {"year", std::to_string(dt.year)},
                                                  {"time", time}});

@@ -2,10 +2,12 @@
 // The game's own keyboard: key buttons and a one-line viewer field with a caret, editing another
 // field, the main input (the tank-name field of the naming panel). Every change in the viewer
 // is copied to the main input at once; enter hides the keyboard and asks the TankManager to make
-// the tank, or calls `OnEnter` where the keyboard names something else (a fish). On a desktop the physical keyboard types into the viewer too (letters, digits, the
-// special characters of the keys, space, backspace, enter; anything else is dropped), so the
-// viewer keeps the input focus while the keyboard shows, except while the keys or a controller
-// walk the focus ring over the keys (Enter, Space and A then press the key under the ring).
+// the tank, or calls `OnEnter` where the keyboard names something else (a fish). On a desktop
+// the physical keyboard types into the viewer too (the keys' own characters and any letter the
+// game's fonts draw; a letter they cannot draw is refused with RefusedText, anything else is
+// dropped), so the viewer keeps the input focus while the keyboard shows, except while the keys
+// or a controller walk the focus ring over the keys (Enter, Space and A then press the key under
+// the ring; a tap brings the caret back).
 //
 // The letters come in layers, one shown at a time: the language's own alphabet first, then the
 // Latin letters where the language writes another alphabet, then its accented letters. The layer

@@ -32,6 +32,7 @@
 #include "engine/texts.h"
 #include "engine/ui.h"
 #include "aquarium/Catalogue.h"
+#include "core/ContentText.h"
 #include "home/CardFish.h"
 #include "home/FarFish.h"
 #include "home/FieldLook.h"
@@ -327,25 +328,46 @@ std::vector<LetterLayer> ReadLetterLayers(const std::string& language) {
     };
     std::vector<LetterLayer> layers{layer(own)};
     if (own.letters != latin.letters) layers.push_back(layer(latin));
-    // The accented letters no other layer has, in one to three rows as even as they go.
+    // The accented letters no other layer has: the language's own first, then, where its
+    // alphabet is the Latin one, the common ones after them (a German player's "René" or "Zoë"),
+    // as many as the first layer's places hold.
+    const std::vector<std::vector<std::string>>& room = layers[0].rows;
+    size_t places = 0;
+    for (const auto& row : room) places += row.size();
     std::vector<std::string> accents;
-    for (const std::string& letter : capitals(own.accents)) {
-        bool seen = std::find(accents.begin(), accents.end(), letter) != accents.end();
-        for (const LetterLayer& l : layers)
-            for (const auto& row : l.rows) seen = seen || std::find(row.begin(), row.end(), letter) != row.end();
-        if (!seen) accents.push_back(letter);
-    }
+    auto offer = [&](const std::string& letters) {
+        for (const std::string& letter : capitals(letters)) {
+            bool seen = std::find(accents.begin(), accents.end(), letter) != accents.end();
+            for (const LetterLayer& l : layers)
+                for (const auto& row : l.rows) seen = seen || std::find(row.begin(), row.end(), letter) != row.end();
+            if (!seen && accents.size() < places) accents.push_back(letter);
+        }
+    };
+    offer(own.accents);
+    if (!accents.empty() && own.letters == latin.letters) offer(latin.accents);
     if (!accents.empty()) {
         LetterLayer a;
         a.accents = true;
         for (size_t i = 0; i < accents.size() && i < 3; ++i) a.name += accents[i];
-        const std::vector<std::vector<std::string>>& room = layers[0].rows;
-        size_t rows = 1;
-        while (rows < 3 && (accents.size() + rows - 1) / rows > room[rows - 1].size()) ++rows;
-        const size_t per = (accents.size() + rows - 1) / rows;
-        for (size_t at = 0; at < accents.size(); at += per)
-            a.rows.emplace_back(accents.begin() + static_cast<long>(at),
-                                accents.begin() + static_cast<long>(std::min(accents.size(), at + per)));
+        // In as few rows as hold them, as even as they go, none longer than its place.
+        size_t rows = 1, held = room[0].size();
+        while (rows < room.size() && held < accents.size()) held += room[rows++].size();
+        std::vector<size_t> counts(rows, accents.size() / rows);
+        for (size_t r = 0; r < accents.size() % rows; ++r) ++counts[r];
+        for (size_t r = rows; r-- > 0;)
+            while (counts[r] > room[r].size()) {
+                --counts[r];
+                for (size_t q = 0; q < rows; ++q)
+                    if (counts[q] < room[q].size()) {
+                        ++counts[q];
+                        break;
+                    }
+            }
+        size_t at = 0;
+        for (size_t n : counts) {
+            a.rows.emplace_back(accents.begin() + static_cast<long>(at), accents.begin() + static_cast<long>(at + n));
+            at += n;
+        }
         while (a.rows.size() < 3) a.rows.emplace_back();
         layers.push_back(a);
     }
@@ -381,9 +403,10 @@ std::vector<std::vector<KeyDef>> KeyRows(const LetterLayer& layer, bool layerKey
     std::vector<KeyDef> digits;
     for (char c = '1'; c <= '9'; ++c) digits.push_back({std::string("Digit") + c, {c}, {c}, KeyType::numeric, 1});
     digits.push_back({"Digit0", "0", "0", KeyType::numeric, 1});
+    auto text = [](const char* key) { return content::Text("home.json", key); };
     std::vector<KeyDef> row2 = letters(layer.rows[1]);
-    row2.push_back({"Backspace", "Del", "", KeyType::backspace, 1.6f});
-    std::vector<KeyDef> row3{{"Shift", "Shift", "", KeyType::shift, 1.6f}};
+    row2.push_back({"Backspace", text("keyDelete"), "", KeyType::backspace, 1.6f});
+    std::vector<KeyDef> row3{{"Shift", text("keyShift"), "", KeyType::shift, 1.6f}};
     for (auto& k : letters(layer.rows[2])) row3.push_back(k);
     row3.push_back({"Dash", "-", "-", KeyType::specialchars, 1});
     row3.push_back({"Underscore", "_", "_", KeyType::specialchars, 1});
@@ -391,8 +414,8 @@ std::vector<std::vector<KeyDef>> KeyRows(const LetterLayer& layer, bool layerKey
     if (layerKey) row4.push_back({"Layer", "", "", KeyType::layer, 1.6f});
     row4.push_back({"Dot", ".", ".", KeyType::specialchars, 1});
     row4.push_back({"Bang", "!", "!", KeyType::specialchars, 1});
-    row4.push_back({"Space", "Space", " ", KeyType::space, 5});
-    row4.push_back({"Enter", "Enter", "", KeyType::enter, 2.4f});
+    row4.push_back({"Space", text("keySpace"), " ", KeyType::space, 5});
+    row4.push_back({"Enter", text("keyEnter"), "", KeyType::enter, 2.4f});
     return {digits, letters(layer.rows[0]), row2, row3, row4};
 }
 

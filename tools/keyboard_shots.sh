@@ -1,16 +1,18 @@
 #!/bin/sh
 # Screenshots of the naming panel's keyboard, every layer, in German and Russian, on a 16:9 and
-# a wide phone screen: tools/keyboard_shots.sh [BUILD_DIR [OUT_DIR]] (default build, build/keyboard_shots).
+# a wide phone screen: tools/keyboard_shots.sh [BUILD_DIR [OUT_DIR]] (default build, build/keyboard_shots;
+# LANGS="de pl" for other languages).
 set -eu
 build=${1:-build}
 out=${2:-$build/keyboard_shots}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 game=$(cd "$build" && pwd)/tankful
-for lang in de ru; do
+for lang in ${LANGS:-de ru}; do
   case $lang in
     de) name="Ölfisch" ;;
     ru) name="Йорш" ;;
+    *) name="Zoë" ;;
   esac
   for size in 1280x720 2400x1080; do
     dir=$(mktemp -d)

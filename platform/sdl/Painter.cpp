@@ -993,7 +993,7 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
             // Onto the software target ourselves: a kept copy for a picture held at one angle,
             // else turned straight on. A turning fish is narrowed on the way from its whole-width
             // picture: one source for every width it passes through.
-            if (!(kept = sprites_.KeptTurnFor(*pic, pw, ph, flipX, flipY, deg, pivot, fullPw)) &&
+            if (!(kept = sprites_.KeptTurnFor(*pic, pw, ph, flipX, flipY, deg, pivot, fullPw, true)) &&
                 (turnSource = sprites_.TurnableFor(*pic, fullPw, ph, flipX, flipY))) {
                 turnDeg = deg;
                 turnSqueeze = static_cast<double>(pw) / fullPw;
@@ -1035,9 +1035,15 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
         const TurnedBox& box = kept ? kept->box : turnBox;
         int x = directArea_.x + static_cast<int>(std::lround(at.x * density_ - box.pivot.x));
         int y = directArea_.y + static_cast<int>(std::lround(at.y * density_ - box.pivot.y));
+        if (kept) {
+            // Only the part of the box the picture reaches is kept, and drawn on.
+            x += kept->at.x, y += kept->at.y;
+            TouchPixels({x, y, kept->pixels->w, kept->pixels->h});
+            CopyOnto(kept->pixels, kept->rows.data(), direct_, x, y, DirectClip(), Byte(alpha));
+            return;
+        }
         TouchPixels({x, y, box.w, box.h});
-        if (kept) CopyOnto(kept->pixels, kept->rows.data(), direct_, x, y, DirectClip(), Byte(alpha));
-        else TurnOnto(*turnSource, turnDeg, turnPivot, turnBox, direct_, x, y, DirectClip(), Byte(alpha), turnSqueeze);
+        TurnOnto(*turnSource, turnDeg, turnPivot, turnBox, direct_, x, y, DirectClip(), Byte(alpha), turnSqueeze);
         return;
     }
     // (Turned by its exact angle, not by steps: drawing by tiles would not know of a change.)

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -105,8 +106,40 @@ inline uint32_t OverLanes(__m128i v, uint32_t d, uint32_t am) {
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
 }
 
+// Four premultiplied pixels over four others, weighed by `am`.
+inline __m128i OverFour(__m128i src, __m128i dst, uint32_t am) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = OverTwo(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero), am);
+    const __m128i hi = OverTwo(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero), am);
+    return _mm_packus_epi16(lo, hi);
+}
+
+// One to three pixels in a register's first lanes (the rest clear), and back.
+inline __m128i LoadFew(const uint32_t* p, int n) {
+    if (n == 1) return _mm_cvtsi32_si128(static_cast<int>(p[0]));
+    const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return n == 2 ? two : _mm_unpacklo_epi64(two, _mm_cvtsi32_si128(static_cast<int>(p[2])));
+}
+inline void StoreFew(uint32_t* p, __m128i v, int n) {
+    if (n == 1) {
+        p[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+        return;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    if (n == 3) p[2] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
+}
+
+// A run's last pixels that do not fill a step are done as the step that ends with the run,
+// worked out from the target as it was before the run: it writes the same values again over the
+// pixels it shares with the step before.
 void OverRunSse2(const uint32_t* s, uint32_t* d, int n, uint32_t am) {
+    if (n < 4) {
+        if (n > 0) StoreFew(d, OverFour(LoadFew(s, n), LoadFew(d, n), am), n);
+        return;
+    }
     const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i lastSrc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 4));
+    const __m128i lastDst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + n - 4));
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
@@ -116,12 +149,9 @@ void OverRunSse2(const uint32_t* s, uint32_t* d, int n, uint32_t am) {
             continue;
         }
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        const __m128i lo = OverTwo(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero), am);
-        const __m128i hi = OverTwo(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero), am);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), OverFour(src, dst, am));
     }
-    for (; i < n; ++i)
-        if (s[i]) d[i] = OverLanes(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s[i])), zero), d[i], am);
+    if (i < n) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 4), OverFour(lastSrc, lastDst, am));
 }
 
 void FillRunSse2(uint32_t* d, int n, uint32_t p) {
@@ -156,65 +186,81 @@ const Weights& TurnWeights() {
     return w;
 }
 
-void TurnRunSse2(const TurnRun& r, uint32_t* d) {
+// Four samples from (fx, fy) on over the four pixels at `under`, or nothing when all their
+// neighbours are clear: two samples a register from the rows above and below, down then across.
+__attribute__((always_inline)) inline bool TurnFour(const TurnRun& r, int64_t fx, int64_t fy, const uint32_t* under,
+                                                    __m128i& out) {
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
     const Weights& wt = TurnWeights();
-    const uint32_t am = r.am;
+    __m128i top[4], bottom[4];
+    uint32_t tx[4], ty[4];
+    for (int k = 0; k < 4; ++k, fx += r.stepX, fy += r.stepY) {
+        const uint32_t* r0 = Neighbours(r, fx, fy);
+        top[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
+        bottom[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + r.pitch));
+        tx[k] = static_cast<uint32_t>(fx >> 8) & 255, ty[k] = static_cast<uint32_t>(fy >> 8) & 255;
+    }
+    const __m128i t01 = _mm_unpacklo_epi64(top[0], top[1]), t23 = _mm_unpacklo_epi64(top[2], top[3]);
+    const __m128i b01 = _mm_unpacklo_epi64(bottom[0], bottom[1]), b23 = _mm_unpacklo_epi64(bottom[2], bottom[3]);
+    const __m128i any = _mm_or_si128(_mm_or_si128(t01, t23), _mm_or_si128(b01, b23));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) return false;
+    auto sample = [&](__m128i t, __m128i b, int k) {  // one sample's neighbours in 16-bit lanes
+        __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, wt.up[ty[k]]), _mm_mullo_epi16(b, wt.down[ty[k]]));
+        v = _mm_srli_epi16(_mm_add_epi16(v, half), 8);
+        return _mm_mullo_epi16(v, wt.across[tx[k]]);
+    };
+    auto pair = [&](__m128i t, __m128i b, int k) {  // samples k and k + 1 in lanes 0-3 and 4-7
+        const __m128i first = sample(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero), k);
+        const __m128i second = sample(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero), k + 1);
+        const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
+        return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
+    };
+    const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under));
+    const __m128i lo = OverTwo(pair(t01, b01, 0), _mm_unpacklo_epi8(below, zero), r.am);
+    const __m128i hi = OverTwo(pair(t23, b23, 2), _mm_unpackhi_epi8(below, zero), r.am);
+    out = _mm_packus_epi16(lo, hi);
+    return true;
+}
+
+// One sample over the pixel `d`.
+inline uint32_t TurnOne(const TurnRun& r, int64_t fx, int64_t fy, uint32_t d) {
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    const Weights& wt = TurnWeights();
+    const uint32_t* r0 = Neighbours(r, fx, fy);
+    __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
+    __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + r.pitch));
+    const int64_t above = _mm_cvtsi128_si64(top);
+    if ((above | _mm_cvtsi128_si64(bottom)) == 0) return d;  // all clear
+    // Inside a flat opaque colour (most of a drawn picture): that colour.
+    if (r.am == 255 && _mm_cvtsi128_si64(_mm_cmpeq_epi32(top, bottom)) == -1 &&
+        static_cast<uint32_t>(above) == static_cast<uint32_t>(above >> 32) && (above >> 24 & 255) == 255)
+        return static_cast<uint32_t>(above);
+    const uint32_t tx = static_cast<uint32_t>(fx >> 8) & 255, ty = static_cast<uint32_t>(fy >> 8) & 255;
+    top = _mm_unpacklo_epi8(top, zero);  // left neighbour in lanes 0-3, right in 4-7
+    bottom = _mm_unpacklo_epi8(bottom, zero);
+    __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, wt.up[ty]), _mm_mullo_epi16(bottom, wt.down[ty]));
+    v = _mm_srli_epi16(_mm_add_epi16(v, half), 8);
+    v = _mm_mullo_epi16(v, wt.across[tx]);
+    const __m128i s = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), half), 8);
+    return OverLanes(s, d, r.am);
+}
+
+// Four samples a step; the last few as the step that ends with the run (see OverRunSse2).
+void TurnRunSse2(const TurnRun& r, uint32_t* d) {
+    if (r.n < 4) {
+        for (int i = 0; i < r.n; ++i) d[i] = TurnOne(r, r.fx + r.stepX * i, r.fy + r.stepY * i, d[i]);
+        return;
+    }
+    const int last = r.n - 4;
+    uint32_t lastUnder[4];
+    std::memcpy(lastUnder, d + last, sizeof lastUnder);
     int64_t fx = r.fx, fy = r.fy;
     int i = 0;
-    // Four samples at a time: two samples a register from the rows above and below, down then
-    // across, then blended over four target pixels at once.
-    for (; i + 4 <= r.n; i += 4) {
-        __m128i top[4], bottom[4];
-        uint32_t tx[4], ty[4];
-        for (int k = 0; k < 4; ++k, fx += r.stepX, fy += r.stepY) {
-            const uint32_t* r0 = Neighbours(r, fx, fy);
-            top[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
-            bottom[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + r.pitch));
-            tx[k] = static_cast<uint32_t>(fx >> 8) & 255, ty[k] = static_cast<uint32_t>(fy >> 8) & 255;
-        }
-        const __m128i t01 = _mm_unpacklo_epi64(top[0], top[1]), t23 = _mm_unpacklo_epi64(top[2], top[3]);
-        const __m128i b01 = _mm_unpacklo_epi64(bottom[0], bottom[1]), b23 = _mm_unpacklo_epi64(bottom[2], bottom[3]);
-        const __m128i any = _mm_or_si128(_mm_or_si128(t01, t23), _mm_or_si128(b01, b23));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) continue;  // all clear
-        auto sample = [&](__m128i t, __m128i b, int k) {  // one sample's neighbours in 16-bit lanes
-            __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, wt.up[ty[k]]), _mm_mullo_epi16(b, wt.down[ty[k]]));
-            v = _mm_srli_epi16(_mm_add_epi16(v, half), 8);
-            return _mm_mullo_epi16(v, wt.across[tx[k]]);
-        };
-        auto pair = [&](__m128i t, __m128i b, int k) {  // samples k and k + 1 in lanes 0-3 and 4-7
-            const __m128i first = sample(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero), k);
-            const __m128i second = sample(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero), k + 1);
-            const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
-            return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
-        };
-        uint32_t* at = d + i;
-        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i lo = OverTwo(pair(t01, b01, 0), _mm_unpacklo_epi8(under, zero), am);
-        const __m128i hi = OverTwo(pair(t23, b23, 2), _mm_unpackhi_epi8(under, zero), am);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(lo, hi));
-    }
-    for (; i < r.n; ++i, fx += r.stepX, fy += r.stepY) {
-        const uint32_t* r0 = Neighbours(r, fx, fy);
-        __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
-        __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + r.pitch));
-        const int64_t above = _mm_cvtsi128_si64(top);
-        if ((above | _mm_cvtsi128_si64(bottom)) == 0) continue;  // all clear
-        // Inside a flat opaque colour (most of a drawn picture): that colour.
-        if (am == 255 && _mm_cvtsi128_si64(_mm_cmpeq_epi32(top, bottom)) == -1 &&
-            static_cast<uint32_t>(above) == static_cast<uint32_t>(above >> 32) && (above >> 24 & 255) == 255) {
-            d[i] = static_cast<uint32_t>(above);
-            continue;
-        }
-        const uint32_t tx = static_cast<uint32_t>(fx >> 8) & 255, ty = static_cast<uint32_t>(fy >> 8) & 255;
-        top = _mm_unpacklo_epi8(top, zero);  // left neighbour in lanes 0-3, right in 4-7
-        bottom = _mm_unpacklo_epi8(bottom, zero);
-        __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, wt.up[ty]), _mm_mullo_epi16(bottom, wt.down[ty]));
-        v = _mm_srli_epi16(_mm_add_epi16(v, half), 8);
-        v = _mm_mullo_epi16(v, wt.across[tx]);
-        const __m128i s = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), half), 8);
-        d[i] = OverLanes(s, d[i], am);
-    }
+    __m128i out;
+    for (; i + 4 <= r.n; i += 4, fx += 4 * r.stepX, fy += 4 * r.stepY)
+        if (TurnFour(r, fx, fy, d + i, out)) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+    if (i < r.n && TurnFour(r, r.fx + r.stepX * last, r.fy + r.stepY * last, lastUnder, out))
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + last), out);
 }
 
 constexpr PixelLoops kSse2{OverRunSse2, FillRunSse2, TurnRunSse2};
@@ -239,9 +285,24 @@ TANKFUL_WIDE inline __m256i OverWide(__m256i src, __m256i dst, uint32_t am) {
     return _mm256_add_epi16(src, Div255Wide(_mm256_mullo_epi16(dst, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
 }
 
-TANKFUL_WIDE void OverRunAvx2(const uint32_t* s, uint32_t* d, int n, uint32_t am) {
+// Eight premultiplied pixels over eight others, weighed by `am`. Unpacking and packing go by
+// 128-bit halves alike, so the pixels come back in order.
+TANKFUL_WIDE inline __m256i OverEight(__m256i src, __m256i dst, uint32_t am) {
     const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = OverWide(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero), am);
+    const __m256i hi = OverWide(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero), am);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// Eight a step, the last few as the step that ends with the run (see OverRunSse2).
+TANKFUL_WIDE void OverRunAvx2(const uint32_t* s, uint32_t* d, int n, uint32_t am) {
+    if (n < 8) {
+        OverRunSse2(s, d, n, am);
+        return;
+    }
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i lastSrc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8));
+    const __m256i lastDst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + n - 8));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
@@ -251,12 +312,9 @@ TANKFUL_WIDE void OverRunAvx2(const uint32_t* s, uint32_t* d, int n, uint32_t am
             continue;
         }
         const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        // Unpacking and packing go by 128-bit halves alike, so the pixels come back in order.
-        const __m256i lo = OverWide(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero), am);
-        const __m256i hi = OverWide(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero), am);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), OverEight(src, dst, am));
     }
-    if (i < n) OverRunSse2(s + i, d + i, n - i, am);
+    if (i < n) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8), OverEight(lastSrc, lastDst, am));
 }
 
 TANKFUL_WIDE void FillRunAvx2(uint32_t* d, int n, uint32_t p) {
@@ -296,51 +354,65 @@ TANKFUL_WIDE inline __m256i Mix(__m256i a, __m256i b, __m256i t) {
     return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(128)), 8);
 }
 
-// Eight samples a step. Their neighbours are loaded a pair (left and right) at a time into
-// registers holding samples {0, 1 | 4, 5} and {2, 3 | 6, 7}, the order in which unpacking by
-// halves and packing back leave the eight results in place; the weights come from the samples'
-// places eight at a time, of which only the low 16 bits matter, so 32-bit lanes suffice.
-TANKFUL_WIDE void TurnRunAvx2(const TurnRun& r, uint32_t* d) {
+// Eight samples from (fx, fy) on over the eight pixels at `under`, or nothing when all their
+// neighbours are clear; `wx` and `wy` hold the low 32 bits of the eight samples' places, of which
+// only bits 8-15 (the weights) are read. The neighbours are loaded a pair (left and right) at a
+// time into registers holding samples {0, 1 | 4, 5} and {2, 3 | 6, 7}, the order in which
+// unpacking by halves and packing back leave the eight results in place.
+TANKFUL_WIDE inline bool TurnEight(const TurnRun& r, int64_t fx, int64_t fy, __m256i wx, __m256i wy, const uint32_t* under,
+                                   __m256i& out) {
     const __m256i zero = _mm256_setzero_si256();
-    const uint32_t am = r.am;
     const ptrdiff_t pitch = r.pitch;
+    const uint32_t* at[8];
+    for (int k = 0; k < 8; ++k, fx += r.stepX, fy += r.stepY) at[k] = Neighbours(r, fx, fy);
+    const __m256i top01 = Pairs(at[0], at[1], at[4], at[5]), top23 = Pairs(at[2], at[3], at[6], at[7]);
+    const __m256i bottom01 = Pairs(at[0] + pitch, at[1] + pitch, at[4] + pitch, at[5] + pitch);
+    const __m256i bottom23 = Pairs(at[2] + pitch, at[3] + pitch, at[6] + pitch, at[7] + pitch);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(top01, top23), _mm256_or_si256(bottom01, bottom23));
+    if (_mm256_testz_si256(any, any)) return false;
+    // Down: each register holds one sample a half, its left neighbour in lanes 0-3, right 4-7.
+    const __m256i s0 = Mix(_mm256_unpacklo_epi8(top01, zero), _mm256_unpacklo_epi8(bottom01, zero), _mm256_shuffle_epi8(wy, Spread(0, 0)));
+    const __m256i s1 = Mix(_mm256_unpackhi_epi8(top01, zero), _mm256_unpackhi_epi8(bottom01, zero), _mm256_shuffle_epi8(wy, Spread(1, 1)));
+    const __m256i s2 = Mix(_mm256_unpacklo_epi8(top23, zero), _mm256_unpacklo_epi8(bottom23, zero), _mm256_shuffle_epi8(wy, Spread(2, 2)));
+    const __m256i s3 = Mix(_mm256_unpackhi_epi8(top23, zero), _mm256_unpackhi_epi8(bottom23, zero), _mm256_shuffle_epi8(wy, Spread(3, 3)));
+    // Across: the left halves of two samples against their right halves.
+    const __m256i v01 = Mix(_mm256_unpacklo_epi64(s0, s1), _mm256_unpackhi_epi64(s0, s1), _mm256_shuffle_epi8(wx, Spread(0, 1)));
+    const __m256i v23 = Mix(_mm256_unpacklo_epi64(s2, s3), _mm256_unpackhi_epi64(s2, s3), _mm256_shuffle_epi8(wx, Spread(2, 3)));
+    const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under));
+    const __m256i lo = OverWide(v01, _mm256_unpacklo_epi8(below, zero), r.am);
+    const __m256i hi = OverWide(v23, _mm256_unpackhi_epi8(below, zero), r.am);
+    out = _mm256_packus_epi16(lo, hi);
+    return true;
+}
+
+// The low 32 bits of the places of eight samples from (fx, fy) on.
+TANKFUL_WIDE inline __m256i Places(int64_t f, int64_t step) {
+    return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(f)),
+                            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(static_cast<int>(step))));
+}
+
+// Eight samples a step, the last few as the step that ends with the run (see OverRunSse2).
+TANKFUL_WIDE void TurnRunAvx2(const TurnRun& r, uint32_t* d) {
+    if (r.n < 8) {
+        TurnRunSse2(r, d);
+        return;
+    }
+    const int last = r.n - 8;
+    uint32_t lastUnder[8];
+    std::memcpy(lastUnder, d + last, sizeof lastUnder);
     int64_t fx = r.fx, fy = r.fy;
-    const __m256i ramp = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i vx = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(fx)),
-                                  _mm256_mullo_epi32(ramp, _mm256_set1_epi32(static_cast<int>(r.stepX))));
-    __m256i vy = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(fy)),
-                                  _mm256_mullo_epi32(ramp, _mm256_set1_epi32(static_cast<int>(r.stepY))));
+    __m256i vx = Places(fx, r.stepX), vy = Places(fy, r.stepY);
     const __m256i stepX8 = _mm256_set1_epi32(static_cast<int>(r.stepX * 8)), stepY8 = _mm256_set1_epi32(static_cast<int>(r.stepY * 8));
-    const __m256i down0 = Spread(0, 0), down1 = Spread(1, 1), down2 = Spread(2, 2), down3 = Spread(3, 3);
-    const __m256i across01 = Spread(0, 1), across23 = Spread(2, 3);
     int i = 0;
-    for (; i + 8 <= r.n; i += 8) {
-        const uint32_t* at[8];
-        for (int k = 0; k < 8; ++k, fx += r.stepX, fy += r.stepY) at[k] = Neighbours(r, fx, fy);
-        const __m256i top01 = Pairs(at[0], at[1], at[4], at[5]), top23 = Pairs(at[2], at[3], at[6], at[7]);
-        const __m256i bottom01 = Pairs(at[0] + pitch, at[1] + pitch, at[4] + pitch, at[5] + pitch);
-        const __m256i bottom23 = Pairs(at[2] + pitch, at[3] + pitch, at[6] + pitch, at[7] + pitch);
-        const __m256i wx = vx, wy = vy;
+    __m256i out;
+    for (; i + 8 <= r.n; i += 8, fx += 8 * r.stepX, fy += 8 * r.stepY) {
+        if (TurnEight(r, fx, fy, vx, vy, d + i, out)) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
         vx = _mm256_add_epi32(vx, stepX8), vy = _mm256_add_epi32(vy, stepY8);
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(top01, top23), _mm256_or_si256(bottom01, bottom23));
-        if (_mm256_testz_si256(any, any)) continue;  // all clear
-        // Down: each register holds one sample a half, its left neighbour in lanes 0-3, right 4-7.
-        const __m256i s0 = Mix(_mm256_unpacklo_epi8(top01, zero), _mm256_unpacklo_epi8(bottom01, zero), _mm256_shuffle_epi8(wy, down0));
-        const __m256i s1 = Mix(_mm256_unpackhi_epi8(top01, zero), _mm256_unpackhi_epi8(bottom01, zero), _mm256_shuffle_epi8(wy, down1));
-        const __m256i s2 = Mix(_mm256_unpacklo_epi8(top23, zero), _mm256_unpacklo_epi8(bottom23, zero), _mm256_shuffle_epi8(wy, down2));
-        const __m256i s3 = Mix(_mm256_unpackhi_epi8(top23, zero), _mm256_unpackhi_epi8(bottom23, zero), _mm256_shuffle_epi8(wy, down3));
-        // Across: the left halves of two samples against their right halves.
-        const __m256i v01 = Mix(_mm256_unpacklo_epi64(s0, s1), _mm256_unpackhi_epi64(s0, s1), _mm256_shuffle_epi8(wx, across01));
-        const __m256i v23 = Mix(_mm256_unpacklo_epi64(s2, s3), _mm256_unpackhi_epi64(s2, s3), _mm256_shuffle_epi8(wx, across23));
-        const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        const __m256i lo = OverWide(v01, _mm256_unpacklo_epi8(under, zero), am);
-        const __m256i hi = OverWide(v23, _mm256_unpackhi_epi8(under, zero), am);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
     }
     if (i < r.n) {
-        TurnRun rest = r;
-        rest.fx = fx, rest.fy = fy, rest.n = r.n - i;
-        TurnRunSse2(rest, d + i);
+        const int64_t lastX = r.fx + r.stepX * last, lastY = r.fy + r.stepY * last;
+        if (TurnEight(r, lastX, lastY, Places(lastX, r.stepX), Places(lastY, r.stepY), lastUnder, out))
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + last), out);
     }
 }
 

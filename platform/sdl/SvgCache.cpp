@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <condition_variable>
 #include <filesystem>
@@ -24,10 +25,10 @@ constexpr int kMaxPixels = 4096;  // beyond any phone's texture limit worries
 // Sizes, facings and angles of one picture in use at once: a species' every fish, each at its
 // own size, with its tail's few angles.
 constexpr size_t kMaxVariants = 256;
-// All turned and sized copies together; past this the ones unused longest go. Fish turn and tilt
-// through so many angles that few copies are drawn again after a second or two, but a tank of 100
-// fish at today's sizes draws from about 20 MB of them every frame: under that, the sources of
-// the fish on screen are dropped and made again frame after frame.
+// The sized copies (textures and the unturned sources of turns) together; past this the ones
+// unused longest go. A tank of 100 fish at today's sizes draws from about 20 MB of them every
+// frame: under that, the sources of the fish on screen are dropped and made again frame after
+// frame. (The kept turns have a budget of their own, kTurnBudget.)
 constexpr size_t kVariantBudget = 32u << 20;
 
 size_t Bytes(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
@@ -331,7 +332,8 @@ void SvgCache::Free(Picture& p) {
         variantBytes_ -= Bytes(v.tw, v.th);
     }
     for (auto& u : p.uprights) FreeUpright(u);
-    for (auto& k : p.kept) FreeKept(k);
+    for (size_t i = 0; i < turns_.size(); ++i)
+        if (turns_[i].pixels && turns_[i].key.picture == &p) FreeKept(static_cast<int32_t>(i));
     p = Picture{};
 }
 
@@ -566,7 +568,7 @@ const SvgCache::Variant* SvgCache::Exact(Picture& p, int w, int h, bool flipX, b
     } else {
         // Turned straight into the texture's own pixels: no surface between to fill and copy.
         // A narrowed picture (a fish turning round) is narrowed on the way, from the whole width.
-        const Picture::Upright* u = UprightFor(p, fullW, h, flipX, flipY);
+        const Picture::Upright* u = UprightFor(p, fullW, h, flipX, flipY, true);
         if (!u) return nullptr;
         const SDL_Surface* upright = u->pixels;
         TurnedBox box = Turned(w, h, angle, pivot);
@@ -598,16 +600,25 @@ const SvgCache::Variant* SvgCache::Exact(Picture& p, int w, int h, bool flipX, b
     return &p.variants.back();
 }
 
-SvgCache::Picture::Upright* SvgCache::UprightFor(Picture& p, int w, int h, bool flipX, bool flipY) {
+SvgCache::Picture::Upright* SvgCache::UprightFor(Picture& p, int w, int h, bool flipX, bool flipY, bool pixels) {
     if (!p.pixels || w <= 0 || h <= 0 || w > kMaxPixels || h > kMaxPixels) return nullptr;
+    auto sized = [&]() -> SDL_Surface* {
+        SDL_Surface* copy = SizedCopy(p.pixels, w, h);
+        if (copy) Mirror(copy, flipX, flipY);
+        return copy;
+    };
     for (auto& u : p.uprights)
         if (u.w == w && u.h == h && u.flipX == flipX && u.flipY == flipY) {
             u.lastUsed = frame_;
+            if (pixels && !u.pixels) {
+                if (!(u.pixels = sized())) return nullptr;
+                bytes_ += Bytes(w, h);
+                variantBytes_ += Bytes(w, h);
+            }
             return &u;
         }
-    SDL_Surface* copy = SizedCopy(p.pixels, w, h);
+    SDL_Surface* copy = sized();
     if (!copy) return nullptr;
-    Mirror(copy, flipX, flipY);
     // A fish turning round passes through many widths once; the few it swims at stay. All the
     // fish of a species near one size share the picture, each at its own size and both facings.
     constexpr size_t kMaxUprights = 64;
@@ -620,87 +631,224 @@ SvgCache::Picture::Upright* SvgCache::UprightFor(Picture& p, int w, int h, bool 
 }
 
 const TurnPicture* SvgCache::TurnableFor(Picture& p, int w, int h, bool flipX, bool flipY) {
-    Picture::Upright* u = UprightFor(p, w, h, flipX, flipY);
+    Picture::Upright* u = UprightFor(p, w, h, flipX, flipY, false);
     if (!u) return nullptr;
     if (!u->turnable.pixels) {
+        if (!u->pixels) {
+            if (!(u = UprightFor(p, w, h, flipX, flipY, true))) return nullptr;
+        }
         u->turnable = MakeTurnPicture(u->pixels);
         if (!u->turnable.pixels) return nullptr;
         bytes_ += Bytes(u->turnable.pixels->w, u->turnable.pixels->h);
         variantBytes_ += Bytes(u->turnable.pixels->w, u->turnable.pixels->h);
+        // Turned straight on or into kept copies, the sized picture is not needed again (a tail
+        // keeps only its own corner of its fish's canvas); Exact makes it again if it is.
+        SDL_FreeSurface(u->pixels);
+        u->pixels = nullptr;
+        bytes_ -= Bytes(u->w, u->h);
+        variantBytes_ -= Bytes(u->w, u->h);
     }
     return &u->turnable;
 }
 
-const SvgCache::KeptTurn* SvgCache::KeptTurnFor(Picture& p, int w, int h, bool flipX, bool flipY, int angle,
-                                                SDL_FPoint pivot, int fullW) {
-    angle = ((angle % 360) + 360) % 360;
-    for (auto& k : p.kept)
-        if (k.Is(w, h, flipX, flipY, angle, pivot)) {
-            k.lastUsed = frame_;
-            return &k;
-        }
-    // Asked for in this frame or the one before: kept from now on.
-    constexpr size_t kMaxAsked = 64;
-    auto again = std::find_if(p.asked.begin(), p.asked.end(), [&](const KeptTurn& a) {
-        return a.lastUsed + 1 >= frame_ && a.Is(w, h, flipX, flipY, angle, pivot);
-    });
-    if (again == p.asked.end()) {
-        std::erase_if(p.asked, [&](const KeptTurn& a) { return a.lastUsed + 1 < frame_; });
-        if (p.asked.capacity() < kMaxAsked) p.asked.reserve(kMaxAsked);
-        if (p.asked.size() < kMaxAsked) {
-            KeptTurn a;
-            a.w = w, a.h = h, a.flipX = flipX, a.flipY = flipY, a.angle = angle, a.pivot = pivot, a.lastUsed = frame_;
-            p.asked.push_back(a);
-        }
-        return nullptr;
-    }
-    p.asked.erase(again);
-    fullW = std::max(fullW, w);
-    const TurnPicture* source = TurnableFor(p, fullW, h, flipX, flipY);
-    if (!source) return nullptr;
-    KeptTurn k;
-    k.w = w, k.h = h, k.flipX = flipX, k.flipY = flipY, k.angle = angle, k.pivot = pivot, k.lastUsed = frame_;
-    k.box = Turned(w, h, angle, pivot);
-    k.pixels = SDL_CreateRGBSurfaceWithFormat(0, k.box.w, k.box.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!k.pixels) return nullptr;  // clear, as SDL makes it
-    TurnOnto(*source, angle, pivot, k.box, k.pixels, 0, 0, {0, 0, k.box.w, k.box.h}, 255, static_cast<double>(w) / fullW);
-    // The rows' list from one dropped before, large enough for most pictures: a fish tank makes a
-    // dozen copies a frame and drops as many, and none of that should reach the allocator.
-    const size_t rows = static_cast<size_t>(k.box.h);
-    auto spare = std::find_if(spareRows_.begin(), spareRows_.end(), [rows](const auto& r) { return r.capacity() >= rows; });
-    if (spare != spareRows_.end()) {
-        k.rows = std::move(*spare);
-        if (&*spare != &spareRows_.back()) *spare = std::move(spareRows_.back());
-        spareRows_.pop_back();
-    } else {
-        k.rows.reserve((rows + 255) / 256 * 256);
-    }
-    FindRowSpans(k.pixels, k.rows);
-    DropLeastRecent(p.kept, kMaxVariants, [&](KeptTurn& old) { FreeKept(old); });
-    if (p.kept.capacity() < kMaxVariants) p.kept.reserve(kMaxVariants);
-    bytes_ += Bytes(k.box.w, k.box.h);
-    variantBytes_ += Bytes(k.box.w, k.box.h);
-    p.kept.push_back(std::move(k));
-    return &p.kept.back();
+uint64_t SvgCache::TurnKey::Hash() const {
+    auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return static_cast<uint64_t>(u);
+    };
+    uint64_t out = reinterpret_cast<uintptr_t>(picture);
+    auto mix = [&out](uint64_t v) {
+        out ^= v + 0x9e3779b97f4a7c15ull + (out << 6) + (out >> 2);
+        out *= 0xff51afd7ed558ccdull;
+    };
+    mix((static_cast<uint64_t>(w) << 32) | static_cast<uint32_t>(h));
+    mix((static_cast<uint64_t>(fullW) << 32) | static_cast<uint32_t>(angle));
+    mix((bits(pivot.x) << 32) | bits(pivot.y));
+    mix(static_cast<uint64_t>(flipX) | static_cast<uint64_t>(flipY) << 1 | static_cast<uint64_t>(cropped) << 2);
+    out ^= out >> 29;
+    return out;
 }
 
-void SvgCache::FreeKept(KeptTurn& k) {
+namespace {
+constexpr size_t kTurnSlots = 2 * SvgCache::kMaxTurns;  // a power of two
+constexpr size_t kAskSlots = 16384;                     // a power of two
+static_assert((kTurnSlots & (kTurnSlots - 1)) == 0 && (kAskSlots & (kAskSlots - 1)) == 0);
+// Kept turns no frame drew for this long go even under the budget.
+constexpr uint64_t kStaleFrames = 4 * SvgCache::kAskFrames;
+// How often the kept turns are looked over (sooner once one was left out for memory).
+constexpr uint64_t kSweepFrames = 30;
+constexpr uint64_t kSweepRefusedFrames = 8;
+// Frames running a turn is asked for before, with the budget taken, it makes room for itself.
+constexpr uint32_t kHeldFrames = 16;
+}  // namespace
+
+int32_t SvgCache::FindTurn(const TurnKey& key, uint64_t hash) const {
+    for (size_t i = hash & (kTurnSlots - 1);; i = (i + 1) & (kTurnSlots - 1)) {
+        const int32_t at = turnSlots_[i];
+        if (at < 0) return -1;
+        const KeptTurn& k = turns_[static_cast<size_t>(at)];
+        if (k.hash == hash && k.key == key) return at;
+    }
+}
+
+void SvgCache::IndexTurn(int32_t index) {
+    size_t i = turns_[static_cast<size_t>(index)].hash & (kTurnSlots - 1);
+    while (turnSlots_[i] >= 0) i = (i + 1) & (kTurnSlots - 1);
+    turnSlots_[i] = index;
+}
+
+void SvgCache::UnindexTurn(int32_t index) {
+    constexpr size_t mask = kTurnSlots - 1;
+    size_t i = turns_[static_cast<size_t>(index)].hash & mask;
+    while (turnSlots_[i] != index) i = (i + 1) & mask;
+    // Linear probing's deletion: later entries of the run that may sit in the hole move back.
+    for (size_t j = (i + 1) & mask; turnSlots_[j] >= 0; j = (j + 1) & mask) {
+        const size_t home = turns_[static_cast<size_t>(turnSlots_[j])].hash & mask;
+        // Movable unless its home lies cyclically in (i, j].
+        const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+        if (between) continue;
+        turnSlots_[i] = turnSlots_[j];
+        i = j;
+    }
+    turnSlots_[i] = -1;
+}
+
+const SvgCache::KeptTurn* SvgCache::KeptTurnFor(Picture& p, int w, int h, bool flipX, bool flipY, int angle,
+                                                SDL_FPoint pivot, int fullW, bool cropped) {
+    if (w <= 0 || h <= 0) return nullptr;
+    angle = ((angle % 360) + 360) % 360;
+    fullW = std::max(fullW, w);
+    TurnKey key;
+    key.picture = &p, key.w = w, key.h = h, key.fullW = fullW, key.angle = angle, key.pivot = pivot;
+    key.flipX = flipX, key.flipY = flipY, key.cropped = cropped;
+    const uint64_t hash = key.Hash();
+    if (turns_.empty()) {
+        // Made once, at their full size: no frame after this one grows them.
+        turns_.resize(kMaxTurns);
+        freeTurns_.reserve(kMaxTurns);
+        for (size_t i = kMaxTurns; i-- > 0;) freeTurns_.push_back(static_cast<int32_t>(i));
+        turnSlots_.assign(kTurnSlots, -1);
+        asks_.assign(kAskSlots, Ask{});
+        oldTurns_.reserve(kMaxTurns);
+    }
+    if (int32_t at = FindTurn(key, hash); at >= 0) {
+        KeptTurn& k = turns_[static_cast<size_t>(at)];
+        k.lastUsed = frame_;
+        ++turnCounts_.reused;
+        return &k;
+    }
+    // Asked for before, lately (by this sprite or another): kept from now on.
+    Ask& ask = asks_[(hash >> 17) & (kAskSlots - 1)];
+    const bool again = ask.hash == hash && ask.frame + kAskFrames >= frame_;
+    // Asked for frame after frame for a while: a sprite held at this turn (a tail's beat stays
+    // at an angle a few frames at most, where it turns back).
+    ask.streak = again && ask.frame + 1 >= frame_ ? ask.streak + (ask.frame < frame_) : 0;
+    const bool held = ask.streak >= kHeldFrames;
+    ask.hash = hash, ask.frame = frame_;
+    ++turnCounts_.straight;
+    if (!again) return nullptr;
+    const TurnPicture* source = TurnableFor(p, fullW, h, flipX, flipY);
+    if (!source || !source->pixels) return nullptr;
+    const double squeeze = static_cast<double>(w) / fullW;
+    TurnedBox box = Turned(w, h, angle, pivot);
+    SDL_Rect part{0, 0, box.w, box.h};
+    if (cropped) {
+        // The turned box of the drawn part, with the reach of the samples round it.
+        const SDL_Rect& d = source->drawn;
+        if (d.w <= 0 || d.h <= 0) return nullptr;
+        double rad = angle * 3.14159265358979323846 / 180.0;
+        double ca = std::cos(rad), sa = std::sin(rad);
+        double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+        for (double cx : {d.x - 1.0, d.x + d.w + 1.0})
+            for (double cy : {d.y - 1.0, d.y + d.h + 1.0}) {
+                double dx = cx * squeeze - pivot.x, dy = cy - pivot.y;
+                double rx = dx * ca - dy * sa + box.pivot.x, ry = dx * sa + dy * ca + box.pivot.y;
+                x0 = std::min(x0, rx), x1 = std::max(x1, rx), y0 = std::min(y0, ry), y1 = std::max(y1, ry);
+            }
+        int px0 = std::max(0, static_cast<int>(std::floor(x0)) - 1), py0 = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+        int px1 = std::min(box.w, static_cast<int>(std::ceil(x1)) + 1), py1 = std::min(box.h, static_cast<int>(std::ceil(y1)) + 1);
+        if (px0 >= px1 || py0 >= py1) return nullptr;
+        part = {px0, py0, px1 - px0, py1 - py0};
+    }
+    const size_t bytes = Bytes(part.w, part.h);
+    if (freeTurns_.empty() || turnBytes_ + bytes > kTurnBudget) {
+        // With the budget taken, only a sprite held at one turn (drawn from its copy every frame)
+        // makes room, from copies not drawn lately; a turn that comes back once a beat waits for
+        // room (made and dropped again before it came back, it would cost more than it saves).
+        turnRefused_ = true;
+        heldRefused_ = heldRefused_ || held;
+        ++turnCounts_.refused;
+        return nullptr;
+    }
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!pixels) return nullptr;  // clear, as SDL makes it
+    TurnOnto(*source, angle, pivot, box, pixels, -part.x, -part.y, {0, 0, part.w, part.h}, 255, squeeze);
+    const int32_t index = freeTurns_.back();
+    freeTurns_.pop_back();
+    KeptTurn& k = turns_[static_cast<size_t>(index)];
+    k.key = key, k.hash = hash, k.pixels = pixels, k.box = box, k.at = {part.x, part.y}, k.lastUsed = frame_;
+    // The rows' list keeps the room the entry's last copy had (and dropped entries are taken
+    // again first): once the copies have filled their budget, a tank allocates nothing for them.
+    const size_t rows = static_cast<size_t>(part.h);
+    if (k.rows.capacity() < rows) k.rows.reserve((rows + 255) / 256 * 256);
+    FindRowSpans(pixels, k.rows);
+    IndexTurn(index);
+    ask.hash = 0;
+    turnBytes_ += bytes;
+    bytes_ += bytes;
+    ++keptTurns_;
+    ++turnCounts_.made;
+    --turnCounts_.straight;
+    return &k;
+}
+
+void SvgCache::FreeKept(int32_t index) {
+    KeptTurn& k = turns_[static_cast<size_t>(index)];
     if (!k.pixels) return;
+    UnindexTurn(index);
+    const size_t bytes = Bytes(k.pixels->w, k.pixels->h);
     SDL_FreeSurface(k.pixels);
     k.pixels = nullptr;
-    constexpr size_t kSpareRows = 256;
-    if (spareRows_.size() < kSpareRows && k.rows.capacity() > 0) {
-        if (spareRows_.capacity() < kSpareRows) spareRows_.reserve(kSpareRows);
-        spareRows_.push_back(std::move(k.rows));
+    k.key = TurnKey{};
+    k.hash = 0;
+    turnBytes_ -= bytes;
+    bytes_ -= bytes;
+    --keptTurns_;
+    ++turnCounts_.dropped;
+    freeTurns_.push_back(index);
+}
+
+void SvgCache::SweepTurns() {
+    const bool overBudget = turnRefused_;
+    // Asked for by a sprite held at its turn: room from any copy not drawn in the last two frames.
+    // Else only from copies no beat came back to lately.
+    const uint64_t idle = heldRefused_ ? 2 : kAskFrames;
+    sweptAt_ = frame_;
+    turnRefused_ = heldRefused_ = false;
+    oldTurns_.clear();
+    for (size_t i = 0; i < turns_.size(); ++i) {
+        const KeptTurn& k = turns_[i];
+        if (!k.pixels || k.lastUsed + idle >= frame_) continue;
+        if (k.lastUsed + kStaleFrames < frame_) FreeKept(static_cast<int32_t>(i));
+        else if (overBudget) oldTurns_.emplace_back(k.lastUsed, static_cast<int32_t>(i));
     }
-    bytes_ -= Bytes(k.box.w, k.box.h);
-    variantBytes_ -= Bytes(k.box.w, k.box.h);
+    if (!overBudget) return;
+    // The copies drawn least lately go first: fish drift through angles and widths, and what the
+    // last frames drew is what the next ones draw.
+    std::sort(oldTurns_.begin(), oldTurns_.end());
+    for (const auto& [used, index] : oldTurns_) {
+        if (turnBytes_ <= kTurnBudget * 7 / 8 && freeTurns_.size() >= kMaxTurns / 8) break;
+        FreeKept(index);
+    }
 }
 
 void SvgCache::FreeUpright(Picture::Upright& u) {
-    SDL_FreeSurface(u.pixels);
-    bytes_ -= Bytes(u.w, u.h);
-    variantBytes_ -= Bytes(u.w, u.h);
+    if (u.pixels) {
+        SDL_FreeSurface(u.pixels);
+        bytes_ -= Bytes(u.w, u.h);
+        variantBytes_ -= Bytes(u.w, u.h);
+    }
     if (u.turnable.pixels) {
         bytes_ -= Bytes(u.turnable.pixels->w, u.turnable.pixels->h);
         variantBytes_ -= Bytes(u.turnable.pixels->w, u.turnable.pixels->h);
@@ -711,8 +859,10 @@ void SvgCache::FreeUpright(Picture::Upright& u) {
 
 void SvgCache::EndFrame() {
     ++frame_;
+    if (keptTurns_ > 0 && (frame_ >= sweptAt_ + kSweepFrames || (turnRefused_ && frame_ >= sweptAt_ + kSweepRefusedFrames)))
+        SweepTurns();
     if (variantBytes_ > kVariantBudget) EvictVariants();
-    if (bytes_ > kBudgetBytes) Evict();
+    if (bytes_ - turnBytes_ > kBudgetBytes) Evict();  // the kept turns keep to a budget of their own
 }
 
 void SvgCache::EvictVariants() {
@@ -726,13 +876,6 @@ void SvgCache::EvictVariants() {
         return true;
     });
     for (auto& [key, p] : pictures_) std::erase_if(p.variants, [](const Variant& v) { return !v.texture; });
-    // Kept turns the same way.
-    DropOldest(pictures_, frame_, evictableTurns_, &Picture::kept, [&](KeptTurn& k) {
-        if (variantBytes_ <= kVariantBudget * 3 / 4) return false;
-        FreeKept(k);
-        return true;
-    });
-    for (auto& [key, p] : pictures_) std::erase_if(p.kept, [](const KeptTurn& k) { return !k.pixels; });
     // Then the unturned sources no frame has asked for lately.
     for (auto& [key, p] : pictures_) {
         if (variantBytes_ <= kVariantBudget * 3 / 4) break;
@@ -750,7 +893,7 @@ void SvgCache::Evict() {
         if (p.lastUsed + 1 < frame_) old.emplace_back(p.lastUsed, key);
     std::sort(old.begin(), old.end());
     for (auto& [used, key] : old) {
-        if (bytes_ <= kBudgetBytes * 3 / 4) break;
+        if (bytes_ - turnBytes_ <= kBudgetBytes * 3 / 4) break;
         Free(pictures_[key]);
         pictures_.erase(key);
     }

@@ -56,19 +56,33 @@ public:
         uint64_t lastUsed = 0;
     };
     // Exact mode, for a software target the painter draws onto itself: the picture at w x h,
-    // mirrored and turned as asked, premultiplied, its rows' clear and solid runs found.
-    struct KeptTurn {
-        SDL_Surface* pixels = nullptr;
-        int w = 0, h = 0;
-        bool flipX = false, flipY = false;
+    // mirrored and turned as asked, premultiplied, its rows' clear and solid runs found. Kept for
+    // the whole cache (every fish of a species at one size draws from the same copies), found by
+    // what it was made from.
+    struct TurnKey {
+        const void* picture = nullptr;
+        int w = 0, h = 0, fullW = 0;
         int angle = 0;
         SDL_FPoint pivot{0, 0};
-        TurnedBox box;
+        bool flipX = false, flipY = false;
+        bool cropped = false;
+        bool operator==(const TurnKey& o) const {
+            return picture == o.picture && w == o.w && h == o.h && fullW == o.fullW && angle == o.angle &&
+                   pivot.x == o.pivot.x && pivot.y == o.pivot.y && flipX == o.flipX && flipY == o.flipY &&
+                   cropped == o.cropped;
+        }
+        uint64_t Hash() const;
+    };
+    struct KeptTurn {
+        TurnKey key;
+        uint64_t hash = 0;
+        SDL_Surface* pixels = nullptr;  // nullptr: a free entry
+        TurnedBox box;                  // the whole turned picture
+        // Where `pixels` lie in the box: all of it, or (cropped) only the part the picture
+        // reaches once turned (a tail's corner of its fish's canvas).
+        SDL_Point at{0, 0};
         std::vector<RowSpan> rows;
         uint64_t lastUsed = 0;
-        bool Is(int w2, int h2, bool fx, bool fy, int a, SDL_FPoint pv) const {
-            return w == w2 && h == h2 && flipX == fx && flipY == fy && angle == a && pivot.x == pv.x && pivot.y == pv.y;
-        }
     };
     struct Picture {
         SDL_Texture* texture = nullptr;
@@ -82,16 +96,13 @@ public:
         // Exact mode: the pixels sized and mirrored, unturned, that turned variants are made
         // from (a swimming fish needs a new angle often, a new size seldom).
         struct Upright {
-            SDL_Surface* pixels = nullptr;
+            SDL_Surface* pixels = nullptr;  // nullptr once `turnable` is made (until Exact needs it)
             int w = 0, h = 0;
             bool flipX = false, flipY = false;
             uint64_t lastUsed = 0;
             TurnPicture turnable;  // made on the first ask
         };
         std::vector<Upright> uprights;
-        std::vector<KeptTurn> kept;
-        // Turns asked for lately without a kept copy: asked for again the next frame, one is made.
-        std::vector<KeptTurn> asked;  // no pixels
     };
 
     // Pictures are read from and kept in `store` (pass an empty one to rasterize every time).
@@ -115,13 +126,29 @@ public:
     // turned straight onto a software target. nullptr otherwise.
     const TurnPicture* TurnableFor(Picture& p, int w, int h, bool flipX, bool flipY);
     // The kept copy of the turn asked for (whole degrees, clockwise, about `pivot`), made when the
-    // same was asked for in the frame before: a fish swimming level or a plant. nullptr when the
-    // picture is better turned straight onto the target (TurnableFor) this frame: a beating
-    // tail asks for a new angle nearly every frame, and a copy would be drawn once.
+    // same turn of the same picture was asked for before, by any sprite, within the last
+    // kAskFrames frames: a fish swimming level, a plant, the few angles a beating tail passes
+    // through again and again. nullptr when the picture is better turned straight onto the target
+    // (TurnableFor) this frame: the first ask, a turn that does not come back (a fish turning
+    // round), or the copies' memory (kTurnBudget) taken by ones drawn lately (only a sprite held
+    // at one turn for a while makes room for itself then).
     // `fullW`, when wider than `w`, is the width of the picture narrowed to `w` (a fish turning
-    // round): the copy is made from the picture at that width.
+    // round): the copy is made from the picture at that width. `cropped`: only the part the
+    // picture reaches is kept (`at` tells where it lies in the turned box).
     const KeptTurn* KeptTurnFor(Picture& p, int w, int h, bool flipX, bool flipY, int angle, SDL_FPoint pivot,
-                                int fullW = 0);
+                                int fullW = 0, bool cropped = false);
+
+    // What the kept turns are doing, for the benchmarks and the tests.
+    struct TurnCounts {
+        uint64_t made = 0;      // copies made
+        uint64_t reused = 0;    // draws from a kept copy
+        uint64_t straight = 0;  // asks answered nullptr (turned straight onto the target)
+        uint64_t refused = 0;   // of those, asked again in time but left out for memory
+        uint64_t dropped = 0;   // copies dropped
+    };
+    const TurnCounts& turnCounts() const { return turnCounts_; }
+    size_t turnBytes() const { return turnBytes_; }
+    size_t keptTurns() const { return keptTurns_; }
 
     // Counts frames and, over the memory budget, drops the pictures unused the longest.
     void EndFrame();
@@ -159,6 +186,12 @@ public:
     int warmed() const { return warmed_; }  // pictures that came from the worker threads
 
     static constexpr size_t kBudgetBytes = 128u << 20;
+    // The kept turns' pixels together (beside kBudgetBytes, which holds the rest), and how many
+    // there may be.
+    static constexpr size_t kTurnBudget = 64u << 20;
+    static constexpr size_t kMaxTurns = 16384;
+    // A turn asked for again within this many frames is kept.
+    static constexpr uint64_t kAskFrames = 150;
 
 private:
     struct Plan {
@@ -178,9 +211,17 @@ private:
     void Evict();
     void EvictVariants();
     // The picture at w x h, mirrored, unturned; kept for the next turned copy of that size.
-    Picture::Upright* UprightFor(Picture& p, int w, int h, bool flipX, bool flipY);
+    // `pixels`: with its sized pixels (dropped once its TurnPicture is made, and made again).
+    Picture::Upright* UprightFor(Picture& p, int w, int h, bool flipX, bool flipY, bool pixels);
     void FreeUpright(Picture::Upright& u);
-    void FreeKept(KeptTurn& k);
+    void FreeKept(int32_t index);
+    // The kept turns by hash: open addressing over turns_, -1 where free.
+    int32_t FindTurn(const TurnKey& key, uint64_t hash) const;
+    void IndexTurn(int32_t index);
+    void UnindexTurn(int32_t index);
+    // Drops copies unused for a while and, when one was left out for memory, the least lately
+    // drawn of the rest that may go (see the .cpp).
+    void SweepTurns();
     void Free(Picture& p);
 
     SDL_Renderer* renderer_;
@@ -200,8 +241,22 @@ private:
     std::unique_ptr<Warmer> warmer_;  // made on the first Warm
     std::string key_;                 // reused for every look-up
     std::vector<std::pair<uint64_t, Variant*>> evictable_;
-    std::vector<std::pair<uint64_t, KeptTurn*>> evictableTurns_;
-    std::vector<std::vector<RowSpan>> spareRows_;  // from dropped kept turns, for the next ones
+    std::vector<KeptTurn> turns_;     // kMaxTurns entries, made on the first kept turn
+    std::vector<int32_t> freeTurns_;  // entries of turns_ without pixels
+    std::vector<int32_t> turnSlots_;  // the index, twice kMaxTurns rounded up to a power of two
+    size_t turnBytes_ = 0;
+    size_t keptTurns_ = 0;
+    bool turnRefused_ = false;        // a copy was left out for memory since the last sweep
+    bool heldRefused_ = false;        // of them, one for a sprite held at its turn
+    uint64_t sweptAt_ = 0;
+    TurnCounts turnCounts_;
+    // Turns asked for lately without a copy, by hash (a slot each; a clash only delays a copy).
+    struct Ask {
+        uint64_t hash = 0, frame = 0;
+        uint32_t streak = 0;  // frames running it was asked for, after the first
+    };
+    std::vector<Ask> asks_;
+    std::vector<std::pair<uint64_t, int32_t>> oldTurns_;  // reused by SweepTurns
 };
 
 }  // namespace platform

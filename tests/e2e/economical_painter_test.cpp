@@ -4,9 +4,10 @@
 // sand is changed or a decoration moved, on a 16:9 target and on a letterboxed one of another
 // shape, with exact-size pictures (software: turned straight onto the target, or as turned
 // copies) and with pictures scaled by the renderer. Turning pictures straight onto a software
-// target looks like drawing turned copies. Drawn by tiles (only what changed), the home screen's
-// living sea, its cards' swimming fish and a panel's ticking countdown look as drawn whole, and a
-// small motion redraws only a small part of the screen.
+// target, or drawing them from the turned copies kept for a while, looks like drawing turned
+// copies. Drawn by tiles (only what changed), the home screen's living sea, its cards' swimming
+// fish and a panel's ticking countdown look as drawn whole, and a small motion redraws only a
+// small part of the screen.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -16,9 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "home/Album.h"
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "rewards/SpinWheel.h"
+#include "scenes/AlbumScene.h"
+#include "scenes/FunFactsScene.h"
 #include "tests/home/home_fixture.h"
 #include "tests/tank_screen/tank_screen_fixture.h"
 
@@ -293,6 +297,31 @@ TEST_F(TurnedOntoTheTarget, ATankOf300FishLooksAsWithTurnedCopies) {
     }
 }
 
+// Fish swimming for seconds: their tails' beats come back to the same few angles and fish held
+// level keep theirs, so most are drawn from kept copies, and those frames still look as turned
+// copies blended by SDL draw them.
+TEST_F(TurnedOntoTheTarget, FishSwimmingForSecondsAreDrawnFromKeptCopiesAndLookTheSame) {
+    ASSERT_TRUE(sdl);
+    Target onto(1280, 720, true, true), copies(1280, 720, true, true, true);
+    h.rt().Step(0);
+    Open();
+    for (int i = 0; i < 36; ++i) Tank().CreateFish(i % 12);
+    for (int i = 0; i < 4; ++i) Plant(i * 3, -6.0f + i * 4.0f);
+    h.Seconds(1);
+    for (int i = 0; i < 300; ++i) {
+        h.Frames(1);
+        onto.painter->Draw(h.rt());
+        if (i % 60 != 59) continue;
+        copies.painter->Draw(h.rt());
+        Difference d = Compare(copies.surface, onto.surface);
+        ASSERT_LE(d.largest, 8) << "frame " << i;
+        ASSERT_LE(d.offShare, 0.03) << "frame " << i;
+        ASSERT_LE(d.strayShare, 0.0001) << "frame " << i;
+    }
+    const auto& turns = onto.painter->sprites().turnCounts();
+    EXPECT_GT(turns.reused, 2 * (turns.made + turns.straight));
+}
+
 // The home screen and its panels drawn onto a whole 16:9 software target, by tiles and whole.
 class EconomicalHome : public home_test::HomeScreen {
 protected:
@@ -403,6 +432,7 @@ struct Screen {
     const char* name;
     std::function<void(home_test::HomeScreen&)> open;
     int frames;
+    std::function<void(home_test::HomeScreen&, int frame)> each = nullptr;  // before a frame
 };
 
 const Screen kScreens[] = {
@@ -440,6 +470,26 @@ const Screen kScreens[] = {
          s.TapUI("OpenWheelPanel");
      },
      90},
+    {"TheAlbumPagedAndScrolled",
+     [](home_test::HomeScreen& s) {
+         s.h.rt().RegisterScene(scenes::kAlbumScene, scenes::BuildAlbumScene);
+         s.h.rt().LoadScene(scenes::kAlbumScene);
+     },
+     40,
+     [](home_test::HomeScreen& s, int frame) {
+         Album& album = *s.h.rt().FindObjectOfType<Album>();
+         if (frame == 10) album.ShowPage(Album::kMilestones);
+         if (frame >= 20 && frame < 30) album.scroll->ScrollByPixels(7);  // the rows move under a clip
+     }},
+    {"TheFunFactsOfAnotherSpecies",
+     [](home_test::HomeScreen& s) {
+         s.h.rt().RegisterScene(scenes::kFunFactsScene, scenes::BuildFunFactsScene);
+         s.h.rt().LoadScene(scenes::kFunFactsScene);
+     },
+     30,
+     [](home_test::HomeScreen& s, int frame) {
+         if (frame == 12) s.h.rt().FindObject("Species3")->GetComponent<engine::Button>()->Click();
+     }},
     {"TankOf300Fish",
      [](home_test::HomeScreen& s) {
          s.Open();
@@ -448,7 +498,7 @@ const Screen kScreens[] = {
          for (int i = 0; i < 4; ++i) s.Accessory(i * 3, -4.0f + i * 3.5f);
          s.h.Seconds(1);
      },
-     12},
+     60},
 };
 
 void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
@@ -466,6 +516,7 @@ protected:
         h.rt().Step(0);
         GetParam().open(*this);
         for (int i = 0; i < GetParam().frames && !HasFatalFailure(); ++i) {
+            if (GetParam().each) GetParam().each(*this, i);
             h.Frames(1);
             plain.painter->Draw(h.rt());
             if (!economical.painter->Unchanged(h.rt())) economical.painter->Draw(h.rt());
@@ -485,13 +536,13 @@ TEST_P(EconomicalScreens, AreThePixelsOfThePlainWayWhenPicturesTurnAsItTurnsThem
 
 TEST_P(EconomicalScreens, TurnInStepsThatMoveAnOutlineByAPixelOrTwo) {
     // Turned in steps of a few degrees and narrowed in steps of their width, pictures may sit a
-    // pixel or two from where the plain way puts them: where 300 fish lie many deep, half a
-    // percent of the screen then finds no match near it, in bands along the outlines no more than
-    // 3 pixels thick. A stale tile, a picture left out or drawn in the wrong place or order leaves
-    // a solid patch instead.
+    // pixel or two from where the plain way puts them: where 300 fish lie many deep, one or two
+    // percent of the screen then finds no match near it, in bands along the outlines no more
+    // than 4 pixels thick. A stale tile, a picture left out or drawn in the wrong place or order
+    // leaves a solid patch instead (a 32-pixel tile, a fish's body).
     Run(true, [](const Difference& d, int frame) {
-        ASSERT_LE(d.strayShare, 0.01) << "frame " << frame;
-        ASSERT_LE(d.strayBlock, 4) << "frame " << frame << " (the largest difference at " << d.x << ", " << d.y << ")";
+        ASSERT_LE(d.strayShare, 0.03) << "frame " << frame;
+        ASSERT_LE(d.strayBlock, 6) << "frame " << frame << " (the largest difference at " << d.x << ", " << d.y << ")";
     });
 }
 

@@ -96,19 +96,23 @@ TEST_F(AlbumScreen, AReadyMilestoneShowsOnTheBadgeAndPaysOnceFromItsRow) {
 
 TEST_F(AlbumScreen, AnOwnedItemsDetailSaysTheDayItWasFirstOwnedInTheLanguageSpoken) {
     run.h.prefs().SetInt(Keys::kAlbumRead, 1);
-    run.h.prefs().SetString(Keys::FoundPlant(2), engine::TickStamp::ToText(engine::TickStamp::FromDateTime({2027, 1, 2, 23, 59, 0})));
     const struct {
         const char* language;
+        int day;
         const char* expected;
     } cases[] = {
-        {"en", "First kept on 2 January 2027"},
-        {"de", "In deiner Sammlung seit dem 2. Januar 2027"},
-        {"ru", "В твоей коллекции с 2 января 2027 г."},
-        {"en", "First kept on 2 January 2027"},
+        {"en", 2, "First kept on 2 January 2027"},
+        {"de", 2, "In deiner Sammlung seit dem 2. Januar 2027"},
+        {"ru", 2, "В твоей коллекции с 2 января 2027 г."},
+        {"fr", 1, "Dans ta collection depuis le 1er janvier 2027"},
+        {"en", 1, "First kept on 1 January 2027"},
     };
     // One running game switched from language to language, as the Language setting does it.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
+        run.h.prefs().DeleteKey(Keys::FoundPlant(2));
+        const int64_t moment = engine::TickStamp::FromDateTime({2027, 1, c.day, 23, 59, 0});
+        Discoveries::Note(run.h.prefs(), Discoveries::Kind::Plant, 2, moment);
         run.h.rt().texts().SetLanguage(c.language, engine::ContentFile("lang"));
         EnterAlbum();
         A().ShowPage(Album::kPlants);

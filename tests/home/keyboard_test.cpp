@@ -223,8 +223,9 @@ struct LayersCase {
 
 class KeyboardLayers : public KeyboardIn, public ::testing::WithParamInterface<LayersCase> {};
 
-// Each language offers its own letters, its accents (or the Latin letters besides its own
-// alphabet) a press of the layer key away, and the key always names the layer it goes to.
+// Each language offers its own letters, its accents and then the common ones (or the Latin
+// letters besides its own alphabet) a press of the layer key away, and the key always names the
+// layer it goes to.
 TEST_P(KeyboardLayers, TheLayersFollowTheLanguage) {
     const LayersCase& c = GetParam();
     Open(c.language);
@@ -241,9 +242,13 @@ const char* const kQwerty = "QWERTYUIOPASDFGHJKLZXCVBNM";
 INSTANTIATE_TEST_SUITE_P(
     Languages, KeyboardLayers,
     ::testing::Values(
-        LayersCase{"de", {kQwerty, "\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F"}, {"\xC3\x84\xC3\x96\xC3\x9C", "ABC"}},  // ÄÖÜß
+        LayersCase{"de",
+                   {kQwerty, "\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F"  // ÄÖÜß, its own first
+                             "\xC3\x80\xC3\x81\xC3\x82\xC3\x87\xC3\x88\xC3\x89\xC3\x8A\xC3\x8B\xC3\x8D\xC3\x8E\xC3\x8F\xC3\x91\xC3\x93\xC3\x94\xC3\x9A\xC3\x9B"},  // ÀÁÂÇÈÉÊËÍÎÏÑÓÔÚÛ
+                   {"\xC3\x84\xC3\x96\xC3\x9C", "ABC"}},
         LayersCase{"pl",
-                   {kQwerty, "\xC4\x84\xC4\x86\xC4\x98\xC5\x81\xC5\x83\xC3\x93\xC5\x9A\xC5\xB9\xC5\xBB"},  // ĄĆĘŁŃÓŚŹŻ
+                   {kQwerty, "\xC4\x84\xC4\x86\xC4\x98\xC5\x81\xC5\x83\xC3\x93\xC5\x9A\xC5\xB9\xC5\xBB"  // ĄĆĘŁŃÓŚŹŻ
+                             "\xC3\x80\xC3\x81\xC3\x82\xC3\x84\xC3\x87\xC3\x88\xC3\x89\xC3\x8A\xC3\x8B\xC3\x8D\xC3\x8E\xC3\x8F\xC3\x91\xC3\x94\xC3\x96\xC3\x9A\xC3\x9B"},  // ÀÁÂÄÇÈÉÊËÍÎÏÑÔÖÚÛ: as many as the 26 places hold
                    {"\xC4\x84\xC4\x86\xC4\x98", "ABC"}},
         LayersCase{"ru",
                    {"\xD0\x81\xD0\x99\xD0\xA6\xD0\xA3\xD0\x9A\xD0\x95\xD0\x9D\xD0\x93\xD0\xA8\xD0\xA9\xD0\x97\xD0\xA5\xD0\xAA"  // ЁЙЦУКЕНГШЩЗХЪ

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -362,6 +363,98 @@ TEST(SdlPictures, APictureWarmedForLaterWaitsInTheStore) {
     ASSERT_TRUE(FinishWarming(warm));
     EXPECT_EQ(warm.warmed(), 1);
     EXPECT_EQ(warm.size(), 2u);
+}
+
+// A tail drawn on its whole fish's canvas (its left end), beating about its joint: the copies of
+// its few angles are made while the first beats pass and drawn from after that, by every fish of
+// that size, and each holds just the part the tail reaches: drawn, it leaves the same pixels as
+// the tail turned straight onto the target.
+TEST(SdlPictures, ABeatingTailIsDrawnFromAFewKeptCopiesSharedByFishOfItsSize) {
+    SoftTarget t;
+    ASSERT_TRUE(t.renderer);
+    engine::Sprite s{kData + "tail.svg", 200, 100, {0.35f, 0.5f}};
+    platform::SvgCache cache(t.renderer, true, NoStore());
+    platform::SvgCache::Picture* p = cache.Get(s, 180, 90);
+    ASSERT_TRUE(p);
+    const SDL_FPoint joint{63, 45};
+    // Two fish of one size at their own phases, a third a pixel taller.
+    auto angle = [](int frame, float phase) { return static_cast<int>(std::lround(5 + 11 * std::sin(frame * 0.12f + phase))); };
+    auto beat = [&](int frames, int from) {
+        for (int f = from; f < from + frames; ++f) {
+            cache.KeptTurnFor(*p, 180, 90, false, false, angle(f, 0), joint, 180, true);
+            cache.KeptTurnFor(*p, 180, 90, false, false, angle(f, 2.1f), joint, 180, true);
+            cache.KeptTurnFor(*p, 180, 91, false, false, angle(f, 1.0f), joint, 180, true);
+            cache.EndFrame();
+        }
+    };
+    beat(120, 0);  // two beats and more
+    const auto settled = cache.turnCounts();
+    EXPECT_GT(settled.made, 20u);
+    EXPECT_LE(settled.made, 2u * 23u);  // each angle once for each of the two sizes
+    beat(240, 120);
+    const auto after = cache.turnCounts();
+    EXPECT_EQ(after.made, settled.made);
+    EXPECT_EQ(after.straight, settled.straight);
+    EXPECT_EQ(after.reused - settled.reused, 3u * 240u);
+    EXPECT_EQ(after.dropped, 0u);
+
+    // One copy against the tail turned straight on, over a target that is not clear.
+    const auto* k = cache.KeptTurnFor(*p, 180, 90, false, false, 14, joint, 180, true);
+    const platform::TurnPicture* source = cache.TurnableFor(*p, 180, 90, false, false);
+    ASSERT_TRUE(k && source);
+    EXPECT_LT(k->pixels->w * k->pixels->h * 3, k->box.w * k->box.h);  // a corner of the canvas
+    auto ground = [&] {
+        SDL_Surface* g = SDL_CreateRGBSurfaceWithFormat(0, k->box.w + 8, k->box.h + 8, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_FillRect(g, nullptr, SDL_MapRGB(g->format, 20, 90, 120));
+        return g;
+    };
+    SDL_Surface *straight = ground(), *copied = ground();
+    const SDL_Rect all{0, 0, straight->w, straight->h};
+    platform::TurnOnto(*source, 14, joint, k->box, straight, 4, 4, all, 255);
+    platform::CopyOnto(k->pixels, k->rows.data(), copied, 4 + k->at.x, 4 + k->at.y, all, 255);
+    EXPECT_TRUE(SamePixels(straight, copied));
+    SDL_FreeSurface(straight);
+    SDL_FreeSurface(copied);
+}
+
+// More turns asked for again than the copies' budget holds: the copies stay within it, the ones
+// being drawn stay (a fish held at one angle is never made again), what did not fit is turned
+// straight on instead, and a turn that comes to be held for a while gets its copy, in the room of
+// copies not drawn lately.
+TEST(SdlPictures, KeptTurnsKeepToTheirBudgetAndKeepWhatIsBeingDrawn) {
+    SoftTarget t;
+    ASSERT_TRUE(t.renderer);
+    engine::Sprite s{kData + "halves.svg", 200, 100, {0.5f, 0.5f}};
+    platform::SvgCache cache(t.renderer, true, NoStore());
+    platform::SvgCache::Picture* p = cache.Get(s, 1000, 500);
+    ASSERT_TRUE(p);
+    const SDL_FPoint middle{500, 250};
+    auto ask = [&](int angle) { return cache.KeptTurnFor(*p, 1000, 500, false, false, angle, middle, 1000, true); };
+    ask(0);  // held at one angle throughout
+    for (int frame = 0; frame < 120; ++frame) {
+        // Each frame two new angles, and the second asks of the frame before's.
+        for (int a : {2 * frame + 1, 2 * frame + 2, 2 * frame - 1, 2 * frame})
+            if (a > 0) ask(a % 359 + 1);
+        ASSERT_TRUE(ask(0)) << frame;
+        ASSERT_LE(cache.turnBytes(), platform::SvgCache::kTurnBudget) << frame;
+        cache.EndFrame();
+    }
+    const auto passing = cache.turnCounts();
+    EXPECT_EQ(passing.made - passing.dropped, cache.keptTurns());
+    EXPECT_GT(passing.refused, 0u);
+    EXPECT_GT(cache.turnBytes(), platform::SvgCache::kTurnBudget / 2);
+    EXPECT_GE(passing.reused, 119u);  // the one at 0, made once
+    // Now one more held at its angle, frame after frame.
+    const platform::SvgCache::KeptTurn* held = nullptr;
+    for (int frame = 0; frame < 40 && !held; ++frame) {
+        held = ask(-90);
+        ASSERT_TRUE(ask(0)) << frame;
+        ASSERT_LE(cache.turnBytes(), platform::SvgCache::kTurnBudget) << frame;
+        cache.EndFrame();
+    }
+    EXPECT_TRUE(held);
+    EXPECT_GT(cache.turnCounts().dropped, passing.dropped);
+    EXPECT_EQ(cache.turnCounts().made - cache.turnCounts().dropped, cache.keptTurns());
 }
 
 TEST(SdlPictures, ADrawNeverRacesAWarmJobForThePicture) {

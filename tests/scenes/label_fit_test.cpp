@@ -18,6 +18,7 @@
 #include "engine/texts.h"
 #include "engine/text_fit.h"
 #include "engine/ui.h"
+#include "home/Keyboard.h"
 #include "scenes/AllScenes.h"
 #include "scenes/FunFactsScene.h"
 #include "scenes/HomeScene.h"
@@ -197,8 +198,19 @@ TEST_P(LabelFit, EveryLabelOfEveryScreenKeepsInsideItsBox) {
     h.rt().SetComfort(comfort);
     h.rt().texts().SetLanguage(GetParam().language, engine::ContentFile("lang"));
     Run(scenes::kSplashScene);
-    // A first visit: the consent choice, the daily bonus and the guide are all up.
-    Run(scenes::kHomeScene);
+    // A first visit: the consent choice, the daily bonus and the guide are all up. Then the naming
+    // keyboard, layer by layer: the keys that stay move, and each layer's letters stand among them.
+    Run(scenes::kHomeScene, [&] {
+        auto* board = h.rt().FindObjectOfType<Keyboard>(true);
+        ASSERT_NE(board, nullptr);
+        board->gameObject().SetActive(true);
+        ASSERT_FALSE(board->layers.empty());
+        for (size_t i = 0; i < board->layers.size(); ++i) {
+            board->ShowLayer(static_cast<int>(i));
+            h.Frames(1);
+            Walk("Home keyboard, layer " + std::to_string(i));
+        }
+    });
     Run(scenes::kFunFactsScene);
     CommonVars::FishTank = "Tank01";
     Run(scenes::kTankScene, [&] {

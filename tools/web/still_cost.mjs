@@ -1,6 +1,7 @@
 // What the browser build costs the page's main thread on a 915 x 412 phone at 2.625, for each site
 // given (an older build's site first, for figures before a change):
-//   node tools/web/still_cost.mjs SITE_DIR [SITE_DIR ...] [--seconds N] [--fish 20,100] [--build DIR] [--shots DIR]
+//   node tools/web/still_cost.mjs SITE_DIR [SITE_DIR ...] [--seconds N] [--fish 20,100] [--rounds N]
+//                                 [--build DIR] [--shots DIR]
 // - the share of wall time the main thread's tasks take (Chromium's Performance.getMetrics
 //   TaskDuration) on the home screen left alone and on an empty tank;
 // - what a still screen sends to the canvas: WebGL draw calls and texture uploads, and the 2D
@@ -10,7 +11,8 @@
 //   plants and 13 decorations with them), through WebGL and through the 2D canvas (Chromium
 //   without WebGL). The tank is a saved game written by the host build's tankful_make_store
 //   (--build, default build) and put into the page's storage before the game starts.
-// --shots DIR keeps a screenshot of each screen measured. Figures only; nothing is asserted.
+// With --rounds N the sites are measured in turn N times and a table of medians follows; --shots
+// DIR keeps a screenshot of each screen measured. Figures only; nothing is asserted.
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -28,6 +30,7 @@ const seconds = Number(option('--seconds', 10));
 const fishCounts = option('--fish', '').split(',').filter(Boolean).map(Number);
 const hostBuild = resolve(option('--build', 'build'));
 const shots = option('--shots', '');
+const rounds = Number(option('--rounds', 1));
 const sites = args.length ? args : ['build-web/site'];
 const PHONE = [915, 412, { mobile: true, scale: 2.625 }];
 
@@ -137,7 +140,17 @@ const WAYS = [['WebGL', '?draw=webgl', []], ['2D canvas', '?draw=2d', ['--disabl
 const stillStore = savedGame(0, true);
 const tanks = fishCounts.map((n) => [n, savedGame(n, false)]);
 
-for (const site of sites) {
+// Each figure of a round, by site and what it is, for the medians over rounds.
+const figures = new Map();
+function note(site, what, value, unit) {
+  const key = `${what}\t${unit}`;
+  if (!figures.has(key)) figures.set(key, new Map());
+  const bySite = figures.get(key);
+  if (!bySite.has(site)) bySite.set(site, []);
+  bySite.get(site).push(value);
+}
+
+async function measureSite(site) {
   const { server, url } = await serve(resolve(site), 0);
   try {
     {
@@ -157,6 +170,8 @@ for (const site of sites) {
         await sleep(3000);
         const tank = await measure(page);
         console.log(`${site}: main thread busy ${home.busy.toFixed(1)} % on a home, ${tank.busy.toFixed(1)} % on an empty tank`);
+        note(site, 'home (its own drawing way), main thread busy', home.busy, '%');
+        note(site, 'empty tank (its own drawing way), main thread busy', tank.busy, '%');
       } finally {
         await browser.close();
       }
@@ -170,6 +185,8 @@ for (const site of sites) {
         await shot(page, `${way} still home`);
         console.log(`${site}, ${way}: a home held still for ${seconds} s: ${callText(still.calls)}; ` +
           `main thread busy ${still.busy.toFixed(1)} %`);
+        note(site, `${way}, home held still: canvas calls a second`, (still.calls.draws + still.calls.uploads + still.calls.puts) / seconds, '/s');
+        note(site, `${way}, home held still: main thread busy`, still.busy, '%');
       } finally {
         await browser.close();
       }
@@ -184,6 +201,8 @@ for (const site of sites) {
           const shown = await page.eval('Module.touchable().length').catch(() => 0);
           console.log(`${site}, ${way}: a tank of ${fish} fish: ${tank.fps.toFixed(1)} frames a second, ` +
             `main thread busy ${tank.busy.toFixed(1)} %${shown ? '' : ' (nothing on screen?)'}`);
+          note(site, `${way}, ${fish} fish: frames a second`, tank.fps, 'fps');
+          note(site, `${way}, ${fish} fish: main thread busy`, tank.busy, '%');
         } finally {
           await b.close();
         }
@@ -192,5 +211,24 @@ for (const site of sites) {
   } finally {
     server.closeAllConnections();
     server.close();
+  }
+}
+
+// The sites in turn, round after round, so that all see the same load on the machine.
+for (let round = 1; round <= rounds; ++round) {
+  if (rounds > 1) console.log(`round ${round} of ${rounds}`);
+  for (const site of sites) await measureSite(site);
+}
+if (rounds > 1) {
+  const median = (v) => {
+    const s = v.slice().sort((a, b) => a - b);
+    return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+  };
+  console.log(`\nmedians of ${rounds} rounds of ${seconds} s, 915 x 412 at 2.625`);
+  console.log(`| What | ${sites.join(' | ')} |`);
+  console.log(`|---|${sites.map(() => '---|').join('')}`);
+  for (const [key, bySite] of figures) {
+    const [what, unit] = key.split('\t');
+    console.log(`| ${what} | ${sites.map((s) => (bySite.has(s) ? `${median(bySite.get(s)).toFixed(1)} ${unit}` : '-')).join(' | ')} |`);
   }
 }

@@ -17,6 +17,10 @@ set(tankful_web_lib ${TANKFUL_WEB_PREFIX}/lib)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 add_compile_definitions(TANKFUL_SINGLE_THREAD=1)
+# The software painter's per-pixel loops in WebAssembly SIMD, written once as SSE2 (emscripten's
+# headers turn it into SIMD128); the browsers the game supports all run it.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/sdl/PixelKernels.cpp ${CMAKE_SOURCE_DIR}/platform/sdl/SurfaceOps.cpp
+  PROPERTIES COMPILE_OPTIONS "-msimd128;-msse2" SKIP_PRECOMPILE_HEADERS ON)
 
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 set_target_properties(PkgConfig::SDL2 PROPERTIES
