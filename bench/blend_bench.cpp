@@ -1,6 +1,7 @@
 // The software painter's per-pixel loops, in pixels per nanosecond, once for each kernel this
 // machine runs (plain, sse2, avx2; or only the built-in one in a build without a choice):
-//   Over   a kept copy with see-through edges copied onto the target (CopyOnto), whole and faded
+//   Over   kept copies with see-through edges copied onto the target (CopyOnto), whole and faded,
+//          large and fish-sized
 //   Fill   a half-dark dimmer over the whole window (FillOnto)
 //   Turn   a tank's worth of fish pictures turned straight onto the window (TurnOnto)
 #include <SDL.h>
@@ -71,25 +72,27 @@ SDL_Surface* Fish(int w, int h, uint32_t colour, float soft) {
 void BM_Over(benchmark::State& state) {
     if (!UseKernel(state)) return;
     const auto alpha = static_cast<uint8_t>(state.range(1));
+    const int w = static_cast<int>(state.range(2)), h = w * 2 / 3;
     SDL_Surface* target = Target();
-    SDL_Surface* fish = Fish(240, 160, 0x3070A0, 0.5f);
+    SDL_Surface* fish = Fish(w, h, 0x3070A0, 0.5f);
     platform::CopyPicture copy = platform::MakeCopyPicture(fish);
     const SDL_Rect all{0, 0, 1280, 720};
+    const int count = 40 * 240 * 240 / (w * w);  // the same area of pictures whatever their size
     int64_t pixels = 0, frame = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 40; ++i) {
-            const int x = static_cast<int>((i * 97 + frame * 3) % 1040), y = static_cast<int>((i * 61 + frame) % 560);
+        for (int i = 0; i < count; ++i) {
+            const int x = static_cast<int>((i * 97 + frame * 3) % (1280 - w)), y = static_cast<int>((i * 61 + frame) % (720 - h));
             platform::CopyOnto(copy.pixels, copy.rows.data(), target, x, y, all, alpha);
         }
         ++frame;
-        pixels += 40LL * 240 * 160;
+        pixels += static_cast<int64_t>(count) * w * h;
     }
     PixelRate(state, pixels);
     SDL_FreeSurface(copy.pixels);
     SDL_FreeSurface(fish);
     SDL_FreeSurface(target);
 }
-BENCHMARK(BM_Over)->ArgsProduct({KernelArgs(), {255, 160}})->ArgNames({"kernel", "alpha"});
+BENCHMARK(BM_Over)->ArgsProduct({KernelArgs(), {255, 160}, {240, 90}})->ArgNames({"kernel", "alpha", "width"});
 
 void BM_Fill(benchmark::State& state) {
     if (!UseKernel(state)) return;

@@ -450,7 +450,10 @@ void CopyOnto(const SDL_Surface* src, const RowSpan* rows, SDL_Surface* dst, int
         const uint32_t* s = Row(src, oy - y);
         uint32_t* d = Row(dst, oy);
         int solidFrom = std::clamp(r.solidFrom, from, to), solidTo = std::clamp(r.solidTo, solidFrom, to);
-        if (alpha != 255) solidFrom = solidTo = to;  // nothing is solid through a fade
+        // Nothing is solid through a fade; and a short solid run costs more as a copy of its own
+        // than blended with its row, whose opaque steps are stored as they are.
+        constexpr int kCopiedRun = 48;
+        if (alpha != 255 || solidTo - solidFrom < kCopiedRun) solidFrom = solidTo = to;
         if (solidFrom > from) overRun(s + from, d + x + from, solidFrom - from, alpha);
         if (solidTo > solidFrom)
             std::memcpy(d + x + solidFrom, s + solidFrom, static_cast<size_t>(solidTo - solidFrom) * 4);
