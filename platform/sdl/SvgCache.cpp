@@ -684,34 +684,37 @@ constexpr uint32_t kHeldFrames = 16;
 }  // namespace
 
 int32_t SvgCache::FindTurn(const TurnKey& key, uint64_t hash) const {
+    const uint32_t tag = static_cast<uint32_t>(hash >> 32);
     for (size_t i = hash & (kTurnSlots - 1);; i = (i + 1) & (kTurnSlots - 1)) {
-        const int32_t at = turnSlots_[i];
-        if (at < 0) return -1;
-        const KeptTurn& k = turns_[static_cast<size_t>(at)];
-        if (k.hash == hash && k.key == key) return at;
+        const TurnSlot& slot = turnSlots_[i];
+        if (slot.index < 0) return -1;
+        if (slot.tag != tag) continue;  // told apart without reading the entry
+        const KeptTurn& k = turns_[static_cast<size_t>(slot.index)];
+        if (k.hash == hash && k.key == key) return slot.index;
     }
 }
 
 void SvgCache::IndexTurn(int32_t index) {
-    size_t i = turns_[static_cast<size_t>(index)].hash & (kTurnSlots - 1);
-    while (turnSlots_[i] >= 0) i = (i + 1) & (kTurnSlots - 1);
-    turnSlots_[i] = index;
+    const uint64_t hash = turns_[static_cast<size_t>(index)].hash;
+    size_t i = hash & (kTurnSlots - 1);
+    while (turnSlots_[i].index >= 0) i = (i + 1) & (kTurnSlots - 1);
+    turnSlots_[i] = {index, static_cast<uint32_t>(hash >> 32)};
 }
 
 void SvgCache::UnindexTurn(int32_t index) {
     constexpr size_t mask = kTurnSlots - 1;
     size_t i = turns_[static_cast<size_t>(index)].hash & mask;
-    while (turnSlots_[i] != index) i = (i + 1) & mask;
+    while (turnSlots_[i].index != index) i = (i + 1) & mask;
     // Linear probing's deletion: later entries of the run that may sit in the hole move back.
-    for (size_t j = (i + 1) & mask; turnSlots_[j] >= 0; j = (j + 1) & mask) {
-        const size_t home = turns_[static_cast<size_t>(turnSlots_[j])].hash & mask;
+    for (size_t j = (i + 1) & mask; turnSlots_[j].index >= 0; j = (j + 1) & mask) {
+        const size_t home = turns_[static_cast<size_t>(turnSlots_[j].index)].hash & mask;
         // Movable unless its home lies cyclically in (i, j].
         const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
         if (between) continue;
         turnSlots_[i] = turnSlots_[j];
         i = j;
     }
-    turnSlots_[i] = -1;
+    turnSlots_[i] = TurnSlot{};
 }
 
 const SvgCache::KeptTurn* SvgCache::KeptTurnFor(Picture& p, int w, int h, bool flipX, bool flipY, int angle,
@@ -728,7 +731,7 @@ const SvgCache::KeptTurn* SvgCache::KeptTurnFor(Picture& p, int w, int h, bool f
         turns_.resize(kMaxTurns);
         freeTurns_.reserve(kMaxTurns);
         for (size_t i = kMaxTurns; i-- > 0;) freeTurns_.push_back(static_cast<int32_t>(i));
-        turnSlots_.assign(kTurnSlots, -1);
+        turnSlots_.assign(kTurnSlots, TurnSlot{});
         asks_.assign(kAskSlots, Ask{});
         oldTurns_.reserve(kMaxTurns);
     }

@@ -215,7 +215,7 @@ private:
     Picture::Upright* UprightFor(Picture& p, int w, int h, bool flipX, bool flipY, bool pixels);
     void FreeUpright(Picture::Upright& u);
     void FreeKept(int32_t index);
-    // The kept turns by hash: open addressing over turns_, -1 where free.
+    // The kept turns by hash: open addressing over turns_.
     int32_t FindTurn(const TurnKey& key, uint64_t hash) const;
     void IndexTurn(int32_t index);
     void UnindexTurn(int32_t index);
@@ -243,7 +243,13 @@ private:
     std::vector<std::pair<uint64_t, Variant*>> evictable_;
     std::vector<KeptTurn> turns_;     // kMaxTurns entries, made on the first kept turn
     std::vector<int32_t> freeTurns_;  // entries of turns_ without pixels
-    std::vector<int32_t> turnSlots_;  // the index, twice kMaxTurns rounded up to a power of two
+    // The index: twice kMaxTurns slots (a power of two), each an entry of turns_ (-1: free) and
+    // the high half of its hash.
+    struct TurnSlot {
+        int32_t index = -1;
+        uint32_t tag = 0;
+    };
+    std::vector<TurnSlot> turnSlots_;
     size_t turnBytes_ = 0;
     size_t keptTurns_ = 0;
     bool turnRefused_ = false;        // a copy was left out for memory since the last sweep
