@@ -28,7 +28,7 @@ constexpr size_t kMaxVariants = 256;
 // The sized copies (textures and the unturned sources of turns) together; past this the ones
 // unused longest go. A tank of 100 fish at today's sizes draws from about 20 MB of them every
 // frame: under that, the sources of the fish on screen are dropped and made again frame after
-// frame. (The kept turns have a budget of their own, kTurnBudget.)
+// frame. (The kept turns have a budget of their own, turnBudget_.)
 constexpr size_t kVariantBudget = 32u << 20;
 
 size_t Bytes(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
@@ -723,6 +723,7 @@ void SvgCache::UnindexTurn(int32_t index) {
 const SvgCache::KeptTurn* SvgCache::KeptTurnFor(Picture& p, int w, int h, bool flipX, bool flipY, int angle,
                                                 SDL_FPoint pivot, int fullW, bool cropped) {
     if (w <= 0 || h <= 0) return nullptr;
+    ++turnAsks_;
     angle = ((angle % 360) + 360) % 360;
     fullW = std::max(fullW, w);
     TurnKey key;
@@ -778,7 +779,7 @@ const SvgCache::KeptTurn* SvgCache::KeptTurnFor(Picture& p, int w, int h, bool f
         part = {px0, py0, px1 - px0, py1 - py0};
     }
     const size_t bytes = Bytes(part.w, part.h);
-    if (freeTurns_.empty() || turnBytes_ + bytes > kTurnBudget) {
+    if (freeTurns_.empty() || turnBytes_ + bytes > turnBudget_) {
         // With the budget taken, only a sprite held at one turn (drawn from its copy every frame)
         // makes room, from copies not drawn lately; a turn that comes back once a beat waits for
         // room (made and dropped again before it came back, it would cost more than it saves).
@@ -826,10 +827,12 @@ void SvgCache::FreeKept(int32_t index) {
 }
 
 void SvgCache::SweepTurns() {
-    const bool overBudget = turnRefused_;
+    // Past the budget (the tank has fewer fish than a while ago), or a copy left out for memory.
+    const bool shrunk = turnBytes_ > turnBudget_;
+    const bool overBudget = turnRefused_ || shrunk;
     // Asked for by a sprite held at its turn: room from any copy not drawn in the last two frames.
     // Else only from copies no beat came back to lately.
-    const uint64_t idle = heldRefused_ ? 2 : kAskFrames;
+    const uint64_t idle = heldRefused_ || shrunk ? 2 : kAskFrames;
     sweptAt_ = frame_;
     turnRefused_ = heldRefused_ = false;
     oldTurns_.clear();
@@ -844,7 +847,7 @@ void SvgCache::SweepTurns() {
     // last frames drew is what the next ones draw.
     std::sort(oldTurns_.begin(), oldTurns_.end());
     for (const auto& [used, index] : oldTurns_) {
-        if (turnBytes_ <= kTurnBudget * 7 / 8 && freeTurns_.size() >= kMaxTurns / 8) break;
+        if (turnBytes_ <= turnBudget_ * 7 / 8 && freeTurns_.size() >= kMaxTurns / 8) break;
         FreeKept(index);
     }
 }
@@ -865,6 +868,14 @@ void SvgCache::FreeUpright(Picture::Upright& u) {
 
 void SvgCache::EndFrame() {
     ++frame_;
+    if (turnAsks_ > 0) {
+        const size_t more = turnAsks_ > kTurnSprites ? (turnAsks_ - kTurnSprites) * kTurnBytesPerSprite : 0;
+        // Grows at once with the tank and shrinks slowly (a frame with fewer fish in view).
+        const size_t wanted = std::min(kMaxTurnBudget, kTurnBudget + more);
+        const size_t down = std::max<size_t>((turnBudget_ - std::min(wanted, turnBudget_)) / 64, 1u << 20);
+        turnBudget_ = wanted >= turnBudget_ ? wanted : std::max(wanted, turnBudget_ - down);
+        turnAsks_ = 0;
+    }
     if (keptTurns_ > 0 && (frame_ >= sweptAt_ + kSweepFrames || (turnRefused_ && frame_ >= sweptAt_ + kSweepRefusedFrames)))
         SweepTurns();
     if (variantBytes_ > kVariantBudget) EvictVariants();

@@ -130,7 +130,7 @@ public:
     // kAskFrames frames: a fish swimming level, a plant, the few angles a beating tail passes
     // through again and again. nullptr when the picture is better turned straight onto the target
     // (TurnableFor) this frame: the first ask, a turn that does not come back (a fish turning
-    // round), or the copies' memory (kTurnBudget) taken by ones drawn lately (only a sprite held
+    // round), or the copies' memory (turnBudget) taken by ones drawn lately (only a sprite held
     // at one turn for a while makes room for itself then).
     // `fullW`, when wider than `w`, is the width of the picture narrowed to `w` (a fish turning
     // round): the copy is made from the picture at that width. `cropped`: only the part the
@@ -148,6 +148,7 @@ public:
     };
     const TurnCounts& turnCounts() const { return turnCounts_; }
     size_t turnBytes() const { return turnBytes_; }
+    size_t turnBudget() const { return turnBudget_; }  // for the frames drawn lately
     size_t keptTurns() const { return keptTurns_; }
 
     // Counts frames and, over the memory budget, drops the pictures unused the longest.
@@ -186,9 +187,14 @@ public:
     int warmed() const { return warmed_; }  // pictures that came from the worker threads
 
     static constexpr size_t kBudgetBytes = 128u << 20;
-    // The kept turns' pixels together (beside kBudgetBytes, which holds the rest), and how many
-    // there may be.
+    // The kept turns' pixels together (beside kBudgetBytes, which holds the rest): kTurnBudget,
+    // and for a crowded tank kTurnBytesPerSprite more for each turned sprite a frame draws past
+    // kTurnSprites, up to kMaxTurnBudget (a copy for every angle of 1000 fish would take several
+    // times that); and how many copies there may be.
     static constexpr size_t kTurnBudget = 64u << 20;
+    static constexpr size_t kMaxTurnBudget = 192u << 20;
+    static constexpr size_t kTurnSprites = 800;
+    static constexpr size_t kTurnBytesPerSprite = 128u << 10;
     static constexpr size_t kMaxTurns = 16384;
     // A turn asked for again within this many frames is kept.
     static constexpr uint64_t kAskFrames = 150;
@@ -251,6 +257,8 @@ private:
     };
     std::vector<TurnSlot> turnSlots_;
     size_t turnBytes_ = 0;
+    size_t turnBudget_ = kTurnBudget;
+    size_t turnAsks_ = 0;  // this frame's
     size_t keptTurns_ = 0;
     bool turnRefused_ = false;        // a copy was left out for memory since the last sweep
     bool heldRefused_ = false;        // of them, one for a sprite held at its turn
