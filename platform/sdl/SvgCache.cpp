@@ -319,6 +319,9 @@ SvgCache::SvgCache(SDL_Renderer* r, bool exact, PictureStore& store) : renderer_
 
 SvgCache::~SvgCache() {
     warmer_.reset();  // no thread may still be at work when the pictures go
+    // The kept turns at once, not picture by picture (each a pass over all of them).
+    for (KeptTurn& k : turns_) SDL_FreeSurface(k.pixels);
+    turns_.clear();
     for (auto& [key, p] : pictures_) Free(p);
 }
 
