@@ -326,6 +326,13 @@ uint64_t Painter::FrameKey(engine::Runtime& rt, bool& moving) {
     }
     for (engine::ParticleBurst* pb : bursts_)  // in the world and in canvases alike
         if (pb->enabled() && !pb->particles().empty()) moving = true;
+    // The focus ring and the pad's pointer, drawn over everything, move without anything else doing so.
+    engine::Rect2 ring;
+    engine::Vec2 pointer;
+    const bool hasRing = rt.events().FocusRing(ring), hasPointer = rt.events().PadPointerAt(pointer);
+    k << hasRing << hasPointer;
+    if (hasRing) k << ring;
+    if (hasPointer) k << pointer;
     // the list DrawUI would collect: it takes this one instead in the same frame
     rt.events().CollectDrawList(ui_);
     uiCollected_ = true;

@@ -549,6 +549,38 @@ TEST_P(EconomicalScreens, TurnInStepsThatMoveAnOutlineByAPixelOrTwo) {
 INSTANTIATE_TEST_SUITE_P(Screens, EconomicalScreens, ::testing::ValuesIn(kScreens),
                          [](const ::testing::TestParamInfo<Screen>& i) { return std::string(i.param.name); });
 
+// A still screen is not drawn again, but the focus ring stepping to another control is: nothing
+// else on the screen changes with it.
+TEST_F(EconomicalHome, AStillHomeShowsTheFocusRingMoveAtOnce) {
+    engine::Comfort c = h.rt().comfort();
+    c.reducedMotion = true;
+    h.rt().SetComfort(c);
+    OpenHome();
+    h.Seconds(1);
+    LookPastTheBonus();
+    std::vector<engine::Button*> buttons;
+    for (engine::Button* b : h.rt().FindObjectsOfType<engine::Button>())
+        if (b->gameObject().activeInHierarchy() && b->interactable) buttons.push_back(b);
+    ASSERT_GE(buttons.size(), 2u);
+    platform::Painter& p = *economical->painter;
+    auto Frame = [&] {
+        h.Frames(1);
+        plain->painter->Draw(h.rt());
+        const bool drawn = !p.Unchanged(h.rt());
+        if (drawn) p.Draw(h.rt());
+        return drawn;
+    };
+    for (int i = 0; i < 30; ++i) Frame();
+    ASSERT_FALSE(Frame()) << "a still home is not drawn again";
+    for (engine::Button* b : {buttons[0], buttons[1]}) {
+        h.rt().events().SetFocus(b);
+        EXPECT_TRUE(Frame()) << b->name();
+        EXPECT_EQ(Compare(plain->surface, economical->surface).largest, 0) << b->name();
+        Frame();
+        EXPECT_FALSE(Frame()) << b->name();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, EconomicalPainter, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<Shape>& i) { return std::string(i.param.name); });
 
