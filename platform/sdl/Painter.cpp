@@ -217,9 +217,9 @@ void Painter::UpdateDensity() {
 }
 
 SDL_Surface* Painter::DirectTarget() const {
-    // (While drawing by tiles the renderer clips to the tile rectangle, which direct drawing
-    // keeps to by itself; a scroll view's clip leaves it to SDL, as in a whole frame.)
-    if (!direct_ || SDL_GetRenderTarget(renderer_) || (SDL_RenderIsClipEnabled(renderer_) && !(inPart_ && partClipOnly_)))
+    // (A clip the painter set and mirrors in DirectClip is kept to by direct drawing itself;
+    // any other leaves the drawing to SDL.)
+    if (!direct_ || SDL_GetRenderTarget(renderer_) || (SDL_RenderIsClipEnabled(renderer_) && !clipMirrored_))
         return nullptr;
     return direct_;
 }
@@ -326,11 +326,23 @@ uint64_t Painter::FrameKey(engine::Runtime& rt, bool& moving) {
     }
     for (engine::ParticleBurst* pb : bursts_)  // in the world and in canvases alike
         if (pb->enabled() && !pb->particles().empty()) moving = true;
+    // The focus ring and the pad's pointer, drawn over everything, move without anything else doing so.
+    engine::Rect2 ring;
+    engine::Vec2 pointer;
+    const bool hasRing = rt.events().FocusRing(ring), hasPointer = rt.events().PadPointerAt(pointer);
+    k << hasRing << hasPointer;
+    if (hasRing) k << ring;
+    if (hasPointer) k << pointer;
     // the list DrawUI would collect: it takes this one instead in the same frame
     rt.events().CollectDrawList(ui_);
     uiCollected_ = true;
-    for (const engine::UIDrawItem& it : ui_)
-        if (it.hasRect && it.graphic) k << UiKey(it);
+    uiKeys_.resize(ui_.size());  // kept for the tiles of the frame drawn now
+    for (size_t j = 0; j < ui_.size(); ++j) {
+        const engine::UIDrawItem& it = ui_[j];
+        uiKeys_[j] = it.hasRect && it.graphic ? UiKey(it) : 0;
+        if (it.hasRect && it.graphic) k << uiKeys_[j];
+    }
+    uiKeysValid_ = true;
     return k.h;
 }
 
@@ -344,7 +356,7 @@ bool Painter::Unchanged(engine::Runtime& rt) {
     // UI list collected for it is the one drawn). Nothing drawn: that list is not kept.
     shownKey_ = key;
     shownKeyValid_ = !moving;
-    if (same) uiCollected_ = worldCollected_ = false;
+    if (same) uiCollected_ = worldCollected_ = uiKeysValid_ = false;
     return same;
 }
 
@@ -354,6 +366,15 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bars
     engine::Camera* mainCamera = rt.mainCamera();
+    // Clips can be mirrored for direct drawing where logical pixels are whole output pixels.
+    mirrorScale_ = 0;
+    if (direct_ && directArea_.x == 0 && directArea_.y == 0 && directArea_.w == direct_->w &&
+        directArea_.h == direct_->h) {
+        float sx = 1, sy = 1;
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        const int k = static_cast<int>(std::lround(sx));
+        if (sx == sy && k >= 1 && sx == static_cast<float>(k) && std::fabs(density_ - sx) <= 1e-4f) mirrorScale_ = k;
+    }
     // This frame's lists, unless the fingerprint collected them already.
     if (mainCamera && !worldCollected_) CollectWorld(rt, *mainCamera);
     worldCollected_ = false;
@@ -362,7 +383,10 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     backdropDrawn_ = 0;
     WarmFirstFrame(rt, ui);
     if (ui) {
-        if (!uiCollected_) rt.events().CollectDrawList(ui_);
+        if (!uiCollected_) {
+            rt.events().CollectDrawList(ui_);
+            uiKeysValid_ = false;
+        }
         uiCollected_ = true;  // DrawUI takes it
     }
     const Color background = mainCamera ? mainCamera->background : Color{0, 0, 0, 1};
@@ -587,6 +611,7 @@ void Painter::CollectWarmRequests(engine::Runtime& rt) {
 
 void Painter::EndFrame() {
     ++frame_;
+    uiKeysValid_ = false;
     sprites_.EndFrame();
     text_.EndFrame();
     bool over = shapeBytes_ > kShapeBudget;
@@ -1176,16 +1201,8 @@ bool Painter::CollectParts(engine::Runtime& rt, size_t settled, Color background
     // Onto the whole of a software target, at a whole number of output pixels per logical one
     // that divides a tile (so a tile's clip is a rectangle of whole logical pixels).
     SDL_Surface* onto = DirectTarget();
-    if (!economies_ || !onto || directArea_.x != 0 || directArea_.y != 0 || directArea_.w != onto->w ||
-        directArea_.h != onto->h)
-        return false;
-    float sx = 1, sy = 1;
-    SDL_RenderGetScale(renderer_, &sx, &sy);
-    const int scale = static_cast<int>(std::lround(sx));
-    if (sx != sy || scale < 1 || sx != static_cast<float>(scale) || kTile % scale != 0 ||
-        std::fabs(density_ - sx) > 1e-4f)
-        return false;
-    partScale_ = scale;
+    if (!economies_ || !onto || mirrorScale_ < 1 || kTile % mirrorScale_ != 0) return false;
+    partScale_ = mirrorScale_;
     // What draws differently every frame by itself, or over everything, is drawn whole.
     for (const WorldItem& it : world_)
         if (it.burst || (it.sprite->GetComponent<engine::SpriteOutline>() &&
@@ -1229,7 +1246,8 @@ bool Painter::CollectParts(engine::Runtime& rt, size_t settled, Color background
     for (size_t j = 0; j < ui_.size(); ++j) {
         const engine::UIDrawItem& it = ui_[j];
         const bool drawn = it.hasRect && it.graphic;
-        add(drawn ? UiKey(it) : 0, -1, static_cast<int>(j), [&] { return drawn ? UiReach(it) : SDL_Rect{0, 0, 0, 0}; });
+        const uint64_t key = !drawn ? 0 : uiKeysValid_ && j < uiKeys_.size() ? uiKeys_[j] : UiKey(it);
+        add(key, -1, static_cast<int>(j), [&] { return drawn ? UiReach(it) : SDL_Rect{0, 0, 0, 0}; });
     }
 
     // Each tile's fingerprint: the pictures reaching into it, in drawing order, with their reach.
@@ -1353,20 +1371,20 @@ void Painter::DrawPartsIn(const SDL_Rect& r, size_t settled, Color background) {
     partClip_ = r;
     SDL_Rect clipNow = logical;
     SDL_RenderSetClipRect(renderer_, &logical);
-    partClipOnly_ = true;
-    auto clipTo = [&](const SDL_Rect& c, bool own) {
+    clipMirrored_ = true;
+    auto clipTo = [&](const SDL_Rect& c) {
         if (c.x != clipNow.x || c.y != clipNow.y || c.w != clipNow.w || c.h != clipNow.h) {
             SDL_RenderSetClipRect(renderer_, &c);
             clipNow = c;
         }
-        partClipOnly_ = own;
     };
     for (const Part& p : pictures_) {
         if (p.reach.w <= 0 || !SDL_HasIntersection(&p.reach, &r)) continue;
         expected_ = &p.reach;
         if (p.world >= 0) {
             const WorldItem& it = world_[static_cast<size_t>(p.world)];
-            clipTo(logical, true);
+            clipTo(logical);
+            itemClipOn_ = false;
             DrawSprite(*it.sprite, it.placement);
             continue;
         }
@@ -1376,10 +1394,13 @@ void Painter::DrawPartsIn(const SDL_Rect& r, size_t settled, Color background) {
             SDL_Rect clip{static_cast<int>(std::floor(it.clip.min.x)), static_cast<int>(std::floor(it.clip.min.y)), 0, 0};
             clip.w = static_cast<int>(std::ceil(it.clip.max.x)) - clip.x;
             clip.h = static_cast<int>(std::ceil(it.clip.max.y)) - clip.y;
-            if (clip.w <= 0 || clip.h <= 0 || !SDL_IntersectRect(&clip, &logical, &clip)) continue;
-            clipTo(clip, false);
+            if (clip.w <= 0 || clip.h <= 0) continue;
+            MirrorClip(clip);
+            if (!SDL_IntersectRect(&clip, &logical, &clip)) continue;
+            clipTo(clip);
         } else {
-            clipTo(logical, true);
+            clipTo(logical);
+            itemClipOn_ = false;
         }
         if (auto* img = dynamic_cast<const engine::Image*>(it.graphic))
             DrawImage(*img, it);
@@ -1387,14 +1408,21 @@ void Painter::DrawPartsIn(const SDL_Rect& r, size_t settled, Color background) {
             DrawText(*text, it);
     }
     expected_ = nullptr;
-    partClipOnly_ = false;
+    clipMirrored_ = itemClipOn_ = false;
 }
 
 SDL_Rect Painter::DirectClip() const {
-    if (!inPart_) return directArea_;
-    SDL_Rect r;
-    if (!SDL_IntersectRect(&directArea_, &partClip_, &r)) return {0, 0, 0, 0};
+    SDL_Rect r = directArea_;
+    if (inPart_ && !SDL_IntersectRect(&r, &partClip_, &r)) return {0, 0, 0, 0};
+    if (itemClipOn_ && !SDL_IntersectRect(&r, &itemClip_, &r)) return {0, 0, 0, 0};
     return r;
+}
+
+bool Painter::MirrorClip(const SDL_Rect& logical) {
+    itemClipOn_ = mirrorScale_ > 0;
+    const int k = mirrorScale_;
+    if (itemClipOn_) itemClip_ = {logical.x * k, logical.y * k, logical.w * k, logical.h * k};
+    return itemClipOn_;
 }
 
 // ---- UI pass ---------------------------------------------------------------------------------
@@ -1414,9 +1442,11 @@ void Painter::DrawUI(engine::Runtime& rt) {
             if (clip.w <= 0 || clip.h <= 0) continue;  // scrolled wholly out of its view
             SDL_RenderSetClipRect(renderer_, &clip);
             clipping = true;
+            clipMirrored_ = MirrorClip(clip);  // on a software target drawn onto directly, kept to there
         } else if (clipping) {
             SDL_RenderSetClipRect(renderer_, nullptr);
             clipping = false;
+            clipMirrored_ = itemClipOn_ = false;
         }
         if (auto* img = dynamic_cast<const engine::Image*>(it.graphic))
             DrawImage(*img, it);
@@ -1424,6 +1454,7 @@ void Painter::DrawUI(engine::Runtime& rt) {
             DrawText(*text, it);
     }
     expected_ = nullptr;
+    clipMirrored_ = itemClipOn_ = false;
     if (clipping) SDL_RenderSetClipRect(renderer_, nullptr);
     // Bursts inside a canvas (a prize's coins) fly over every panel.
     rt.FindObjectsOfType(bursts_);
@@ -1654,11 +1685,16 @@ private:
 
 const engine::FittedText& Painter::FitFor(const engine::Text& t, engine::Vec2 box, float k) {
     const float scale = t.runtime().comfort().textScale;
-    char look[128];
-    int n = std::snprintf(look, sizeof look, "\x1f%g|%g|%d|%d|%g|%g|%g|%g", t.fontSize, t.minSize, static_cast<int>(t.font),
-                          t.wrap ? 1 : 0, box.x, box.y, scale, k * density_);
+    // The text, then what decides its fit as raw bytes (no number formatting on every draw).
+    struct Look {
+        float fontSize, minSize;
+        int font, wrap;
+        float boxX, boxY, scale, k;
+    } look{t.fontSize, t.minSize, static_cast<int>(t.font), t.wrap ? 1 : 0, box.x, box.y, scale, k * density_};
+    static_assert(sizeof(Look) == 8 * 4);
     fitKey_.assign(t.text);
-    fitKey_.append(look, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof look) - 1)));
+    fitKey_.push_back('\x1f');
+    fitKey_.append(reinterpret_cast<const char*>(&look), sizeof look);
     auto it = fits_.find(fitKey_);
     if (it != fits_.end()) return it->second;
     if (fits_.size() > 4096) fits_.clear();  // a counting label makes a new text each change

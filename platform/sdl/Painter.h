@@ -217,6 +217,8 @@ private:
     // Where direct drawing onto the software target may write: the logical area, and this
     // frame's tile rectangle while drawing by tiles.
     SDL_Rect DirectClip() const;
+    // Notes a scroll view's clip (logical pixels) for direct drawing; false where it cannot be kept to.
+    bool MirrorClip(const SDL_Rect& logical);
 
     // ---- UI pass
     void DrawUI(engine::Runtime& rt);
@@ -287,7 +289,13 @@ private:
     std::vector<SDL_Rect> parts_;          // the tile rectangles the last frame drew
     SDL_Rect partClip_{0, 0, 0, 0};        // the one being drawn now (output pixels), while inPart_
     bool inPart_ = false;
-    bool partClipOnly_ = false;            // the renderer's clip is partClip_ alone, no scroll view's
+    // The renderer's clip, when it has one, is the one DirectClip gives (the tile rectangle, a
+    // scroll view's clip), so direct drawing keeps to it by itself; itemClip_: the scroll view's,
+    // output pixels, while itemClipOn_.
+    bool clipMirrored_ = false;
+    SDL_Rect itemClip_{0, 0, 0, 0};
+    bool itemClipOn_ = false;
+    int mirrorScale_ = 0;                  // output pixels per logical one when clips can be mirrored; 0: not
     int partScale_ = 1;                    // output pixels per logical pixel while drawing by tiles
     const SDL_Rect* expected_ = nullptr;   // the reach of the picture being drawn, checked by TouchPixels
     bool missed_ = false;
@@ -327,6 +335,8 @@ private:
     uint64_t shownKey_ = 0;                 // the fingerprint of the frame last drawn whole
     bool shownKeyValid_ = false;
     bool uiCollected_ = false;              // ui_ was collected by FrameKey for this frame
+    std::vector<uint64_t> uiKeys_;          // and each item's UiKey, while uiKeysValid_
+    bool uiKeysValid_ = false;
     bool worldCollected_ = false;           // and world_
     std::string firstFrameScene_;           // the scene whose first frame was warmed
     int64_t firstFrameAt_ = 0;              // the runtime's frame it was drawn in

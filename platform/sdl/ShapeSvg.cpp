@@ -68,15 +68,16 @@ std::string ShapeSvg(const engine::ShapeStyle& s, int w, int h, float scale) {
 }
 
 void ShapeKey(std::string& out, const engine::ShapeStyle& s, int w, int h, float scale) {
-    // Written with one snprintf over the caller's buffer: the painter asks for it for every
-    // shaped element in every frame.
-    auto b = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    char buf[192];
-    int n = std::snprintf(buf, sizeof buf, "%dx%d|%.2f|%.2f|#%02X%02X%02X%.2f#%02X%02X%02X%.2f#%02X%02X%02X%.2f|%.2f%s", w,
-                          h, scale, s.cornerRadius, b(s.top.r), b(s.top.g), b(s.top.b), s.top.a, b(s.bottom.r),
-                          b(s.bottom.g), b(s.bottom.b), s.bottom.a, b(s.border.r), b(s.border.g), b(s.border.b),
-                          s.border.a, s.borderWidth, s.shadow ? "|s" : "|-");
-    out.assign(buf, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf) - 1)));
+    // The numbers' own bytes over the caller's buffer, nothing formatted: the painter asks for it
+    // for every shaped element it draws, in every frame.
+    struct Fields {
+        int w, h;
+        float scale, radius, top[4], bottom[4], border[4], borderWidth;
+        int shadow;
+    } f{w, h, scale, s.cornerRadius, {s.top.r, s.top.g, s.top.b, s.top.a}, {s.bottom.r, s.bottom.g, s.bottom.b, s.bottom.a},
+        {s.border.r, s.border.g, s.border.b, s.border.a}, s.borderWidth, s.shadow ? 1 : 0};
+    static_assert(sizeof(Fields) == 18 * 4, "no padding: every byte of the key is a field's");
+    out.assign(reinterpret_cast<const char*>(&f), sizeof f);
 }
 
 std::string ShapeKey(const engine::ShapeStyle& s, int w, int h, float scale) {

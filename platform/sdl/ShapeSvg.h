@@ -15,8 +15,8 @@ int ShapeMargin(const engine::ShapeStyle& style, float scale);
 // style's logical measures (radius, border) to pixels.
 std::string ShapeSvg(const engine::ShapeStyle& style, int w, int h, float scale);
 
-// A stable text key of everything that changes the picture; the first form writes it over `out`
-// (no allocation once `out` has room).
+// A key of everything that changes the picture (raw bytes, not text); the first form writes it
+// over `out` (no allocation once `out` has room).
 void ShapeKey(std::string& out, const engine::ShapeStyle& style, int w, int h, float scale);
 std::string ShapeKey(const engine::ShapeStyle& style, int w, int h, float scale);
 

@@ -28,7 +28,7 @@ constexpr size_t kMaxVariants = 256;
 // The sized copies (textures and the unturned sources of turns) together; past this the ones
 // unused longest go. A tank of 100 fish at today's sizes draws from about 20 MB of them every
 // frame: under that, the sources of the fish on screen are dropped and made again frame after
-// frame. (The kept turns have a budget of their own, kTurnBudget.)
+// frame. (The kept turns have a budget of their own, turnBudget_.)
 constexpr size_t kVariantBudget = 32u << 20;
 
 size_t Bytes(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
@@ -319,6 +319,9 @@ SvgCache::SvgCache(SDL_Renderer* r, bool exact, PictureStore& store) : renderer_
 
 SvgCache::~SvgCache() {
     warmer_.reset();  // no thread may still be at work when the pictures go
+    // The kept turns at once, not picture by picture (each a pass over all of them).
+    for (KeptTurn& k : turns_) SDL_FreeSurface(k.pixels);
+    turns_.clear();
     for (auto& [key, p] : pictures_) Free(p);
 }
 
@@ -684,39 +687,43 @@ constexpr uint32_t kHeldFrames = 16;
 }  // namespace
 
 int32_t SvgCache::FindTurn(const TurnKey& key, uint64_t hash) const {
+    const uint32_t tag = static_cast<uint32_t>(hash >> 32);
     for (size_t i = hash & (kTurnSlots - 1);; i = (i + 1) & (kTurnSlots - 1)) {
-        const int32_t at = turnSlots_[i];
-        if (at < 0) return -1;
-        const KeptTurn& k = turns_[static_cast<size_t>(at)];
-        if (k.hash == hash && k.key == key) return at;
+        const TurnSlot& slot = turnSlots_[i];
+        if (slot.index < 0) return -1;
+        if (slot.tag != tag) continue;  // told apart without reading the entry
+        const KeptTurn& k = turns_[static_cast<size_t>(slot.index)];
+        if (k.hash == hash && k.key == key) return slot.index;
     }
 }
 
 void SvgCache::IndexTurn(int32_t index) {
-    size_t i = turns_[static_cast<size_t>(index)].hash & (kTurnSlots - 1);
-    while (turnSlots_[i] >= 0) i = (i + 1) & (kTurnSlots - 1);
-    turnSlots_[i] = index;
+    const uint64_t hash = turns_[static_cast<size_t>(index)].hash;
+    size_t i = hash & (kTurnSlots - 1);
+    while (turnSlots_[i].index >= 0) i = (i + 1) & (kTurnSlots - 1);
+    turnSlots_[i] = {index, static_cast<uint32_t>(hash >> 32)};
 }
 
 void SvgCache::UnindexTurn(int32_t index) {
     constexpr size_t mask = kTurnSlots - 1;
     size_t i = turns_[static_cast<size_t>(index)].hash & mask;
-    while (turnSlots_[i] != index) i = (i + 1) & mask;
+    while (turnSlots_[i].index != index) i = (i + 1) & mask;
     // Linear probing's deletion: later entries of the run that may sit in the hole move back.
-    for (size_t j = (i + 1) & mask; turnSlots_[j] >= 0; j = (j + 1) & mask) {
-        const size_t home = turns_[static_cast<size_t>(turnSlots_[j])].hash & mask;
+    for (size_t j = (i + 1) & mask; turnSlots_[j].index >= 0; j = (j + 1) & mask) {
+        const size_t home = turns_[static_cast<size_t>(turnSlots_[j].index)].hash & mask;
         // Movable unless its home lies cyclically in (i, j].
         const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
         if (between) continue;
         turnSlots_[i] = turnSlots_[j];
         i = j;
     }
-    turnSlots_[i] = -1;
+    turnSlots_[i] = TurnSlot{};
 }
 
 const SvgCache::KeptTurn* SvgCache::KeptTurnFor(Picture& p, int w, int h, bool flipX, bool flipY, int angle,
                                                 SDL_FPoint pivot, int fullW, bool cropped) {
     if (w <= 0 || h <= 0) return nullptr;
+    ++turnAsks_;
     angle = ((angle % 360) + 360) % 360;
     fullW = std::max(fullW, w);
     TurnKey key;
@@ -728,7 +735,7 @@ const SvgCache::KeptTurn* SvgCache::KeptTurnFor(Picture& p, int w, int h, bool f
         turns_.resize(kMaxTurns);
         freeTurns_.reserve(kMaxTurns);
         for (size_t i = kMaxTurns; i-- > 0;) freeTurns_.push_back(static_cast<int32_t>(i));
-        turnSlots_.assign(kTurnSlots, -1);
+        turnSlots_.assign(kTurnSlots, TurnSlot{});
         asks_.assign(kAskSlots, Ask{});
         oldTurns_.reserve(kMaxTurns);
     }
@@ -772,7 +779,7 @@ const SvgCache::KeptTurn* SvgCache::KeptTurnFor(Picture& p, int w, int h, bool f
         part = {px0, py0, px1 - px0, py1 - py0};
     }
     const size_t bytes = Bytes(part.w, part.h);
-    if (freeTurns_.empty() || turnBytes_ + bytes > kTurnBudget) {
+    if (freeTurns_.empty() || turnBytes_ + bytes > turnBudget_) {
         // With the budget taken, only a sprite held at one turn (drawn from its copy every frame)
         // makes room, from copies not drawn lately; a turn that comes back once a beat waits for
         // room (made and dropped again before it came back, it would cost more than it saves).
@@ -820,10 +827,12 @@ void SvgCache::FreeKept(int32_t index) {
 }
 
 void SvgCache::SweepTurns() {
-    const bool overBudget = turnRefused_;
+    // Past the budget (the tank has fewer fish than a while ago), or a copy left out for memory.
+    const bool shrunk = turnBytes_ > turnBudget_;
+    const bool overBudget = turnRefused_ || shrunk;
     // Asked for by a sprite held at its turn: room from any copy not drawn in the last two frames.
     // Else only from copies no beat came back to lately.
-    const uint64_t idle = heldRefused_ ? 2 : kAskFrames;
+    const uint64_t idle = heldRefused_ || shrunk ? 2 : kAskFrames;
     sweptAt_ = frame_;
     turnRefused_ = heldRefused_ = false;
     oldTurns_.clear();
@@ -838,7 +847,7 @@ void SvgCache::SweepTurns() {
     // last frames drew is what the next ones draw.
     std::sort(oldTurns_.begin(), oldTurns_.end());
     for (const auto& [used, index] : oldTurns_) {
-        if (turnBytes_ <= kTurnBudget * 7 / 8 && freeTurns_.size() >= kMaxTurns / 8) break;
+        if (turnBytes_ <= turnBudget_ * 7 / 8 && freeTurns_.size() >= kMaxTurns / 8) break;
         FreeKept(index);
     }
 }
@@ -859,6 +868,14 @@ void SvgCache::FreeUpright(Picture::Upright& u) {
 
 void SvgCache::EndFrame() {
     ++frame_;
+    if (turnAsks_ > 0) {
+        const size_t more = turnAsks_ > kTurnSprites ? (turnAsks_ - kTurnSprites) * kTurnBytesPerSprite : 0;
+        // Grows at once with the tank and shrinks slowly (a frame with fewer fish in view).
+        const size_t wanted = std::min(kMaxTurnBudget, kTurnBudget + more);
+        const size_t down = std::max<size_t>((turnBudget_ - std::min(wanted, turnBudget_)) / 64, 1u << 20);
+        turnBudget_ = wanted >= turnBudget_ ? wanted : std::max(wanted, turnBudget_ - down);
+        turnAsks_ = 0;
+    }
     if (keptTurns_ > 0 && (frame_ >= sweptAt_ + kSweepFrames || (turnRefused_ && frame_ >= sweptAt_ + kSweepRefusedFrames)))
         SweepTurns();
     if (variantBytes_ > kVariantBudget) EvictVariants();

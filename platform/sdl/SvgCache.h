@@ -130,7 +130,7 @@ public:
     // kAskFrames frames: a fish swimming level, a plant, the few angles a beating tail passes
     // through again and again. nullptr when the picture is better turned straight onto the target
     // (TurnableFor) this frame: the first ask, a turn that does not come back (a fish turning
-    // round), or the copies' memory (kTurnBudget) taken by ones drawn lately (only a sprite held
+    // round), or the copies' memory (turnBudget) taken by ones drawn lately (only a sprite held
     // at one turn for a while makes room for itself then).
     // `fullW`, when wider than `w`, is the width of the picture narrowed to `w` (a fish turning
     // round): the copy is made from the picture at that width. `cropped`: only the part the
@@ -148,6 +148,7 @@ public:
     };
     const TurnCounts& turnCounts() const { return turnCounts_; }
     size_t turnBytes() const { return turnBytes_; }
+    size_t turnBudget() const { return turnBudget_; }  // for the frames drawn lately
     size_t keptTurns() const { return keptTurns_; }
 
     // Counts frames and, over the memory budget, drops the pictures unused the longest.
@@ -186,9 +187,14 @@ public:
     int warmed() const { return warmed_; }  // pictures that came from the worker threads
 
     static constexpr size_t kBudgetBytes = 128u << 20;
-    // The kept turns' pixels together (beside kBudgetBytes, which holds the rest), and how many
-    // there may be.
+    // The kept turns' pixels together (beside kBudgetBytes, which holds the rest): kTurnBudget,
+    // and for a crowded tank kTurnBytesPerSprite more for each turned sprite a frame draws past
+    // kTurnSprites, up to kMaxTurnBudget (a copy for every angle of 1000 fish would take several
+    // times that); and how many copies there may be.
     static constexpr size_t kTurnBudget = 64u << 20;
+    static constexpr size_t kMaxTurnBudget = 192u << 20;
+    static constexpr size_t kTurnSprites = 800;
+    static constexpr size_t kTurnBytesPerSprite = 128u << 10;
     static constexpr size_t kMaxTurns = 16384;
     // A turn asked for again within this many frames is kept.
     static constexpr uint64_t kAskFrames = 150;
@@ -215,7 +221,7 @@ private:
     Picture::Upright* UprightFor(Picture& p, int w, int h, bool flipX, bool flipY, bool pixels);
     void FreeUpright(Picture::Upright& u);
     void FreeKept(int32_t index);
-    // The kept turns by hash: open addressing over turns_, -1 where free.
+    // The kept turns by hash: open addressing over turns_.
     int32_t FindTurn(const TurnKey& key, uint64_t hash) const;
     void IndexTurn(int32_t index);
     void UnindexTurn(int32_t index);
@@ -243,8 +249,16 @@ private:
     std::vector<std::pair<uint64_t, Variant*>> evictable_;
     std::vector<KeptTurn> turns_;     // kMaxTurns entries, made on the first kept turn
     std::vector<int32_t> freeTurns_;  // entries of turns_ without pixels
-    std::vector<int32_t> turnSlots_;  // the index, twice kMaxTurns rounded up to a power of two
+    // The index: twice kMaxTurns slots (a power of two), each an entry of turns_ (-1: free) and
+    // the high half of its hash.
+    struct TurnSlot {
+        int32_t index = -1;
+        uint32_t tag = 0;
+    };
+    std::vector<TurnSlot> turnSlots_;
     size_t turnBytes_ = 0;
+    size_t turnBudget_ = kTurnBudget;
+    size_t turnAsks_ = 0;  // this frame's
     size_t keptTurns_ = 0;
     bool turnRefused_ = false;        // a copy was left out for memory since the last sweep
     bool heldRefused_ = false;        // of them, one for a sprite held at its turn

@@ -436,25 +436,40 @@ TEST(SdlPictures, KeptTurnsKeepToTheirBudgetAndKeepWhatIsBeingDrawn) {
         for (int a : {2 * frame + 1, 2 * frame + 2, 2 * frame - 1, 2 * frame})
             if (a > 0) ask(a % 359 + 1);
         ASSERT_TRUE(ask(0)) << frame;
-        ASSERT_LE(cache.turnBytes(), platform::SvgCache::kTurnBudget) << frame;
+        ASSERT_LE(cache.turnBytes(), cache.turnBudget()) << frame;
         cache.EndFrame();
     }
     const auto passing = cache.turnCounts();
     EXPECT_EQ(passing.made - passing.dropped, cache.keptTurns());
     EXPECT_GT(passing.refused, 0u);
-    EXPECT_GT(cache.turnBytes(), platform::SvgCache::kTurnBudget / 2);
+    EXPECT_GT(cache.turnBytes(), cache.turnBudget() / 2);
     EXPECT_GE(passing.reused, 119u);  // the one at 0, made once
     // Now one more held at its angle, frame after frame.
     const platform::SvgCache::KeptTurn* held = nullptr;
     for (int frame = 0; frame < 40 && !held; ++frame) {
         held = ask(-90);
         ASSERT_TRUE(ask(0)) << frame;
-        ASSERT_LE(cache.turnBytes(), platform::SvgCache::kTurnBudget) << frame;
+        ASSERT_LE(cache.turnBytes(), cache.turnBudget()) << frame;
         cache.EndFrame();
     }
     EXPECT_TRUE(held);
     EXPECT_GT(cache.turnCounts().dropped, passing.dropped);
     EXPECT_EQ(cache.turnCounts().made - cache.turnCounts().dropped, cache.keptTurns());
+
+    // A crowded tank (many turned sprites a frame) is given more room, up to a ceiling, and the
+    // room goes back as it empties: the copies past it go, but for the ones being drawn.
+    platform::SvgCache::Picture* small = cache.Get(s, 40, 20);
+    ASSERT_TRUE(small);
+    auto crowd = [&](int sprites) {
+        for (int i = 0; i < sprites; ++i) cache.KeptTurnFor(*small, 40, 20, false, false, i % 90, {20, 10}, 40, true);
+        ASSERT_TRUE(ask(0));
+        cache.EndFrame();
+    };
+    crowd(4000);
+    EXPECT_EQ(cache.turnBudget(), platform::SvgCache::kMaxTurnBudget);
+    for (int frame = 0; frame < 600; ++frame) crowd(10);
+    EXPECT_EQ(cache.turnBudget(), platform::SvgCache::kTurnBudget);
+    EXPECT_LE(cache.turnBytes(), cache.turnBudget());
 }
 
 TEST(SdlPictures, ADrawNeverRacesAWarmJobForThePicture) {
