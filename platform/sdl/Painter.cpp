@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/input.h"
 #include "engine/log.h"
@@ -290,12 +291,18 @@ uint64_t UiKey(const engine::UIDrawItem& it) {
     const engine::Graphic& g = *it.graphic;
     k << g.color << g.transform().eulerAngles().z;
     if (auto* ui = g.GetComponent<engine::UIRect>()) k << ui->pivot;
-    if (auto* img = dynamic_cast<const engine::Image*>(&g)) {
+    // (Asked of every element every frame: the exact type first, a cast only for a type derived from them.)
+    const engine::Image* img = nullptr;
+    const engine::Text* text = nullptr;
+    if (typeid(g) == typeid(engine::Image)) img = static_cast<const engine::Image*>(&g);
+    else if (typeid(g) == typeid(engine::Text)) text = static_cast<const engine::Text*>(&g);
+    else if (!(img = dynamic_cast<const engine::Image*>(&g))) text = dynamic_cast<const engine::Text*>(&g);
+    if (img) {
         const engine::ShapeStyle& st = img->shape;
         k << 'i' << img->sprite << img->drawShape << img->fillMethod << img->fillAmount << img->preserveAspect
           << st.cornerRadius << st.top << st.bottom << st.border << st.borderWidth << st.shadow;
         if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) k << so->maskVersion();
-    } else if (auto* t = dynamic_cast<const engine::Text*>(&g)) {
+    } else if (const engine::Text* t = text) {
         k << 't' << t->text << t->fontSize << t->minSize << t->font << t->align << t->wrap << t->outline;
     }
     return k.h;
