@@ -19,6 +19,7 @@
 
 #include "home/Album.h"
 #include "platform/sdl/Painter.h"
+#include "platform/sdl/PictureStore.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "rewards/SpinWheel.h"
 #include "scenes/AlbumScene.h"
@@ -34,6 +35,13 @@ using tank_test::TankScreen;
 
 // A software target drawn by one painter.
 struct Target {
+    // Every painter here draws its pictures itself: with the drawn-picture cache folder, which the
+    // test processes share, one painter could take a picture from it that another process left
+    // while the other draws its own, and what is compared would hang on which process came first.
+    static platform::PictureStore& Drawn() {
+        static platform::PictureStore none{std::string()};
+        return none;
+    }
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<platform::Painter> painter;
@@ -41,7 +49,7 @@ struct Target {
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
         SDL_RenderSetLogicalSize(renderer, 1280, 720);
-        painter = std::make_unique<platform::Painter>(renderer, exact);
+        painter = std::make_unique<platform::Painter>(renderer, exact, Drawn());
         painter->DrawsInto(surface);
         painter->SetTurnsOntoTarget(!copies);
         painter->SetEconomies(economies);
