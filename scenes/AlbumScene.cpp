@@ -152,12 +152,7 @@ void BuildAlbumScene(engine::Runtime& rt) {
 
     GameObject& canvas = rt.CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
-    GameObject& bg = Ui(rt, "Water", canvas, {0, 0}, {1280, 720}, {0, 0});
-    auto& water = bg.AddComponent<engine::Image>();
-    water.sprite = engine::SpriteLibrary::Load("art/bg/water.svg");
-    water.preserveAspect = false;
-    water.raycastTarget = false;
-    FullScreen(bg);
+    WaterBackdrop(rt, canvas);
 
     engine::Text& title = Title(rt, "AlbumTitle", canvas, {640, 52}, {500, 70}, AlbumText("title"), 46);
     title.outline = true;

@@ -56,12 +56,7 @@ void BuildFunFactsScene(engine::Runtime& rt) {
 
     GameObject& canvas = rt.CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
-    GameObject& bg = Ui(rt, "Water", canvas, {0, 0}, {1280, 720}, {0, 0});
-    auto& water = bg.AddComponent<engine::Image>();
-    water.sprite = engine::SpriteLibrary::Load("art/bg/water.svg");
-    water.preserveAspect = false;
-    water.raycastTarget = false;
-    FullScreen(bg);  // the water reaches every edge of the real screen
+    WaterBackdrop(rt, canvas);
 
     engine::Text& title = Title(rt, "FunFactsTitle", canvas, {640, 52}, {500, 70}, content::Text("hub.json", "funFactsTitle"), 46);
     title.outline = true;

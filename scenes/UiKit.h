@@ -101,6 +101,17 @@ inline engine::Image& Picture(engine::Runtime& rt, const std::string& name, Game
     return img;
 }
 
+// The tank's water behind a whole screen, reaching every edge of the real screen; touches pass.
+inline engine::Image& WaterBackdrop(engine::Runtime& rt, GameObject& canvas) {
+    GameObject& bg = Ui(rt, "Water", canvas, {0, 0}, {1280, 720}, {0, 0});
+    auto& water = bg.AddComponent<engine::Image>();
+    water.sprite = engine::SpriteLibrary::Load("art/bg/water.svg");
+    water.preserveAspect = false;
+    water.raycastTarget = false;
+    FullScreen(bg);
+    return water;
+}
+
 inline engine::Text& Label(engine::Runtime& rt, const std::string& name, GameObject& parent, Vec2 local, Vec2 size,
                     const std::string& text, float fontSize, engine::Text::Font font = engine::Text::Font::Body,
                     Color color = Palette::kText, engine::Text::Align align = engine::Text::Align::Center) {

@@ -915,24 +915,7 @@ size_t Painter::DrawBackdropOnto(SDL_Surface* onto, size_t settled, Color backgr
 
 void Painter::Touch(const SDL_FRect& dst, double angle, SDL_FPoint pivot) {
     // The rectangle (turned about `pivot`) in output pixels, a pixel wider each way.
-    float x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
-    if (angle != 0) {
-        double rad = angle * engine::kDeg2Rad;
-        float ca = static_cast<float>(std::cos(rad)), sa = static_cast<float>(std::sin(rad));
-        float ox = dst.x + pivot.x, oy = dst.y + pivot.y;
-        x0 = y0 = 1e30f, x1 = y1 = -1e30f;
-        for (float cx : {dst.x, dst.x + dst.w})
-            for (float cy : {dst.y, dst.y + dst.h}) {
-                float dx = cx - ox, dy = cy - oy;
-                float rx = ox + dx * ca - dy * sa, ry = oy + dx * sa + dy * ca;
-                x0 = std::min(x0, rx), x1 = std::max(x1, rx), y0 = std::min(y0, ry), y1 = std::max(y1, ry);
-            }
-    }
-    int px0 = directArea_.x + static_cast<int>(std::floor(x0 * density_)) - 1;
-    int py0 = directArea_.y + static_cast<int>(std::floor(y0 * density_)) - 1;
-    int px1 = directArea_.x + static_cast<int>(std::ceil(x1 * density_)) + 1;
-    int py1 = directArea_.y + static_cast<int>(std::ceil(y1 * density_)) + 1;
-    TouchPixels({px0, py0, px1 - px0, py1 - py0});
+    TouchPixels(Reach(dst, angle, pivot, 1));
 }
 
 void Painter::TouchPixels(SDL_Rect r) {
