@@ -116,6 +116,12 @@ bool Inside(const SDL_Rect& r, const SDL_Rect& outer) {
     return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w && r.y + r.h <= outer.y + outer.h;
 }
 
+// SDL_HasIntersection without the call, for loops over every picture of a frame.
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+           b.y < a.y + a.h;
+}
+
 int Px(float logical, float density) { return std::clamp(static_cast<int>(std::lround(logical * density)), 1, kMaxTexture); }
 
 // Where an image's picture lands inside its rectangle: the whole rectangle, or with its aspect
@@ -201,6 +207,7 @@ Painter::~Painter() {
 void Painter::UpdateDensity() {
     screen_ = LogicalSize(renderer_);
     direct_ = nullptr;
+    mirrorScale_ = 0;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
         density_ = 1;
@@ -214,6 +221,14 @@ void Painter::UpdateDensity() {
         if (!s)
             if (SDL_Window* win = SDL_RenderGetWindow(renderer_)) s = SDL_GetWindowSurface(win);
         if (TakesTurnedPictures(s) && s->w == w && s->h == h) direct_ = s;
+    }
+    // Clips can be mirrored for direct drawing where logical pixels are whole output pixels.
+    if (direct_ && directArea_.x == 0 && directArea_.y == 0 && directArea_.w == direct_->w &&
+        directArea_.h == direct_->h) {
+        float sx = 1, sy = 1;
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        const int k = static_cast<int>(std::lround(sx));
+        if (sx == sy && k >= 1 && sx == static_cast<float>(k) && std::fabs(density_ - sx) <= 1e-4f) mirrorScale_ = k;
     }
 }
 
@@ -284,27 +299,50 @@ uint64_t WorldKey(const engine::SpriteRenderer& sr, const engine::SpritePlacemen
     return k.h;
 }
 
-uint64_t UiKey(const engine::UIDrawItem& it) {
+// `snap` (output pixels per logical pixel, or 0): the target takes upright pictures on whole
+// output pixels (see Painter::SnapsUi), so a picture's place counts by the pixel it lands on and a
+// slow glide (a pointing hand) changes the frame only when it reaches the next pixel.
+// `form` (when asked for): the same key without where a snapped picture lands, or 0 when the
+// picture is not snapped.
+uint64_t UiKey(const engine::UIDrawItem& it, float snap, uint64_t* form = nullptr) {
     KeyHash k;
-    k << it.rect << it.alpha << it.clipped;
-    if (it.clipped) k << it.clip;
     const engine::Graphic& g = *it.graphic;
-    k << g.color << g.transform().eulerAngles().z;
-    if (auto* ui = g.GetComponent<engine::UIRect>()) k << ui->pivot;
     // (Asked of every element every frame: the exact type first, a cast only for a type derived from them.)
     const engine::Image* img = nullptr;
     const engine::Text* text = nullptr;
     if (typeid(g) == typeid(engine::Image)) img = static_cast<const engine::Image*>(&g);
     else if (typeid(g) == typeid(engine::Text)) text = static_cast<const engine::Text*>(&g);
     else if (!(img = dynamic_cast<const engine::Image*>(&g))) text = dynamic_cast<const engine::Text*>(&g);
+    const bool scratched = img && it.scratch && it.scratch->enabled();
+    // Drawn as DrawImage draws an upright picture whose fill is whole: copied at its own pixel
+    // size onto the pixel its corner rounds to (by CopyUi, or by Blit's rounding): what it draws
+    // is the picture its size chooses, copied at that many pixels, onto that pixel.
+    long atX = 0, atY = 0;
+    const bool snapped = snap > 0 && img && img->sprite && !scratched && it.rotation == engine::Quat(1, 0, 0, 0) &&
+                         (img->fillMethod == engine::Image::Fill::None || !(img->fillAmount < 1));
+    if (snapped) {
+        const SDL_FRect rect = ToFRect(it.rect);
+        const SDL_FRect dst = DrawnRect(*img, rect);
+        atX = std::lround(dst.x * snap), atY = std::lround(dst.y * snap);
+        k << 's' << Px(dst.w, snap) << Px(dst.h, snap) << SvgCache::BucketFor(*img->sprite, dst.w * snap, dst.h * snap);
+    } else {
+        k << it.rect;
+    }
+    k << it.alpha << it.clipped;
+    if (it.clipped) k << it.clip;
+    // (The world rotation the walk found: its angle on screen is a function of it.)
+    k << g.color << it.rotation;
+    if (it.uiRect) k << it.uiRect->pivot;
     if (img) {
         const engine::ShapeStyle& st = img->shape;
         k << 'i' << img->sprite << img->drawShape << img->fillMethod << img->fillAmount << img->preserveAspect
           << st.cornerRadius << st.top << st.bottom << st.border << st.borderWidth << st.shadow;
-        if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) k << so->maskVersion();
+        if (scratched) k << it.scratch->maskVersion();
     } else if (const engine::Text* t = text) {
         k << 't' << t->text << t->fontSize << t->minSize << t->font << t->align << t->wrap << t->outline;
     }
+    if (form) *form = snapped ? k.h : 0;
+    if (snapped) k << atX << atY;
     return k.h;
 }
 
@@ -343,10 +381,13 @@ uint64_t Painter::FrameKey(engine::Runtime& rt, bool& moving) {
     // the list DrawUI would collect: it takes this one instead in the same frame
     rt.events().CollectDrawList(ui_);
     uiCollected_ = true;
+    const float snap = SnapsUi() ? density_ : 0;
     uiKeys_.resize(ui_.size());  // kept for the tiles of the frame drawn now
+    uiForms_.resize(ui_.size());
     for (size_t j = 0; j < ui_.size(); ++j) {
         const engine::UIDrawItem& it = ui_[j];
-        uiKeys_[j] = it.hasRect && it.graphic ? UiKey(it) : 0;
+        uiForms_[j] = 0;
+        uiKeys_[j] = it.hasRect && it.graphic ? UiKey(it, snap, &uiForms_[j]) : 0;
         if (it.hasRect && it.graphic) k << uiKeys_[j];
     }
     uiKeysValid_ = true;
@@ -373,15 +414,6 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bars
     engine::Camera* mainCamera = rt.mainCamera();
-    // Clips can be mirrored for direct drawing where logical pixels are whole output pixels.
-    mirrorScale_ = 0;
-    if (direct_ && directArea_.x == 0 && directArea_.y == 0 && directArea_.w == direct_->w &&
-        directArea_.h == direct_->h) {
-        float sx = 1, sy = 1;
-        SDL_RenderGetScale(renderer_, &sx, &sy);
-        const int k = static_cast<int>(std::lround(sx));
-        if (sx == sy && k >= 1 && sx == static_cast<float>(k) && std::fabs(density_ - sx) <= 1e-4f) mirrorScale_ = k;
-    }
     // This frame's lists, unless the fingerprint collected them already.
     if (mainCamera && !worldCollected_) CollectWorld(rt, *mainCamera);
     worldCollected_ = false;
@@ -399,6 +431,7 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     const Color background = mainCamera ? mainCamera->background : Color{0, 0, 0, 1};
     drewParts_ = false;
     parts_.clear();
+    unsettled_.clear();
     // Drawn by tiles when only some of them changed; a frame that cannot be is drawn whole.
     bool tiles = ui && CollectParts(rt, settled, background, mainCamera != nullptr);
     bool partsTried = false;
@@ -412,6 +445,7 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
             shownTileKeys_.swap(tileKeys_);
             shownWideKey_ = wideKey_;
             freshShown_ = freshNow;
+            RedrawUnsettled();
             EndFrame();
             return;
         }
@@ -457,8 +491,23 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     if (shownTilesValid_) {
         shownTileKeys_.swap(tileKeys_);
         shownWideKey_ = wideKey_;
+        RedrawUnsettled();
     }
     EndFrame();
+}
+
+void Painter::RedrawUnsettled() {
+    // Their tiles no longer match what the next frame expects there, so it draws them again.
+    for (size_t i : unsettled_) {
+        const SDL_Rect& r = pictures_[i].reach;
+        if (r.w <= 0 || r.h <= 0) continue;
+        for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile; ++ty)
+            for (int tx = r.x / kTile; tx <= (r.x + r.w - 1) / kTile; ++tx)
+                if (const size_t t = static_cast<size_t>(ty * tilesW_ + tx); t < shownTileKeys_.size())
+                    shownTileKeys_[t] = 0;  // no tile's fingerprint (an empty one starts elsewhere)
+        freshShown_ = true;
+    }
+    unsettled_.clear();
 }
 
 // ---- warming --------------------------------------------------------------------------------
@@ -479,16 +528,24 @@ void Painter::Warm(engine::Runtime& rt, double budgetMs) {
     constexpr int64_t kAfterFirstFrame = 30;
     if (frame_ == 0 || rt.time.frameCount < firstFrameAt_ + kAfterFirstFrame) return;
     auto start = std::chrono::steady_clock::now();
-    constexpr uint64_t kRescanFrames = 30;
+    // A look over the scene costs as much as drawing a few small pictures, so a scene that keeps
+    // still is looked over less and less often: each look that finds nothing new to warm doubles
+    // the wait, up to kQuietRescanFrames. Anything shown, hidden or moved to another parent
+    // brings the wait back to kRescanFrames.
+    constexpr uint64_t kRescanFrames = 30, kQuietRescanFrames = 480;
     uint64_t now = static_cast<uint64_t>(rt.time.frameCount);
-    if (!warmScanned_ || warmScene_ != rt.sceneName() || now >= warmScanAt_ + kRescanFrames || now < warmScanAt_) {
-        if (warmScene_ != rt.sceneName()) warmedShapes_.clear();
+    const uint64_t version = rt.HierarchyVersion();
+    if (version != warmVersion_) warmEvery_ = kRescanFrames;
+    if (!warmScanned_ || warmScene_ != rt.sceneName() || now >= warmScanAt_ + warmEvery_ || now < warmScanAt_) {
+        if (warmScene_ != rt.sceneName()) warmedShapes_.clear(), warmEvery_ = kRescanFrames;
         warmScanned_ = true;
         warmScene_ = rt.sceneName();
         warmScanAt_ = now;
-        CollectWarmRequests(rt);
-        sprites_.Warm(warmRequests_);
+        size_t queued = CollectWarmRequests(rt);
+        queued += sprites_.Warm(warmRequests_);
         warmRequests_.clear();
+        warmEvery_ = queued > 0 || version != warmVersion_ ? kRescanFrames : std::min(2 * warmEvery_, kQuietRescanFrames);
+        warmVersion_ = version;
     }
     auto left = [&] {
         return budgetMs - std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -573,8 +630,9 @@ void Painter::WarmFirstFrame(engine::Runtime& rt, bool ui) {
     }
 }
 
-void Painter::CollectWarmRequests(engine::Runtime& rt) {
+size_t Painter::CollectWarmRequests(engine::Runtime& rt) {
     warmRequests_.clear();
+    size_t shapes = 0;
     // UI images at the size DrawImage would ask for with the rect they have now.
     rt.FindObjectsOfType(images_, true);
     for (engine::Image* img : images_) {
@@ -603,6 +661,7 @@ void Painter::CollectWarmRequests(engine::Runtime& rt) {
         float m = ShapeMargin(img->shape, density_);
         size_t bytes = static_cast<size_t>((w + 2 * m) * (h + 2 * m)) * 4;
         sprites_.WarmText(shapeKey_, ShapeSvg(img->shape, w, h, density_), bytes);
+        ++shapes;
     }
     // World sprites at the size DrawSprite would ask for (the unturned width).
     if (engine::Camera* cam = rt.mainCamera()) {
@@ -614,6 +673,7 @@ void Painter::CollectWarmRequests(engine::Runtime& rt) {
             warmRequests_.push_back({sr->sprite, pl.fullW * density_, pl.h * density_});
         }
     }
+    return shapes;
 }
 
 void Painter::EndFrame() {
@@ -1213,13 +1273,16 @@ bool Painter::CollectParts(engine::Runtime& rt, size_t settled, Color background
 
     // A picture whose fingerprint is the one it had at the same place last frame reaches as far
     // as it did (what it depends on includes where it is drawn): only changed ones are measured.
-    auto add = [&](uint64_t key, int world, int ui, auto reach) {
+    // A snapped picture that only went to other pixels (its form the same) is drawn the way it
+    // was last frame, so it is not fresh for that (see Part::form).
+    auto add = [&](uint64_t key, uint64_t form, int world, int ui, auto reach) {
         Part p;
-        p.key = key, p.world = world, p.ui = ui;
+        p.key = key, p.form = form, p.world = world, p.ui = ui;
         const size_t i = pictures_.size();
-        p.fresh = !(i < lastPictures_.size() && lastPictures_[i].key == key && lastPictures_[i].world == world &&
-                    lastPictures_[i].ui == ui);
-        p.reach = p.fresh ? reach() : lastPictures_[i].reach;
+        const bool same = i < lastPictures_.size() && lastPictures_[i].world == world && lastPictures_[i].ui == ui;
+        const bool sameKey = same && lastPictures_[i].key == key;
+        p.fresh = !(sameKey || (same && form != 0 && lastPictures_[i].form == form));
+        p.reach = sameKey ? lastPictures_[i].reach : reach();
         pictures_.push_back(p);
     };
     for (size_t i = settled; i < world_.size(); ++i) {
@@ -1230,14 +1293,16 @@ bool Painter::CollectParts(engine::Runtime& rt, size_t settled, Color background
         const int deg = turnSteps_ ? SteppedDegrees(screenAngle, pl.fullW, pl.h, density_)
                                    : static_cast<int>(std::lround(screenAngle));
         pl.angle = static_cast<float>(((deg % 360) + 360) % 360);
-        add(WorldKey(*it.sprite, pl, it.layer, it.order, it.z), static_cast<int>(i), -1, [&] { return WorldReach(it); });
+        add(WorldKey(*it.sprite, pl, it.layer, it.order, it.z), 0, static_cast<int>(i), -1, [&] { return WorldReach(it); });
     }
     uiBase_ = pictures_.size();
     for (size_t j = 0; j < ui_.size(); ++j) {
         const engine::UIDrawItem& it = ui_[j];
         const bool drawn = it.hasRect && it.graphic;
-        const uint64_t key = !drawn ? 0 : uiKeysValid_ && j < uiKeys_.size() ? uiKeys_[j] : UiKey(it);
-        add(key, -1, static_cast<int>(j), [&] { return drawn ? UiReach(it) : SDL_Rect{0, 0, 0, 0}; });
+        uint64_t key = 0, form = 0;
+        if (drawn && uiKeysValid_ && j < uiKeys_.size()) key = uiKeys_[j], form = uiForms_[j];
+        else if (drawn) key = UiKey(it, SnapsUi() ? density_ : 0, &form);
+        add(key, form, -1, static_cast<int>(j), [&] { return drawn ? UiReach(it) : SDL_Rect{0, 0, 0, 0}; });
     }
 
     // Each tile's fingerprint: the pictures reaching into it, in drawing order, with their reach.
@@ -1369,7 +1434,7 @@ void Painter::DrawPartsIn(const SDL_Rect& r, size_t settled, Color background) {
         }
     };
     for (const Part& p : pictures_) {
-        if (p.reach.w <= 0 || !SDL_HasIntersection(&p.reach, &r)) continue;
+        if (!Overlap(p.reach, r)) continue;
         expected_ = &p.reach;
         if (p.world >= 0) {
             const WorldItem& it = world_[static_cast<size_t>(p.world)];
@@ -1392,10 +1457,13 @@ void Painter::DrawPartsIn(const SDL_Rect& r, size_t settled, Color background) {
             clipTo(logical);
             itemClipOn_ = false;
         }
-        if (auto* img = dynamic_cast<const engine::Image*>(it.graphic))
+        if (auto* img = dynamic_cast<const engine::Image*>(it.graphic)) {
+            fellBack_ = false;
             DrawImage(*img, it);
-        else if (auto* text = dynamic_cast<const engine::Text*>(it.graphic))
+            if (fellBack_ && p.form != 0) unsettled_.push_back(static_cast<size_t>(&p - pictures_.data()));
+        } else if (auto* text = dynamic_cast<const engine::Text*>(it.graphic)) {
             DrawText(*text, it);
+        }
     }
     expected_ = nullptr;
     clipMirrored_ = itemClipOn_ = false;
@@ -1438,10 +1506,13 @@ void Painter::DrawUI(engine::Runtime& rt) {
             clipping = false;
             clipMirrored_ = itemClipOn_ = false;
         }
-        if (auto* img = dynamic_cast<const engine::Image*>(it.graphic))
+        if (auto* img = dynamic_cast<const engine::Image*>(it.graphic)) {
+            fellBack_ = false;
             DrawImage(*img, it);
-        else if (auto* text = dynamic_cast<const engine::Text*>(it.graphic))
+            if (fellBack_ && checkReach_ && pictures_[uiBase_ + j].form != 0) unsettled_.push_back(uiBase_ + j);
+        } else if (auto* text = dynamic_cast<const engine::Text*>(it.graphic)) {
             DrawText(*text, it);
+        }
     }
     expected_ = nullptr;
     clipMirrored_ = itemClipOn_ = false;
@@ -1526,6 +1597,7 @@ void Painter::DrawImage(const engine::Image& img, const engine::UIDrawItem& it) 
                         return;
                 if (auto* v = sprites_.Exact(*pic, pw, ph, false, false)) tex = v->texture;
             }
+            fellBack_ = true;  // blended by SDL: not the pixels a kept copy gives from the next frame on
             DrawFilled(tex, dst, dst, img.fillMethod, img.fillAmount, angle, pivot, img.color, it.alpha);
         }
         return;

@@ -46,8 +46,9 @@ public:
     // their rect size, sprites anywhere in the world, shaped panel faces), so showing them later
     // reads a picture back instead of stalling on it. With a picture store they go there and
     // take no memory; without one they are kept, and those already warmed become textures
-    // within about `budgetMs`. The scene is looked over again every half second of frames and
-    // whenever another scene is loaded.
+    // within about `budgetMs`. The scene is looked over again every half second of frames while
+    // it changes (or a look finds something new), less and less often (up to every eight seconds)
+    // while it keeps still, and whenever another scene is loaded.
     void Warm(engine::Runtime& rt, double budgetMs = 2.0);
 
     // The ways the painter draws less than the plain way (the still backdrop, skipping what
@@ -166,6 +167,10 @@ private:
     bool Seen(float alpha) const { return alpha >= (economies_ ? kUnseenAlpha : 1e-6f); }
     // The software target turned pictures are drawn straight onto now, or nullptr.
     SDL_Surface* DirectTarget() const;
+    // Whether every upright UI picture lands on whole output pixels of this frame's target
+    // (exact pictures, straight onto a software target at a whole number of pixels per logical
+    // one): then a picture moved by less than a pixel draws the very same pixels.
+    bool SnapsUi() const { return economies_ && exact_ && sprites_.exact() && direct_ && mirrorScale_ > 0; }
     void EndFrame();
 
     // ---- world pass
@@ -200,6 +205,11 @@ private:
         // frame on (SDL blends its first): drawn again whole the frame after it settles, so what
         // stays on the screen is what any later tile of it is drawn with.
         bool fresh = true;
+        // For a UI picture whose key counts the pixel it lands on (see SnapsUi): the key without
+        // that pixel, else 0. Moved to other pixels with the same form it is drawn from the kept
+        // copy it was drawn from last frame, so it is not fresh; should it be blended by SDL all
+        // the same (its copy let go while it stood still), its tiles are drawn again next frame.
+        uint64_t form = 0;
     };
     // Fills pictures_ and the tiles' fingerprints for this frame; false when this frame cannot be
     // drawn by tiles at all (see the .cpp).
@@ -209,6 +219,8 @@ private:
     // drawn whole instead (`tried`: after drawing some of it, so all of the backdrop must come back).
     bool DrawParts(size_t settled, Color background, bool hasCamera, bool& tried);
     void DrawPartsIn(const SDL_Rect& r, size_t settled, Color background);
+    // Makes the next frame draw again the tiles of the pictures in unsettled_.
+    void RedrawUnsettled();
     // The output pixels a picture drawn at `dst` (logical), turned by `angle` about `pivot`, may
     // cover, `slack` output pixels wider each way.
     SDL_Rect Reach(const SDL_FRect& dst, double angle, SDL_FPoint pivot, float slack) const;
@@ -249,7 +261,8 @@ private:
     // ---- warming
     // Before the first frame of each scene: its pictures to the warming threads (see the .cpp).
     void WarmFirstFrame(engine::Runtime& rt, bool ui);
-    void CollectWarmRequests(engine::Runtime& rt);
+    // Fills warmRequests_; returns the shaped faces it queued itself.
+    size_t CollectWarmRequests(engine::Runtime& rt);
 
     // ---- textures made here
     const Shape* ShapeFor(const engine::ShapeStyle& style, int w, int h);
@@ -331,11 +344,16 @@ private:
     std::string warmScene_;
     std::unordered_set<std::string> warmedShapes_;  // shape keys warmed in this scene
     uint64_t warmScanAt_ = 0;               // the runtime's frame of the last look over the scene
+    uint64_t warmEvery_ = 30;               // frames from one look to the next
+    uint64_t warmVersion_ = 0;              // the runtime's hierarchy version at the last look
     bool warmScanned_ = false;
     uint64_t shownKey_ = 0;                 // the fingerprint of the frame last drawn whole
     bool shownKeyValid_ = false;
     bool uiCollected_ = false;              // ui_ was collected by FrameKey for this frame
     std::vector<uint64_t> uiKeys_;          // and each item's UiKey, while uiKeysValid_
+    std::vector<uint64_t> uiForms_;         // and its form (see Part::form)
+    bool fellBack_ = false;                 // the picture DrawImage drew just now was blended by SDL
+    std::vector<size_t> unsettled_;         // pictures_ of snapped pictures this frame blended so
     bool uiKeysValid_ = false;
     bool worldCollected_ = false;           // and world_
     std::string firstFrameScene_;           // the scene whose first frame was warmed

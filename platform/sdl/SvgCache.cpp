@@ -347,16 +347,20 @@ SDL_Surface* SvgCache::Rasterize(const engine::Sprite& s, int bucket, bool lands
     return surf;
 }
 
-SvgCache::Plan SvgCache::PlanFor(const engine::Sprite& s, float pixelW, float pixelH, std::string& key) {
+int SvgCache::BucketFor(const engine::Sprite& s, float pixelW, float pixelH) {
     // Rasterize along the longer natural side, at the scale that undersamples neither side.
-    Plan plan;
-    plan.landscape = s.width <= 0 || s.height <= 0 || s.width >= s.height;
     float major = std::max(pixelW, pixelH);
     if (s.width > 0 && s.height > 0) {
         float scale = std::max(pixelW / s.width, pixelH / s.height);
         major = scale * std::max(s.width, s.height);
     }
-    plan.bucket = SizeBucket(std::max(major, 1.0f));
+    return SizeBucket(std::max(major, 1.0f));
+}
+
+SvgCache::Plan SvgCache::PlanFor(const engine::Sprite& s, float pixelW, float pixelH, std::string& key) {
+    Plan plan;
+    plan.landscape = s.width <= 0 || s.height <= 0 || s.width >= s.height;
+    plan.bucket = BucketFor(s, pixelW, pixelH);
     // path#bucket, written over the caller's buffer so a frame of cache hits allocates nothing.
     char digits[16];
     auto end = std::to_chars(digits, digits + sizeof digits, plan.bucket).ptr;
@@ -421,7 +425,7 @@ SvgCache::Picture* SvgCache::Insert(const std::string& key, const std::string& p
 
 // ---- warming
 
-void SvgCache::Warm(const std::vector<WarmRequest>& requests, bool forThisFrame) {
+size_t SvgCache::Warm(const std::vector<WarmRequest>& requests, bool forThisFrame) {
     const bool toStore = !forThisFrame && store_.enabled();
     std::vector<Warmer::Job> jobs;
     size_t pending = warmer_ ? warmer_->PendingBytes() : 0;
@@ -460,9 +464,11 @@ void SvgCache::Warm(const std::vector<WarmRequest>& requests, bool forThisFrame)
         j.fileBytes = size->second;
         jobs.push_back(std::move(j));
     }
-    if (jobs.empty()) return;
+    if (jobs.empty()) return 0;
+    const size_t queued = jobs.size();
     StartWarmer();
     warmer_->Add(std::move(jobs));
+    return queued;
 }
 
 void SvgCache::StartWarmer() {

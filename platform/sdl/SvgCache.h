@@ -122,6 +122,9 @@ public:
     const Variant* Exact(Picture& p, int w, int h, bool flipX, bool flipY, int angle = 0, SDL_FPoint pivot = {0, 0},
                          int fullW = 0);
     bool exact() const { return exact_; }
+    // The size Get rasterizes `s` at (its longer side, in pixels) when asked for pixelW x pixelH:
+    // equal answers for one sprite are the very same picture.
+    static int BucketFor(const engine::Sprite& s, float pixelW, float pixelH);
     // Exact mode: the picture at w x h pixels, mirrored as asked, unturned, ready for drawing it
     // turned straight onto a software target. nullptr otherwise.
     const TurnPicture* TurnableFor(Picture& p, int w, int h, bool flipX, bool flipY);
@@ -170,8 +173,8 @@ public:
     // into it and not into memory (each once: a later draw reads it back in a moment); without
     // one, or `forThisFrame` (the frame about to be drawn takes them), they are kept for Get,
     // and queuing stops once cache and queue would fill half the memory budget. A picture that
-    // fails to warm is left to Get, which tells of it as ever.
-    void Warm(const std::vector<WarmRequest>& requests, bool forThisFrame = false);
+    // fails to warm is left to Get, which tells of it as ever. Returns how many it queued.
+    size_t Warm(const std::vector<WarmRequest>& requests, bool forThisFrame = false);
     // Makes textures of the warmed pictures for at most about `budgetMs` of this thread's time
     // (always at least one when any is ready); the rest wait for the next call.
     void PumpWarmed(double budgetMs);
