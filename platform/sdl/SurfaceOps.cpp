@@ -316,6 +316,43 @@ void KeepWhere(int64_t f0, int64_t step, double inverse, int64_t lo, int64_t hi,
     while (nb < to && inside(nb + 1)) ++nb;
     from = na, to = nb;
 }
+
+// The bound max(e[j] - f[j] * r) of rows r from `first` to `last`, as the lines that give it in
+// turn, each to the last row it does (within rounding: any one of the lines bounds every row,
+// only less tightly). Returns how many, at most n.
+struct Bound {
+    double e, f;
+    int last;
+};
+int Envelope(const double* e, const double* f, int n, int first, int last, Bound* out) {
+    if (n == 0) {
+        out[0] = {-1e300, 0, last};
+        return 1;
+    }
+    int at = 0;
+    for (int j = 1; j < n; ++j) {
+        const double dj = e[j] - f[j] * first, da = e[at] - f[at] * first;
+        if (dj > da || (dj == da && f[j] < f[at])) at = j;
+    }
+    double from = first;
+    int count = 0;
+    for (;;) {
+        // The next line to overtake this one: of those rising faster, the first to cross it.
+        int next = -1;
+        double when = 1e300;
+        for (int k = 0; k < n; ++k) {
+            if (!(f[k] < f[at])) continue;
+            const double t = std::max(from, (e[at] - e[k]) / (f[at] - f[k]));
+            if (t < when || (t == when && f[k] < f[next])) when = t, next = k;
+        }
+        if (next < 0 || when >= last) {
+            out[count++] = {e[at], f[at], last};
+            return count;
+        }
+        out[count++] = {e[at], f[at], Floor(when)};
+        from = when, at = next;
+    }
+}
 }  // namespace
 
 void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, const TurnedBox& box, SDL_Surface* dst,
@@ -363,8 +400,8 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
 
     // Only a sample with one of its four neighbours not clear writes anything, and those lie
     // within a pixel (each way) of the drawn part's outline. Turned into the box, each side of
-    // the outline bounds every row's samples from the left or the right: bx * a <= e - by * b,
-    // with the place of box column bx of row by, in the padded picture's pixels, taken as
+    // the outline bounds every row's samples from the left or the right: bx * a <= reach - at -
+    // by * b, with the place of box column bx of row by, in the padded picture's pixels, taken as
     // (u0, v0) + bx * (stepX, stepY) / 65536 + by * (sa / squeeze, ca). That is within 1/65536
     // of where the fixed point puts it; the outline is widened by far more than that.
     constexpr int kSides = TurnPicture::kOutlineSides, kEach = kSides / 2;
@@ -374,11 +411,9 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     const double u0 = static_cast<double>(fx00 - loX) / kOne, v0 = static_cast<double>(fy00 - loY) / kOne;
     const double su = static_cast<double>(stepX) / kOne, sv = static_cast<double>(stepY) / kOne;
     const double ru = sa * unsqueeze, rv = ca;
-    // A row's columns from max(leftE - leftF * by) to min(rightE - rightF * by); unused sides
-    // bound nothing.
+    // A row's columns run from the greatest leftE - leftF * by to the least rightE - rightF * by
+    // (kept negated, so that both are greatest).
     double leftE[kEach], leftF[kEach], rightE[kEach], rightF[kEach];
-    std::fill_n(leftE, kEach, -1e300), std::fill_n(rightE, kEach, 1e300);
-    std::fill_n(leftF, kEach, 0.0), std::fill_n(rightF, kEach, 0.0);
     int lefts = 0, rights = 0;
     for (int k = 0; k < kSides; ++k) {
         const double nx = kOutlineDirections[k][0], ny = kOutlineDirections[k][1];
@@ -387,9 +422,11 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
         const double reach = picture.outline[k] + std::abs(nx) + std::abs(ny) + kWider;
         const double at = nx * u0 + ny * v0, a = nx * su + ny * sv, b = nx * ru + ny * rv;
         if (a > kAlong && rights < kEach) {
-            rightE[rights] = (reach - at) / a, rightF[rights++] = b / a;
+            const double inverse = 1 / a;
+            rightE[rights] = (at - reach) * inverse, rightF[rights++] = -b * inverse;
         } else if (a < -kAlong && lefts < kEach) {
-            leftE[lefts] = (reach - at) / a, leftF[lefts++] = b / a;
+            const double inverse = 1 / a;
+            leftE[lefts] = (reach - at) * inverse, leftF[lefts++] = b * inverse;
         } else if (std::abs(a) <= kAlong) {
             // A side along the rows bounds which rows are reached.
             const double limit = reach + std::abs(a) * box.w - at;
@@ -401,6 +438,12 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
                 return;
         }
     }
+    if (cy0 >= cy1) return;
+    // Walked down the rows: the sides that bound them, a few in turn.
+    Bound left[kEach], right[kEach];
+    Envelope(leftE, leftF, lefts, cy0 - y, cy1 - 1 - y, left);
+    Envelope(rightE, rightF, rights, cy0 - y, cy1 - 1 - y, right);
+    const Bound *l = left, *r = right;
     const int colFrom = cx0 - x, colTo = cx1 - 1 - x;  // box columns
     // The loops take the samples' places from the padded source's first pixel: (loX, loY).
     TurnRun run;
@@ -413,11 +456,10 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     auto inside = [&](int64_t fx, int64_t fy) { return fx >= loX && fx < hiX && fy >= loY && fy < hiY; };
     for (int oy = cy0; oy < cy1; ++oy) {
         const int by = oy - y;
-        double left = leftE[0] - leftF[0] * by, right = rightE[0] - rightF[0] * by;
-        for (int i = 1; i < kEach; ++i)
-            left = std::max(left, leftE[i] - leftF[i] * by), right = std::min(right, rightE[i] - rightF[i] * by);
-        int from = Ceil(std::clamp(left, colFrom - 1.0, colTo + 1.0));
-        int to = Floor(std::clamp(right, colFrom - 1.0, colTo + 1.0));
+        while (by > l->last) ++l;
+        while (by > r->last) ++r;
+        int from = Ceil(std::clamp(l->e - l->f * by, colFrom - 1.0, colTo + 1.0));
+        int to = -Ceil(std::clamp(r->e - r->f * by, -colTo - 1.0, -colFrom + 1.0));
         from = std::max(from, colFrom), to = std::min(to, colTo);
         if (from > to) continue;
         int64_t fx0, fy0;
