@@ -403,9 +403,10 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     // the outline bounds every row's samples from the left or the right: bx * a <= reach - at -
     // by * b, with the place of box column bx of row by, in the padded picture's pixels, taken as
     // (u0, v0) + bx * (stepX, stepY) / 65536 + by * (sa / squeeze, ca). That is within 1/65536
-    // of where the fixed point puts it; the outline is widened by far more than that.
+    // of where the fixed point puts it (rounded to 1/65536 each row); the outline is widened by
+    // over thirty times that.
     constexpr int kSides = TurnPicture::kOutlineSides, kEach = kSides / 2;
-    constexpr double kWider = 1.0 / 32, kAlong = 1e-9;
+    constexpr double kWider = 1.0 / 1024, kAlong = 1e-9;
     int64_t fx00, fy00;
     firstSample(0, fx00, fy00);
     const double u0 = static_cast<double>(fx00 - loX) / kOne, v0 = static_cast<double>(fy00 - loY) / kOne;
