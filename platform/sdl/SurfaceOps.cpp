@@ -457,7 +457,8 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     auto inside = [&](int64_t fx, int64_t fy) { return fx >= loX && fx < hiX && fy >= loY && fy < hiY; };
     // Each row's run of box columns and its first sample, worked out a few rows ahead of drawing
     // it: the turn walks the picture slantwise, which the processor cannot foresee, so the lines
-    // a row will read (and the target's under it) are asked for while earlier rows are drawn.
+    // a row will read are asked for while earlier rows are drawn (a fish's picture is seldom
+    // still in the cache from the frame before; the target's rows mostly are).
     struct RowRun {
         int from, to;
         int64_t fx, fy;
@@ -483,10 +484,9 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
             if (row.from > row.to) return;
         }
         row.fx = fx0 + stepX * row.from - loX, row.fy = fy0 + stepY * row.from - loY;
-        const char* under = reinterpret_cast<const char*>(Row(dst, oy) + x + row.from);
-        for (int b = 0; b <= (row.to - row.from) * 4; b += 64) __builtin_prefetch(under + b);
-        for (int i = 0; i <= row.to - row.from; i += 8) {
-            const uint32_t* at = run.pixels + ((row.fy + stepY * i) >> 16) * run.pitch + ((row.fx + stepX * i) >> 16);
+        int64_t fx = row.fx, fy = row.fy;
+        for (int i = 0; i <= row.to - row.from; i += 8, fx += 8 * stepX, fy += 8 * stepY) {
+            const uint32_t* at = run.pixels + (fy >> 16) * run.pitch + (fx >> 16);
             __builtin_prefetch(at);
             __builtin_prefetch(at + run.pitch);
         }
