@@ -561,7 +561,8 @@ void CopyOnto(const SDL_Surface* src, const RowSpan* rows, SDL_Surface* dst, int
         const int from = std::max(r.from, cx0 - x), to = std::min(r.to, cx1 - x);
         const char* s = reinterpret_cast<const char*>(Row(src, oy - y) + from);
         const char* d = reinterpret_cast<const char*>(Row(dst, oy) + x + from);
-        for (int b = 0; b < (to - from) * 4; b += 64) __builtin_prefetch(s + b), __builtin_prefetch(d + b);
+        (void)d;
+        for (int b = 0; b < (to - from) * 4; b += 64) __builtin_prefetch(s + b);
     };
     for (int oy = cy0; oy < std::min(cy1, cy0 + kAhead); ++oy) ask(oy);
     for (int oy = cy0; oy < cy1; ++oy) {
