@@ -3,7 +3,9 @@
 //   Over   kept copies with see-through edges copied onto the target (CopyOnto), whole and faded,
 //          large and fish-sized
 //   Fill   a half-dark dimmer over the whole window (FillOnto)
-//   Turn   a tank's worth of fish pictures turned straight onto the window (TurnOnto)
+//   Turn   a tank's worth of fish pictures turned straight onto the window (TurnOnto), at their
+//          width and narrowed to 60 % (a fish swimming half towards the glass: longer steps
+//          across the picture, shorter rows)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -110,6 +112,7 @@ BENCHMARK(BM_Fill)->ArgsProduct({KernelArgs()})->ArgNames({"kernel"});
 
 void BM_Turn(benchmark::State& state) {
     if (!UseKernel(state)) return;
+    const double squeeze = static_cast<double>(state.range(1)) / 100;
     SDL_Surface* target = Target();
     std::vector<SDL_Surface*> pictures;
     std::vector<platform::TurnPicture> sources;
@@ -124,11 +127,12 @@ void BM_Turn(benchmark::State& state) {
         for (size_t i = 0; i < sources.size(); ++i) {
             const SDL_Surface* p = pictures[i];
             const double degrees = -20 + static_cast<double>((frame + i * 7) % 41);
-            const SDL_FPoint pivot{p->w / 2.0f, p->h / 2.0f};
-            const platform::TurnedBox box = platform::Turned(p->w, p->h, degrees, pivot);
+            const int w = std::max(1, static_cast<int>(std::lround(p->w * squeeze)));
+            const SDL_FPoint pivot{w / 2.0f, p->h / 2.0f};
+            const platform::TurnedBox box = platform::Turned(w, p->h, degrees, pivot);
             const int x = static_cast<int>(i * 97 % 1150), y = static_cast<int>(i * 61 % 620);
-            platform::TurnOnto(sources[i], degrees, pivot, box, target, x, y, all, 255);
-            pixels += static_cast<int64_t>(p->w) * p->h;
+            platform::TurnOnto(sources[i], degrees, pivot, box, target, x, y, all, 255, squeeze);
+            pixels += static_cast<int64_t>(w) * p->h;
         }
     }
     PixelRate(state, pixels);
@@ -136,7 +140,7 @@ void BM_Turn(benchmark::State& state) {
     for (auto& s : sources) SDL_FreeSurface(s.pixels);
     SDL_FreeSurface(target);
 }
-BENCHMARK(BM_Turn)->ArgsProduct({KernelArgs()})->ArgNames({"kernel"});
+BENCHMARK(BM_Turn)->ArgsProduct({KernelArgs(), {100, 60}})->ArgNames({"kernel", "width"});
 
 }  // namespace
 
