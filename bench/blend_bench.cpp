@@ -6,6 +6,9 @@
 //   Turn   a tank's worth of fish pictures turned straight onto the window (TurnOnto), at their
 //          width and narrowed to 60 % (a fish swimming half towards the glass: longer steps
 //          across the picture, shorter rows)
+//   TurnRun  the turning loop alone on rows of 1-127 samples (length 0: 63 on average, as in a
+//          tank of narrowed fish) or of one length, across one fish picture that stays in the
+//          cache: the loop's own cost and its cost a row, without the memory a whole tank reads
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -141,6 +144,47 @@ void BM_Turn(benchmark::State& state) {
     SDL_FreeSurface(target);
 }
 BENCHMARK(BM_Turn)->ArgsProduct({KernelArgs(), {100, 60}})->ArgNames({"kernel", "width"});
+
+#ifdef BLEND_BENCH_KERNELS
+void BM_TurnRun(benchmark::State& state) {
+    if (!UseKernel(state)) return;
+    SDL_Surface* fish = Fish(110, 66, 0x3070A0u, 0.15f);
+    const platform::TurnPicture picture = platform::MakeTurnPicture(fish);
+    const SDL_Surface* p = picture.pixels;
+    // Rows between two places inside the picture, a slant and a length each, the same every run.
+    std::vector<platform::TurnRun> runs;
+    uint32_t seed = 12345;
+    auto next = [&] { return static_cast<int64_t>((seed = seed * 1664525u + 1013904223u) >> 8); };
+    for (int i = 0; i < 509; ++i) {
+        platform::TurnRun run;
+        run.pixels = static_cast<const uint32_t*>(p->pixels);
+        run.pitch = p->pitch / 4;
+        run.n = state.range(1) > 0 ? static_cast<int>(state.range(1)) : 1 + i * 37 % 127;
+        const int64_t spanX = static_cast<int64_t>(p->w - 1) * 65536 - 1, spanY = static_cast<int64_t>(p->h - 1) * 65536 - 1;
+        run.fx = next() % spanX, run.fy = next() % spanY;
+        const int64_t toX = next() % spanX, toY = run.fy + (next() % spanY - run.fy) / 4;
+        run.stepX = run.n > 1 ? (toX - run.fx) / (run.n - 1) : 0;
+        run.stepY = run.n > 1 ? (toY - run.fy) / (run.n - 1) : 0;
+        runs.push_back(run);
+    }
+    std::vector<uint32_t> row(128, 0xFF204060u);
+    const auto turnRun = platform::Loops().turnRun;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        for (const platform::TurnRun& run : runs) {
+            turnRun(run, row.data());
+            pixels += run.n;
+        }
+        benchmark::DoNotOptimize(row.data());
+    }
+    PixelRate(state, pixels);
+    state.counters["ns_per_row"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(runs.size()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SDL_FreeSurface(picture.pixels);
+    SDL_FreeSurface(fish);
+}
+BENCHMARK(BM_TurnRun)->ArgsProduct({KernelArgs(), {0, 3, 7, 12}})->ArgNames({"kernel", "length"});
+#endif
 
 }  // namespace
 
