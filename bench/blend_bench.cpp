@@ -3,7 +3,12 @@
 //   Over   kept copies with see-through edges copied onto the target (CopyOnto), whole and faded,
 //          large and fish-sized
 //   Fill   a half-dark dimmer over the whole window (FillOnto)
-//   Turn   a tank's worth of fish pictures turned straight onto the window (TurnOnto)
+//   Turn   a tank's worth of fish pictures turned straight onto the window (TurnOnto), at their
+//          width and narrowed to 60 % (a fish swimming half towards the glass: longer steps
+//          across the picture, shorter rows)
+//   TurnRun  the turning loop alone on rows of 1-127 samples (length 0: 63 on average, as in a
+//          tank of narrowed fish) or of one length, across one fish picture that stays in the
+//          cache: the loop's own cost and its cost a row, without the memory a whole tank reads
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -110,6 +115,7 @@ BENCHMARK(BM_Fill)->ArgsProduct({KernelArgs()})->ArgNames({"kernel"});
 
 void BM_Turn(benchmark::State& state) {
     if (!UseKernel(state)) return;
+    const double squeeze = static_cast<double>(state.range(1)) / 100;
     SDL_Surface* target = Target();
     std::vector<SDL_Surface*> pictures;
     std::vector<platform::TurnPicture> sources;
@@ -124,11 +130,12 @@ void BM_Turn(benchmark::State& state) {
         for (size_t i = 0; i < sources.size(); ++i) {
             const SDL_Surface* p = pictures[i];
             const double degrees = -20 + static_cast<double>((frame + i * 7) % 41);
-            const SDL_FPoint pivot{p->w / 2.0f, p->h / 2.0f};
-            const platform::TurnedBox box = platform::Turned(p->w, p->h, degrees, pivot);
+            const int w = std::max(1, static_cast<int>(std::lround(p->w * squeeze)));
+            const SDL_FPoint pivot{w / 2.0f, p->h / 2.0f};
+            const platform::TurnedBox box = platform::Turned(w, p->h, degrees, pivot);
             const int x = static_cast<int>(i * 97 % 1150), y = static_cast<int>(i * 61 % 620);
-            platform::TurnOnto(sources[i], degrees, pivot, box, target, x, y, all, 255);
-            pixels += static_cast<int64_t>(p->w) * p->h;
+            platform::TurnOnto(sources[i], degrees, pivot, box, target, x, y, all, 255, squeeze);
+            pixels += static_cast<int64_t>(w) * p->h;
         }
     }
     PixelRate(state, pixels);
@@ -136,7 +143,48 @@ void BM_Turn(benchmark::State& state) {
     for (auto& s : sources) SDL_FreeSurface(s.pixels);
     SDL_FreeSurface(target);
 }
-BENCHMARK(BM_Turn)->ArgsProduct({KernelArgs()})->ArgNames({"kernel"});
+BENCHMARK(BM_Turn)->ArgsProduct({KernelArgs(), {100, 60}})->ArgNames({"kernel", "width"});
+
+#ifdef BLEND_BENCH_KERNELS
+void BM_TurnRun(benchmark::State& state) {
+    if (!UseKernel(state)) return;
+    SDL_Surface* fish = Fish(110, 66, 0x3070A0u, 0.15f);
+    const platform::TurnPicture picture = platform::MakeTurnPicture(fish);
+    const SDL_Surface* p = picture.pixels;
+    // Rows between two places inside the picture, a slant and a length each, the same every run.
+    std::vector<platform::TurnRun> runs;
+    uint32_t seed = 12345;
+    auto next = [&] { return static_cast<int64_t>((seed = seed * 1664525u + 1013904223u) >> 8); };
+    for (int i = 0; i < 509; ++i) {
+        platform::TurnRun run;
+        run.pixels = static_cast<const uint32_t*>(p->pixels);
+        run.pitch = p->pitch / 4;
+        run.n = state.range(1) > 0 ? static_cast<int>(state.range(1)) : 1 + i * 37 % 127;
+        const int64_t spanX = static_cast<int64_t>(p->w - 1) * 65536 - 1, spanY = static_cast<int64_t>(p->h - 1) * 65536 - 1;
+        run.fx = next() % spanX, run.fy = next() % spanY;
+        const int64_t toX = next() % spanX, toY = run.fy + (next() % spanY - run.fy) / 4;
+        run.stepX = run.n > 1 ? (toX - run.fx) / (run.n - 1) : 0;
+        run.stepY = run.n > 1 ? (toY - run.fy) / (run.n - 1) : 0;
+        runs.push_back(run);
+    }
+    std::vector<uint32_t> row(128, 0xFF204060u);
+    const auto turnRun = platform::Loops().turnRun;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        for (const platform::TurnRun& run : runs) {
+            turnRun(run, row.data());
+            pixels += run.n;
+        }
+        benchmark::DoNotOptimize(row.data());
+    }
+    PixelRate(state, pixels);
+    state.counters["ns_per_row"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(runs.size()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SDL_FreeSurface(picture.pixels);
+    SDL_FreeSurface(fish);
+}
+BENCHMARK(BM_TurnRun)->ArgsProduct({KernelArgs(), {0, 3, 7, 12}})->ArgNames({"kernel", "length"});
+#endif
 
 }  // namespace
 

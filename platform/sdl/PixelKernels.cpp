@@ -339,80 +339,109 @@ TANKFUL_WIDE inline __m256i Pairs(const uint32_t* a, const uint32_t* b, const ui
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
-// Byte 1 of a sample's 32-bit place is its weight: spread into 16-bit lanes, sample j of each
-// half into lanes 0-3 and sample k into lanes 4-7.
+// Bytes 0-1 of a sample's 32-bit lane hold its weight (see Weighed): spread into 16-bit lanes,
+// sample j of each half into lanes 0-3 and sample k into lanes 4-7.
 TANKFUL_WIDE inline __m256i Spread(int j, int k) {
-    const char b = static_cast<char>(4 * j + 1), c = static_cast<char>(4 * k + 1), z = static_cast<char>(0x80);
-    return _mm256_setr_epi8(b, z, b, z, b, z, b, z, c, z, c, z, c, z, c, z,  //
-                            b, z, b, z, b, z, b, z, c, z, c, z, c, z, c, z);
+    const char b = static_cast<char>(4 * j), b1 = static_cast<char>(4 * j + 1);
+    const char c = static_cast<char>(4 * k), c1 = static_cast<char>(4 * k + 1);
+    return _mm256_setr_epi8(b, b1, b, b1, b, b1, b, b1, c, c1, c, c1, c, c1, c, c1,  //
+                            b, b1, b, b1, b, b1, b, b1, c, c1, c, c1, c, c1, c, c1);
 }
 
-// ((a << 8) + (b - a) * t + 128) >> 8 in every 16-bit lane: a and b weighed 256 - t and t.
-TANKFUL_WIDE inline __m256i Mix(__m256i a, __m256i b, __m256i t) {
-    const __m256i v = _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), t));
-    return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(128)), 8);
+// Each of eight samples' weight t (bits 8-15 of its place, whose low 32 bits `f` holds) as
+// t * 128 in the low 16 bits of its lane: what Mix multiplies by.
+TANKFUL_WIDE inline __m256i Weighed(__m256i f) { return _mm256_srli_epi32(_mm256_and_si256(f, _mm256_set1_epi32(0xFF00)), 1); }
+
+// a and b weighed 256 - t and t, rounded, in every 16-bit lane, `w` holding t * 128:
+// (a * (256 - t) + b * t + 128) >> 8 is a + (((b - a) * t + 128) >> 8), and that last part is
+// exactly the rounded high multiply of b - a by t * 128, ((b - a) * t * 128 + 2^14) >> 15.
+TANKFUL_WIDE inline __m256i Mix(__m256i a, __m256i b, __m256i w) {
+    return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w));
 }
 
-// Eight samples from (fx, fy) on over the eight pixels at `under`, or nothing when all their
-// neighbours are clear; `wx` and `wy` hold the low 32 bits of the eight samples' places, of which
-// only bits 8-15 (the weights) are read. The neighbours are loaded a pair (left and right) at a
-// time into registers holding samples {0, 1 | 4, 5} and {2, 3 | 6, 7}, the order in which
-// unpacking by halves and packing back leave the eight results in place.
-TANKFUL_WIDE inline bool TurnEight(const TurnRun& r, int64_t fx, int64_t fy, __m256i wx, __m256i wy, const uint32_t* under,
-                                   __m256i& out) {
+// The neighbours on one `side` of two samples a half (picked out of their pairs and spread into
+// 16-bit lanes) in the row above against those in the row below.
+TANKFUL_WIDE inline __m256i Down(__m256i top, __m256i bottom, __m256i side, __m256i w) {
+    return Mix(_mm256_shuffle_epi8(top, side), _mm256_shuffle_epi8(bottom, side), w);
+}
+
+// Eight samples at the places whose low 32 bits `x` and `y` hold (each under 2^31, and so their
+// neighbours' offsets from `pixels`), over the eight pixels `under` (read only when a sample is
+// not opaque: all eight, or those `mask` picks when `masked`). The neighbours come a pair (left
+// and right) at a time into registers holding samples {0, 1 | 4, 5} and {2, 3 | 6, 7}, the order
+// in which unpacking by halves and packing back leave the eight results in place. A wholly clear
+// step is worked out like any other: its samples are clear, which leaves the pixels under as
+// they were (cheaper than a branch the processor guesses wrong).
+TANKFUL_WIDE inline __m256i TurnEight(const uint32_t* pixels, ptrdiff_t pitch, __m256i vpitch, __m256i x, __m256i y,
+                                      const uint32_t* under, bool masked, __m256i mask, uint32_t am) {
     const __m256i zero = _mm256_setzero_si256();
-    const ptrdiff_t pitch = r.pitch;
-    const uint32_t* at[8];
-    for (int k = 0; k < 8; ++k, fx += r.stepX, fy += r.stepY) at[k] = Neighbours(r, fx, fy);
-    const __m256i top01 = Pairs(at[0], at[1], at[4], at[5]), top23 = Pairs(at[2], at[3], at[6], at[7]);
-    const __m256i bottom01 = Pairs(at[0] + pitch, at[1] + pitch, at[4] + pitch, at[5] + pitch);
-    const __m256i bottom23 = Pairs(at[2] + pitch, at[3] + pitch, at[6] + pitch, at[7] + pitch);
-    const __m256i any = _mm256_or_si256(_mm256_or_si256(top01, top23), _mm256_or_si256(bottom01, bottom23));
-    if (_mm256_testz_si256(any, any)) return false;
-    // Down: each register holds one sample a half, its left neighbour in lanes 0-3, right 4-7.
-    const __m256i s0 = Mix(_mm256_unpacklo_epi8(top01, zero), _mm256_unpacklo_epi8(bottom01, zero), _mm256_shuffle_epi8(wy, Spread(0, 0)));
-    const __m256i s1 = Mix(_mm256_unpackhi_epi8(top01, zero), _mm256_unpackhi_epi8(bottom01, zero), _mm256_shuffle_epi8(wy, Spread(1, 1)));
-    const __m256i s2 = Mix(_mm256_unpacklo_epi8(top23, zero), _mm256_unpacklo_epi8(bottom23, zero), _mm256_shuffle_epi8(wy, Spread(2, 2)));
-    const __m256i s3 = Mix(_mm256_unpackhi_epi8(top23, zero), _mm256_unpackhi_epi8(bottom23, zero), _mm256_shuffle_epi8(wy, Spread(3, 3)));
-    // Across: the left halves of two samples against their right halves.
-    const __m256i v01 = Mix(_mm256_unpacklo_epi64(s0, s1), _mm256_unpackhi_epi64(s0, s1), _mm256_shuffle_epi8(wx, Spread(0, 1)));
-    const __m256i v23 = Mix(_mm256_unpacklo_epi64(s2, s3), _mm256_unpackhi_epi64(s2, s3), _mm256_shuffle_epi8(wx, Spread(2, 3)));
-    const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under));
-    const __m256i lo = OverWide(v01, _mm256_unpacklo_epi8(below, zero), r.am);
-    const __m256i hi = OverWide(v23, _mm256_unpackhi_epi8(below, zero), r.am);
-    out = _mm256_packus_epi16(lo, hi);
-    return true;
+    constexpr char z = static_cast<char>(0x80);
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(y, 16), vpitch), _mm256_srli_epi32(x, 16)));
+    const uint32_t* p = pixels;
+    const __m256i top01 = Pairs(p + at[0], p + at[1], p + at[4], p + at[5]), top23 = Pairs(p + at[2], p + at[3], p + at[6], p + at[7]);
+    p += pitch;
+    const __m256i bottom01 = Pairs(p + at[0], p + at[1], p + at[4], p + at[5]);
+    const __m256i bottom23 = Pairs(p + at[2], p + at[3], p + at[6], p + at[7]);
+    // Down, the left neighbours of two samples a half apart from their right ones, then across.
+    const __m256i left = _mm256_setr_epi8(0, z, 1, z, 2, z, 3, z, 8, z, 9, z, 10, z, 11, z,  //
+                                          0, z, 1, z, 2, z, 3, z, 8, z, 9, z, 10, z, 11, z);
+    const __m256i right = _mm256_setr_epi8(4, z, 5, z, 6, z, 7, z, 12, z, 13, z, 14, z, 15, z,  //
+                                           4, z, 5, z, 6, z, 7, z, 12, z, 13, z, 14, z, 15, z);
+    const __m256i wy = Weighed(y), wx = Weighed(x);
+    const __m256i wy01 = _mm256_shuffle_epi8(wy, Spread(0, 1)), wy23 = _mm256_shuffle_epi8(wy, Spread(2, 3));
+    const __m256i v01 = Mix(Down(top01, bottom01, left, wy01), Down(top01, bottom01, right, wy01), _mm256_shuffle_epi8(wx, Spread(0, 1)));
+    const __m256i v23 = Mix(Down(top23, bottom23, left, wy23), Down(top23, bottom23, right, wy23), _mm256_shuffle_epi8(wx, Spread(2, 3)));
+    // All sixteen neighbours opaque and the samples as they are: opaque samples, whatever is under.
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    if (am == 255 && _mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(top01, top23), _mm256_and_si256(bottom01, bottom23)), opaque))
+        return _mm256_packus_epi16(v01, v23);
+    const __m256i below = masked ? _mm256_maskload_epi32(reinterpret_cast<const int*>(under), mask)
+                                 : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under));
+    const __m256i lo = OverWide(v01, _mm256_unpacklo_epi8(below, zero), am);
+    const __m256i hi = OverWide(v23, _mm256_unpackhi_epi8(below, zero), am);
+    return _mm256_packus_epi16(lo, hi);
 }
 
-// The low 32 bits of the places of eight samples from (fx, fy) on.
-TANKFUL_WIDE inline __m256i Places(int64_t f, int64_t step) {
-    return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(f)),
-                            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(static_cast<int>(step))));
-}
-
-// Eight samples a step, the last few as the step that ends with the run (see OverRunSse2).
+// Eight samples a step; the last one to seven (or a run of four to seven) as a step whose lanes
+// past the run repeat its last sample and are neither read from the target nor written; a run of
+// up to three a sample at a time.
 TANKFUL_WIDE void TurnRunAvx2(const TurnRun& r, uint32_t* d) {
-    if (r.n < 8) {
+    const int n = r.n;
+    if (n < 4) {
+        for (int i = 0; i < n; ++i) d[i] = TurnOne(r, r.fx + r.stepX * i, r.fy + r.stepY * i, d[i]);
+        return;
+    }
+    // The places in 32-bit lanes: fine while every place and neighbour offset is under 2^31,
+    // which any picture of fewer pixels than that gives; anything else goes the long way.
+    constexpr int64_t kLanes = int64_t{1} << 31;
+    const int64_t endX = r.fx + r.stepX * (n - 1), endY = r.fy + r.stepY * (n - 1);
+    const int64_t farX = std::max(r.fx, endX), farY = std::max(r.fy, endY);
+    if (std::min(r.fx, endX) < 0 || std::min(r.fy, endY) < 0 || farX >= kLanes || farY >= kLanes || r.pitch <= 0 ||
+        r.pitch >= kLanes || (farY >> 16) * r.pitch + (farX >> 16) + r.pitch + 1 >= kLanes) {
         TurnRunSse2(r, d);
         return;
     }
-    const int last = r.n - 8;
-    uint32_t lastUnder[8];
-    std::memcpy(lastUnder, d + last, sizeof lastUnder);
-    int64_t fx = r.fx, fy = r.fy;
-    __m256i vx = Places(fx, r.stepX), vy = Places(fy, r.stepY);
-    const __m256i stepX8 = _mm256_set1_epi32(static_cast<int>(r.stepX * 8)), stepY8 = _mm256_set1_epi32(static_cast<int>(r.stepY * 8));
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i stepX = _mm256_set1_epi32(static_cast<int>(r.stepX)), stepY = _mm256_set1_epi32(static_cast<int>(r.stepY));
+    const __m256i vpitch = _mm256_set1_epi32(static_cast<int>(r.pitch)), all = _mm256_set1_epi32(-1);
     int i = 0;
-    __m256i out;
-    for (; i + 8 <= r.n; i += 8, fx += 8 * r.stepX, fy += 8 * r.stepY) {
-        if (TurnEight(r, fx, fy, vx, vy, d + i, out)) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
-        vx = _mm256_add_epi32(vx, stepX8), vy = _mm256_add_epi32(vy, stepY8);
+    if (n >= 8) {
+        __m256i x = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(r.fx)), _mm256_mullo_epi32(iota, stepX));
+        __m256i y = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(r.fy)), _mm256_mullo_epi32(iota, stepY));
+        const __m256i stepX8 = _mm256_slli_epi32(stepX, 3), stepY8 = _mm256_slli_epi32(stepY, 3);
+        for (; i + 8 <= n; i += 8) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), TurnEight(r.pixels, r.pitch, vpitch, x, y, d + i, false, all, r.am));
+            x = _mm256_add_epi32(x, stepX8), y = _mm256_add_epi32(y, stepY8);
+        }
+        if (i == n) return;
     }
-    if (i < r.n) {
-        const int64_t lastX = r.fx + r.stepX * last, lastY = r.fy + r.stepY * last;
-        if (TurnEight(r, lastX, lastY, Places(lastX, r.stepX), Places(lastY, r.stepY), lastUnder, out))
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + last), out);
-    }
+    const __m256i lanes = _mm256_min_epi32(iota, _mm256_set1_epi32(n - i - 1));
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), iota);
+    const __m256i x = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(r.fx + r.stepX * i)), _mm256_mullo_epi32(lanes, stepX));
+    const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(r.fy + r.stepY * i)), _mm256_mullo_epi32(lanes, stepY));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, TurnEight(r.pixels, r.pitch, vpitch, x, y, d + i, true, mask, r.am));
 }
 
 constexpr PixelLoops kAvx2{OverRunAvx2, FillRunAvx2, TurnRunAvx2};

@@ -228,10 +228,17 @@ void RotateInto(const SDL_Surface* s, double degrees, SDL_FPoint pivot, const Tu
     }
 }
 
+constexpr double kCos1 = 0.9238795325112867, kSin1 = 0.3826834323650898, kHalf = 0.7071067811865476;
+const double kOutlineDirections[TurnPicture::kOutlineSides][2] = {
+    {1, 0},   {kCos1, kSin1},   {kHalf, kHalf},   {kSin1, kCos1},   {0, 1},  {-kSin1, kCos1},  {-kHalf, kHalf},  {-kCos1, kSin1},
+    {-1, 0},  {-kCos1, -kSin1}, {-kHalf, -kHalf}, {-kSin1, -kCos1}, {0, -1}, {kSin1, -kCos1},  {kHalf, -kHalf},  {kCos1, -kSin1}};
+
 TurnPicture MakeTurnPicture(const SDL_Surface* s) {
     TurnPicture t;
     t.w = s->w, t.h = s->h;
     int minX = s->w, minY = s->h, maxX = -1, maxY = -1;
+    constexpr int kSides = TurnPicture::kOutlineSides;
+    for (double& o : t.outline) o = -1e30;
     for (int y = 0; y < s->h; ++y) {
         const uint32_t* from = Row(s, y);
         int x0 = 0, x1 = s->w - 1;
@@ -239,9 +246,21 @@ TurnPicture MakeTurnPicture(const SDL_Surface* s) {
         if (x0 > x1) continue;
         while (from[x1] >> 24 == 0) --x1;
         minX = std::min(minX, x0), maxX = std::max(maxX, x1), minY = std::min(minY, y), maxY = y;
+        // A row's farthest pixel any way is one of its two ends.
+        for (int k = 0; k < kSides; ++k) {
+            const double nx = kOutlineDirections[k][0], ny = kOutlineDirections[k][1];
+            t.outline[k] = std::max({t.outline[k], nx * x0 + ny * y, nx * x1 + ny * y});
+        }
     }
     // A fish's tail is drawn on the whole fish's canvas: only its own pixels are kept.
-    if (maxX >= 0) t.drawn = {minX, minY, maxX - minX + 1, maxY - minY + 1};
+    if (maxX >= 0) {
+        t.drawn = {minX, minY, maxX - minX + 1, maxY - minY + 1};
+        // Into the kept pixels, whose first is the picture's (drawn.x - 1, drawn.y - 1).
+        for (int k = 0; k < kSides; ++k)
+            t.outline[k] += kOutlineDirections[k][0] * (1 - minX) + kOutlineDirections[k][1] * (1 - minY);
+    } else {
+        for (double& o : t.outline) o = 0;
+    }
     t.pixels = SDL_CreateRGBSurfaceWithFormat(0, t.drawn.w + 2, t.drawn.h + 2, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!t.pixels) return t;
     SDL_Surface* out = t.pixels;  // SDL makes it clear
@@ -297,6 +316,43 @@ void KeepWhere(int64_t f0, int64_t step, double inverse, int64_t lo, int64_t hi,
     while (nb < to && inside(nb + 1)) ++nb;
     from = na, to = nb;
 }
+
+// The bound max(e[j] - f[j] * r) of rows r from `first` to `last`, as the lines that give it in
+// turn, each to the last row it does (within rounding: any one of the lines bounds every row,
+// only less tightly). Returns how many, at most n.
+struct Bound {
+    double e, f;
+    int last;
+};
+int Envelope(const double* e, const double* f, int n, int first, int last, Bound* out) {
+    if (n == 0) {
+        out[0] = {-1e300, 0, last};
+        return 1;
+    }
+    int at = 0;
+    for (int j = 1; j < n; ++j) {
+        const double dj = e[j] - f[j] * first, da = e[at] - f[at] * first;
+        if (dj > da || (dj == da && f[j] < f[at])) at = j;
+    }
+    double from = first;
+    int count = 0;
+    for (;;) {
+        // The next line to overtake this one: of those rising faster, the first to cross it.
+        int next = -1;
+        double when = 1e300;
+        for (int k = 0; k < n; ++k) {
+            if (!(f[k] < f[at])) continue;
+            const double t = std::max(from, (e[at] - e[k]) / (f[at] - f[k]));
+            if (t < when || (t == when && f[k] < f[next])) when = t, next = k;
+        }
+        if (next < 0 || when >= last) {
+            out[count++] = {e[at], f[at], last};
+            return count;
+        }
+        out[count++] = {e[at], f[at], Floor(when)};
+        from = when, at = next;
+    }
+}
 }  // namespace
 
 void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, const TurnedBox& box, SDL_Surface* dst,
@@ -317,9 +373,10 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     // Of those, the part of the box that lands inside both the target and the clip.
     const int firstRow = y + static_cast<int>(std::floor(std::max(top, -1.0))) - 1;
     const int lastRow = y + static_cast<int>(std::ceil(std::min(bottom, box.h + 1.0))) + 1;
-    const int cx0 = std::max({0, clip.x, x}), cy0 = std::max({0, clip.y, y, firstRow});
+    const int cx0 = std::max({0, clip.x, x});
+    int cy0 = std::max({0, clip.y, y, firstRow});
     const int cx1 = std::min({dst->w, clip.x + clip.w, x + box.w});
-    const int cy1 = std::min({dst->h, clip.y + clip.h, y + box.h, lastRow + 1});
+    int cy1 = std::min({dst->h, clip.y + clip.h, y + box.h, lastRow + 1});
     if (cx0 >= cx1 || cy0 >= cy1) return;
     // The samples of RotateInto: each output pixel's centre goes back into the picture by the
     // inverse turn, stepping by (ca, -sa) per pixel along a row, in 16.16 fixed point, offset by
@@ -332,7 +389,63 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     const int64_t stepX = std::llround(ca * unsqueeze * kOne), stepY = std::llround(-sa * kOne);
     const int64_t loX = static_cast<int64_t>(drawn.x + 1) * 65536, hiX = static_cast<int64_t>(drawn.x + drawn.w + 2) * 65536;
     const int64_t loY = static_cast<int64_t>(drawn.y + 1) * 65536, hiY = static_cast<int64_t>(drawn.y + drawn.h + 2) * 65536;
-    const double inverseX = stepX ? 1.0 / static_cast<double>(stepX) : 0, inverseY = stepY ? 1.0 / static_cast<double>(stepY) : 0;
+    // A box row's first sample, worked out anew for each row (stepping from row to row would
+    // round differently from the copies made of the same turn).
+    const double dx0 = 0.5 - box.pivot.x;
+    auto firstSample = [&](int by, int64_t& fx0, int64_t& fy0) {
+        double dy = by + 0.5 - box.pivot.y;
+        double sx0 = (dx0 * ca + dy * sa + pivot.x) * unsqueeze - 0.5, sy0 = -dx0 * sa + dy * ca + pivot.y - 0.5;
+        fx0 = Round64((sx0 + 2) * kOne), fy0 = Round64((sy0 + 2) * kOne);
+    };
+
+    // Only a sample with one of its four neighbours not clear writes anything, and those lie
+    // within a pixel (each way) of the drawn part's outline. Turned into the box, each side of
+    // the outline bounds every row's samples from the left or the right: bx * a <= reach - at -
+    // by * b, with the place of box column bx of row by, in the padded picture's pixels, taken as
+    // (u0, v0) + bx * (stepX, stepY) / 65536 + by * (sa / squeeze, ca). That is within 1/65536
+    // of where the fixed point puts it (rounded to 1/65536 each row); the outline is widened by
+    // over thirty times that.
+    constexpr int kSides = TurnPicture::kOutlineSides, kEach = kSides / 2;
+    constexpr double kWider = 1.0 / 1024, kAlong = 1e-9;
+    int64_t fx00, fy00;
+    firstSample(0, fx00, fy00);
+    const double u0 = static_cast<double>(fx00 - loX) / kOne, v0 = static_cast<double>(fy00 - loY) / kOne;
+    const double su = static_cast<double>(stepX) / kOne, sv = static_cast<double>(stepY) / kOne;
+    const double ru = sa * unsqueeze, rv = ca;
+    // A row's columns run from the greatest leftE - leftF * by to the least rightE - rightF * by
+    // (kept negated, so that both are greatest).
+    double leftE[kEach], leftF[kEach], rightE[kEach], rightF[kEach];
+    int lefts = 0, rights = 0;
+    for (int k = 0; k < kSides; ++k) {
+        const double nx = kOutlineDirections[k][0], ny = kOutlineDirections[k][1];
+        // The farthest a sample that touches the drawn part lies that way, and where row 0's
+        // first sample lies, along a row and down the rows.
+        const double reach = picture.outline[k] + std::abs(nx) + std::abs(ny) + kWider;
+        const double at = nx * u0 + ny * v0, a = nx * su + ny * sv, b = nx * ru + ny * rv;
+        if (a > kAlong && rights < kEach) {
+            const double inverse = 1 / a;
+            rightE[rights] = (at - reach) * inverse, rightF[rights++] = -b * inverse;
+        } else if (a < -kAlong && lefts < kEach) {
+            const double inverse = 1 / a;
+            leftE[lefts] = (reach - at) * inverse, leftF[lefts++] = b * inverse;
+        } else if (std::abs(a) <= kAlong) {
+            // A side along the rows bounds which rows are reached.
+            const double limit = reach + std::abs(a) * box.w - at;
+            if (b > 0)
+                cy1 = std::min(cy1, y + Floor(std::clamp(limit / b, -1e8, 1e8)) + 1);
+            else if (b < 0)
+                cy0 = std::max(cy0, y + Ceil(std::clamp(limit / b, -1e8, 1e8)));
+            else if (limit < 0)
+                return;
+        }
+    }
+    if (cy0 >= cy1) return;
+    // Walked down the rows: the sides that bound them, a few in turn.
+    Bound left[kEach], right[kEach];
+    Envelope(leftE, leftF, lefts, cy0 - y, cy1 - 1 - y, left);
+    Envelope(rightE, rightF, rights, cy0 - y, cy1 - 1 - y, right);
+    const Bound *l = left, *r = right;
+    const int colFrom = cx0 - x, colTo = cx1 - 1 - x;  // box columns
     // The loops take the samples' places from the padded source's first pixel: (loX, loY).
     TurnRun run;
     run.pixels = static_cast<const uint32_t*>(src->pixels);
@@ -340,9 +453,12 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     run.stepX = stepX, run.stepY = stepY;
     run.am = alpha;
     const auto turnRun = Loops().turnRun;
+    const double inverseX = stepX ? 1.0 / static_cast<double>(stepX) : 0, inverseY = stepY ? 1.0 / static_cast<double>(stepY) : 0;
+    auto inside = [&](int64_t fx, int64_t fy) { return fx >= loX && fx < hiX && fy >= loY && fy < hiY; };
     // Each row's run of box columns and its first sample, worked out a few rows ahead of drawing
     // it: the turn walks the picture slantwise, which the processor cannot foresee, so the lines
-    // a row will read (and the target's under it) are asked for while earlier rows are drawn.
+    // a row will read are asked for while earlier rows are drawn (a fish's picture is seldom
+    // still in the cache from the frame before; the target's rows mostly are).
     struct RowRun {
         int from, to;
         int64_t fx, fy;
@@ -350,23 +466,29 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     constexpr int kAhead = 4;
     RowRun runs[kAhead];
     auto plan = [&](int oy) {
-        RowRun& r = runs[oy % kAhead];
+        RowRun& row = runs[oy % kAhead];
         const int by = oy - y;
-        double dx0 = 0.5 - box.pivot.x, dy = by + 0.5 - box.pivot.y;
-        double sx0 = (dx0 * ca + dy * sa + pivot.x) * unsqueeze - 0.5, sy0 = -dx0 * sa + dy * ca + pivot.y - 0.5;
-        const int64_t fx0 = Round64((sx0 + 2) * kOne), fy0 = Round64((sy0 + 2) * kOne);
-        r.from = cx0 - x, r.to = cx1 - 1 - x;  // box columns
-        KeepWhere(fx0, stepX, inverseX, loX, hiX, r.from, r.to);
-        KeepWhere(fy0, stepY, inverseY, loY, hiY, r.from, r.to);
-        if (r.from > r.to) return;
-        r.fx = fx0 + stepX * r.from, r.fy = fy0 + stepY * r.from;
-        const char* under = reinterpret_cast<const char*>(Row(dst, oy) + x + r.from);
-        for (int b = 0; b <= (r.to - r.from) * 4; b += 64) __builtin_prefetch(under + b);
-        for (int i = 0; i <= r.to - r.from; i += 8) {
-            int64_t fx = r.fx + stepX * i, fy = r.fy + stepY * i;
-            const uint32_t* at = Row(src, static_cast<int>(fy >> 16) - 1 - drawn.y) + (static_cast<int>(fx >> 16) - 1 - drawn.x);
+        while (by > l->last) ++l;
+        while (by > r->last) ++r;
+        int from = Ceil(std::clamp(l->e - l->f * by, colFrom - 1.0, colTo + 1.0));
+        int to = -Ceil(std::clamp(r->e - r->f * by, -colTo - 1.0, -colFrom + 1.0));
+        row.from = std::max(from, colFrom), row.to = std::min(to, colTo);
+        if (row.from > row.to) return;
+        int64_t fx0, fy0;
+        firstSample(by, fx0, fy0);
+        // Every sample must find its four neighbours inside the padded picture: true of the whole
+        // run when it is of both its ends (the samples go in a straight line).
+        if (!inside(fx0 + stepX * row.from, fy0 + stepY * row.from) || !inside(fx0 + stepX * row.to, fy0 + stepY * row.to)) {
+            KeepWhere(fx0, stepX, inverseX, loX, hiX, row.from, row.to);
+            KeepWhere(fy0, stepY, inverseY, loY, hiY, row.from, row.to);
+            if (row.from > row.to) return;
+        }
+        row.fx = fx0 + stepX * row.from - loX, row.fy = fy0 + stepY * row.from - loY;
+        int64_t fx = row.fx, fy = row.fy;
+        for (int i = 0; i <= row.to - row.from; i += 8, fx += 8 * stepX, fy += 8 * stepY) {
+            const uint32_t* at = run.pixels + (fy >> 16) * run.pitch + (fx >> 16);
             __builtin_prefetch(at);
-            __builtin_prefetch(reinterpret_cast<const char*>(at) + src->pitch);
+            __builtin_prefetch(at + run.pitch);
         }
     };
     for (int oy = cy0; oy < std::min(cy1, cy0 + kAhead - 1); ++oy) plan(oy);
@@ -374,7 +496,7 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
         if (oy + kAhead - 1 < cy1) plan(oy + kAhead - 1);
         const RowRun& row = runs[oy % kAhead];
         if (row.from > row.to) continue;
-        run.fx = row.fx - loX, run.fy = row.fy - loY;
+        run.fx = row.fx, run.fy = row.fy;
         run.n = row.to - row.from + 1;
         turnRun(run, Row(dst, oy) + x + row.from);
     }
@@ -439,7 +561,8 @@ void CopyOnto(const SDL_Surface* src, const RowSpan* rows, SDL_Surface* dst, int
         const int from = std::max(r.from, cx0 - x), to = std::min(r.to, cx1 - x);
         const char* s = reinterpret_cast<const char*>(Row(src, oy - y) + from);
         const char* d = reinterpret_cast<const char*>(Row(dst, oy) + x + from);
-        for (int b = 0; b < (to - from) * 4; b += 64) __builtin_prefetch(s + b), __builtin_prefetch(d + b);
+        (void)d;
+        for (int b = 0; b < (to - from) * 4; b += 64) __builtin_prefetch(s + b);
     };
     for (int oy = cy0; oy < std::min(cy1, cy0 + kAhead); ++oy) ask(oy);
     for (int oy = cy0; oy < cy1; ++oy) {

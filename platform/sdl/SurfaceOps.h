@@ -54,7 +54,15 @@ struct TurnPicture {
     SDL_Surface* pixels = nullptr;
     int w = 0, h = 0;
     SDL_Rect drawn{0, 0, 0, 0};     // in the w x h picture's pixels; empty when all of it is clear
+    // The drawn part's outline, a polygon round it with a side in each of kOutlineSides
+    // directions (kOutlineDirections, evenly round): how far the centres of the pixels not clear
+    // reach that way, in the pixels of `pixels`. Once turned it tells TurnOnto the part of each
+    // row it need not sample.
+    static constexpr int kOutlineSides = 16;
+    double outline[kOutlineSides] = {};
 };
+// The unit vectors (x, y) of the outline's sides.
+extern const double kOutlineDirections[TurnPicture::kOutlineSides][2];
 // nullptr pixels when out of memory. Does not take ownership of `s`.
 TurnPicture MakeTurnPicture(const SDL_Surface* s);
 

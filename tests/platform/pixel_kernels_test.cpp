@@ -119,7 +119,7 @@ TEST_P(EveryKernel, WritesThePlainKernelsBytes) {
     const Case c = GetParam();
     const std::vector<PixelKernel> kernels = platform::AvailablePixelKernels();
     std::mt19937 rng(static_cast<uint32_t>(c.loop) * 100 + static_cast<uint32_t>(c.source) * 10 + c.am);
-    for (int n : {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 23, 31, 33, 64, 101, 257}) {
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 15, 16, 17, 23, 31, 33, 64, 101, 257}) {
         for (int at : {0, 1, 3}) {
             std::vector<uint32_t> source = Pixels(rng, c.source, static_cast<size_t>(n) + 8);
             if (c.loop == Loop::Fill) source[0] = Premultiplied(rng, c.am);
@@ -168,5 +168,65 @@ void PrintTo(const Case& c, std::ostream* os) { *os << Named(c); }
 
 INSTANTIATE_TEST_SUITE_P(Loops, EveryKernel, testing::ValuesIn(AllCases()),
                          [](const testing::TestParamInfo<Case>& info) { return Named(info.param); });
+
+// The bilinear weighing itself, for every weight and every pair of channel values: a picture of
+// two rows of opaque pixels whose colour channels run through all 65536 pairs, sampled once
+// down (the row above against the row below, at each of the 256 weights down and none across)
+// and once across (a pixel against the one right of it, every weight across and none down).
+// Opaque samples over anything are themselves, so the target shows the weighing alone.
+TEST(TurnRun, WeighsEveryPairOfValuesAtEveryWeightAsThePlainLoopDoes) {
+    constexpr int kPairs = 65536, kPixels = (kPairs + 2) / 3;
+    std::vector<uint32_t> first(kPixels), second(kPixels);
+    for (int i = 0; i < kPixels; ++i) {
+        uint32_t a = 0xFF000000u, b = 0xFF000000u;
+        for (int c = 0; c < 3; ++c) {
+            const int pair = (3 * i + c) % kPairs;
+            a |= static_cast<uint32_t>(pair >> 8) << (c * 8), b |= static_cast<uint32_t>(pair & 255) << (c * 8);
+        }
+        first[static_cast<size_t>(i)] = a, second[static_cast<size_t>(i)] = b;
+    }
+    struct Way {
+        const char* name;
+        bool across;
+    };
+    const PixelKernel before = platform::CurrentPixelKernel();
+    for (const Way way : {Way{"down", false}, Way{"across", true}}) {
+        SCOPED_TRACE(way.name);
+        // Down: the pairs one above the other, a sample a column. Across: side by side, a sample
+        // every second column.
+        const ptrdiff_t pitch = way.across ? 2 * kPixels + 2 : kPixels + 1;
+        std::vector<uint32_t> pixels(static_cast<size_t>(2 * pitch), 0xFF000000u);
+        for (int i = 0; i < kPixels; ++i) {
+            if (way.across) {
+                pixels[static_cast<size_t>(2 * i)] = first[static_cast<size_t>(i)];
+                pixels[static_cast<size_t>(2 * i + 1)] = second[static_cast<size_t>(i)];
+            } else {
+                pixels[static_cast<size_t>(i)] = first[static_cast<size_t>(i)];
+                pixels[static_cast<size_t>(pitch + i)] = second[static_cast<size_t>(i)];
+            }
+        }
+        for (int t = 0; t < 256; ++t) {
+            platform::TurnRun run;
+            run.pixels = pixels.data();
+            run.pitch = pitch;
+            run.fx = way.across ? t << 8 : 0, run.fy = way.across ? 0 : t << 8;
+            run.stepX = way.across ? 2 * 65536 : 65536;
+            run.n = kPixels;
+            std::vector<uint32_t> plain(kPixels, 0x12345678u);
+            ASSERT_TRUE(platform::UsePixelKernel(PixelKernel::Plain));
+            platform::Loops().turnRun(run, plain.data());
+            for (PixelKernel k : platform::AvailablePixelKernels()) {
+                std::vector<uint32_t> got(kPixels, 0x12345678u);
+                ASSERT_TRUE(platform::UsePixelKernel(k));
+                platform::Loops().turnRun(run, got.data());
+                const auto differs = std::mismatch(got.begin(), got.end(), plain.begin());
+                ASSERT_TRUE(differs.first == got.end()) << platform::PixelKernelName(k) << " at weight " << t << ", pixel "
+                                                        << differs.first - got.begin() << ": " << std::hex << *differs.first
+                                                        << " against " << *differs.second;
+            }
+        }
+    }
+    platform::UsePixelKernel(before);
+}
 
 }  // namespace
