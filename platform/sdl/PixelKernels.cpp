@@ -381,6 +381,13 @@ TANKFUL_WIDE inline __m256i TurnEight(const uint32_t* pixels, ptrdiff_t pitch, _
     _mm256_store_si256(reinterpret_cast<__m256i*>(at),
                        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(y, 16), vpitch), _mm256_srli_epi32(x, 16)));
     const uint32_t* p = pixels;
+    // The picture's lines four rows below these samples' top neighbours, which the target's next
+    // rows will sample (a row down the target is about a row down the picture), asked for now so
+    // that they come in while this row and the next are drawn: a tank's pictures do not all stay
+    // in the cache. Only an address for the processor, so one past the picture's end is harmless.
+    const uintptr_t ahead = reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(4 * pitch) * sizeof(uint32_t);
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead + at[0] * sizeof(uint32_t)));
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead + (at[7] + 1) * sizeof(uint32_t)));
     const __m256i top01 = Pairs(p + at[0], p + at[1], p + at[4], p + at[5]), top23 = Pairs(p + at[2], p + at[3], p + at[6], p + at[7]);
     p += pitch;
     const __m256i bottom01 = Pairs(p + at[0], p + at[1], p + at[4], p + at[5]);
