@@ -84,9 +84,10 @@ void SleepRest(engine::Platform& p, double frameStart, const engine::Runtime& rt
 
 // ---- the game run ----------------------------------------------------------------------------
 
-// With TANKFUL_FRAME_LOG set to a file, a window run appends "SECONDS FRAMES" to it once a
-// second (seconds since the first frame, frames shown since then), so a benchmark can read the
-// frame rate from outside.
+// With TANKFUL_FRAME_LOG set to a file, a window run appends "SECONDS FRAMES HIDDEN" to it once
+// a second (seconds since the first frame, frames shown since then, target pixels the painter
+// left out because later pictures covered them), so a benchmark can read the frame rate from
+// outside.
 class FrameLog {
 public:
     FrameLog() {
@@ -95,11 +96,11 @@ public:
     ~FrameLog() {
         if (file_) std::fclose(file_);
     }
-    void Shown(double now) {
+    void Shown(double now, long long hidden) {
         if (!file_) return;
         if (frames_++ == 0) start_ = next_ = now;
         if (now < next_) return;
-        std::fprintf(file_, "%.3f %lld\n", now - start_, static_cast<long long>(frames_ - 1));
+        std::fprintf(file_, "%.3f %lld %lld\n", now - start_, static_cast<long long>(frames_ - 1), hidden);
         std::fflush(file_);
         next_ += 1.0;
     }
@@ -117,7 +118,7 @@ int WindowLoop(engine::Runtime& rt, platform::SdlPlatform& p) {
     for (;;) {
         double start = p.Now();
         if (!WindowFrame(rt, p, last)) break;
-        log.Shown(p.Now());
+        log.Shown(p.Now(), p.hiddenPixels());
         SleepRest(p, start, rt);
     }
     return 0;

@@ -401,6 +401,8 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     parts_.clear();
     // Drawn by tiles when only some of them changed; a frame that cannot be is drawn whole.
     bool tiles = ui && CollectParts(rt, settled, background, mainCamera != nullptr);
+    if (mainCamera) PlanHidden(settled);
+    else hidden_.Clear();
     bool partsTried = false;
     bool freshNow = false;
     if (tiles)
@@ -735,11 +737,13 @@ void Painter::DrawWorld(const engine::Camera& cam, size_t settled) {
         const WorldItem& it = world_[i];
         // Checked against where it was expected to draw: drawing by tiles relies on that.
         expected_ = checkReach_ && i >= settled ? &pictures_[i - settled].reach : nullptr;
+        drawingItem_ = static_cast<int>(i);
         if (it.sprite)
             DrawSprite(*it.sprite, it.placement);
         else
             DrawParticles(*it.burst, &cam);
     }
+    drawingItem_ = -1;
     expected_ = nullptr;
 }
 
@@ -873,11 +877,11 @@ size_t Painter::DrawBackdropOnto(SDL_Surface* onto, size_t settled, Color backgr
                     while (end < tilesW_ && touchedBefore_[static_cast<size_t>(ty * tilesW_ + end)]) ++end;
                     SDL_Rect r{tx * kTile, ty * kTile, (end - tx) * kTile, kTile};
                     r.w = std::min(r.w, b.w - r.x), r.h = std::min(r.h, b.h - r.y);
-                    CopyRows(b.pixels, onto, r);
+                    RestoreBackdrop(r);
                     tx = end;
                 }
         } else {
-            CopyRows(b.pixels, onto, {0, 0, b.w, b.h});
+            RestoreBackdrop({0, 0, b.w, b.h});
         }
         backdropDrawn_ = b.keys.size();
         heldBackdrop_ = true;
@@ -940,6 +944,100 @@ void Painter::DropBackdrop() {
     backdrop_.keys.clear();
 }
 
+Painter::ExactTurn Painter::ExactTurnOf(const engine::SpritePlacement& pl, double screenAngle) const {
+    // The angle goes in whole degrees (more for small pictures) and a turning fish's width in
+    // 1/kWidthSteps of its full width, so a swimming fish, its beating tail and a turning one
+    // reuse a few copies instead of making a new one nearly every frame.
+    const float w = pl.w, h = pl.h, fullW = pl.fullW, px = pl.pivot.x, py = pl.pivot.y;
+    float drawnW = w, drawnPx = px;
+    int deg = static_cast<int>(std::lround(screenAngle));
+    if (economies_ && turnSteps_) {
+        deg = SteppedDegrees(screenAngle, fullW, h, density_);
+        if (w < fullW) {
+            float share = std::round(w / fullW * kWidthSteps) / kWidthSteps;
+            drawnW = fullW * std::max(share, engine::SpritePlacement::kMinFacing);
+            drawnPx = px / w * drawnW;
+        }
+    }
+    ExactTurn t;
+    t.pw = Px(drawnW, density_), t.ph = Px(h, density_);
+    t.fullPw = std::max(t.pw, Px(fullW, density_));
+    t.pivot = {std::round(drawnPx * density_), std::round(py * density_)};
+    t.deg = ((deg % 360) + 360) % 360;
+    return t;
+}
+
+// ---- what later pictures hide
+//
+// Fish are opaque inside and, in a crowded tank, lie several deep: before the frame's sprites
+// are drawn, each one drawn straight onto the software target at full opacity in its own colours
+// notes the cells of the target it writes wholly opaquely (platform/sdl/Hidden.h), and every
+// sprite before it (and the backdrop under them all) is then drawn in the pieces of its box those
+// cells leave. What covers a cell writes each of its pixels without reading what is under it, so
+// the frame is the very same.
+
+namespace {
+// Below this many sprites over the backdrop, little lies deep enough for the plan to pay.
+constexpr size_t kHidingSprites = 40;
+}  // namespace
+
+void Painter::PlanHidden(size_t settled) {
+    hidden_.Clear();
+    SDL_Surface* onto = DirectTarget();
+    if (!economies_ || !hiding_ || !onto || !sprites_.exact() || world_.size() < settled + kHidingSprites) return;
+    hidden_.Begin(onto->w, onto->h, directArea_);
+    for (size_t i = settled; i < world_.size(); ++i) {
+        const WorldItem& it = world_[i];
+        if (!it.sprite) continue;  // a burst blends
+        const engine::SpriteRenderer& sr = *it.sprite;
+        const engine::SpritePlacement& pl = it.placement;
+        // As DrawSprite draws it straight onto the target, wholly opaque where it is opaque.
+        if (pl.w < 0.25f || pl.h < 0.25f || !PlainTint(sr.color) || Byte(std::clamp(sr.color.a, 0.0f, 1.0f)) != 255)
+            continue;
+        if (auto* outline = sr.GetComponent<engine::SpriteOutline>(); outline && outline->enabled()) continue;
+        if (OffScreen({pl.at.x - pl.pivot.x, pl.at.y - pl.pivot.y, pl.w, pl.h}, screen_)) continue;
+        SvgCache::Picture* pic = sprites_.Get(*sr.sprite, pl.fullW * density_, pl.h * density_);
+        if (!pic) continue;
+        const ExactTurn t = ExactTurnOf(pl, ScreenAngle(-pl.angle));
+        // Its kept copy or the picture it is turned from, whichever is made already (a copy's
+        // opaque pixels are the turn's: it is made by the same turn onto clear pixels).
+        const SvgCache::KeptTurn* kept =
+            sprites_.FindKeptTurn(*pic, t.pw, t.ph, pl.flipX, pl.flipY, t.deg, t.pivot, t.fullPw, true);
+        const TurnSolid* solid = nullptr;
+        const TurnPicture* source =
+            kept ? nullptr : sprites_.FoundTurnable(*pic, t.fullPw, t.ph, pl.flipX, pl.flipY, solid);
+        if (!kept && !source) continue;
+        const TurnedBox box = kept ? kept->box : Turned(t.pw, t.ph, t.deg, t.pivot);
+        const int x = directArea_.x + static_cast<int>(std::lround(pl.at.x * density_ - box.pivot.x));
+        const int y = directArea_.y + static_cast<int>(std::lround(pl.at.y * density_ - box.pivot.y));
+        if (kept)
+            hidden_.CoverRows(static_cast<int>(i), kept->rows.data(), kept->pixels->h, x + kept->at.x, y + kept->at.y);
+        else
+            hidden_.CoverTurn(static_cast<int>(i), *source, *solid, t.deg, t.pivot, box, x, y,
+                              static_cast<double>(t.pw) / t.fullPw);
+    }
+}
+
+template <typename F>
+void Painter::DrawUnhidden(const SDL_Rect& box, F&& draw) {
+    const SDL_Rect clip = DirectClip();
+    SDL_Rect r;
+    if (drawingItem_ < 0 || !hidden_.any() || !SDL_IntersectRect(&box, &clip, &r) ||
+        !hidden_.Visible(drawingItem_, r, pieces_)) {
+        draw(clip);
+        return;
+    }
+    for (const SDL_Rect& piece : pieces_) draw(piece);
+}
+
+void Painter::RestoreBackdrop(const SDL_Rect& r) {
+    if (!hidden_.any() || !hidden_.Visible(-1, r, pieces_)) {
+        CopyRows(backdrop_.pixels, direct_, r);
+        return;
+    }
+    for (const SDL_Rect& piece : pieces_) CopyRows(backdrop_.pixels, direct_, piece);
+}
+
 void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpritePlacement& pl) {
     const engine::Sprite& s = *sr.sprite;
     const engine::Vec2 at = pl.at;
@@ -968,24 +1066,10 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
     SDL_FPoint turnPivot{0, 0};
     TurnedBox turnBox;
     if (sprites_.exact()) {
-        // Already at the drawn size, facing and angle: one plain copy in software. The angle goes
-        // in whole degrees (more for small pictures) and a turning fish's width in 1/kWidthSteps of
-        // its full width, so a swimming fish, its beating tail and a turning one reuse a few copies
-        // instead of making a new one nearly every frame.
-        float drawnW = w, drawnPx = px;
-        int deg = static_cast<int>(std::lround(q.angle));
-        if (economies_ && turnSteps_) {
-            deg = SteppedDegrees(q.angle, fullW, h, density_);
-            if (w < fullW) {
-                float share = std::round(w / fullW * kWidthSteps) / kWidthSteps;
-                drawnW = fullW * std::max(share, engine::SpritePlacement::kMinFacing);
-                drawnPx = px / w * drawnW;
-            }
-        }
-        int pw = Px(drawnW, density_), ph = Px(h, density_);
-        const int fullPw = std::max(pw, Px(fullW, density_));
-        SDL_FPoint pivot{std::round(drawnPx * density_), std::round(py * density_)};
-        deg = ((deg % 360) + 360) % 360;
+        // Already at the drawn size, facing and angle: one plain copy in software (ExactTurnOf).
+        const ExactTurn t = ExactTurnOf(pl, q.angle);
+        const int pw = t.pw, ph = t.ph, fullPw = t.fullPw, deg = t.deg;
+        const SDL_FPoint pivot = t.pivot;
         if (PlainTint(sr.color) && DirectTarget()) {
             // Onto the software target ourselves: a kept copy for a picture held at one angle,
             // else turned straight on. A turning fish is narrowed on the way from its whole-width
@@ -1036,11 +1120,15 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
             // Only the part of the box the picture reaches is kept, and drawn on.
             x += kept->at.x, y += kept->at.y;
             TouchPixels({x, y, kept->pixels->w, kept->pixels->h});
-            CopyOnto(kept->pixels, kept->rows.data(), direct_, x, y, DirectClip(), Byte(alpha));
+            DrawUnhidden({x, y, kept->pixels->w, kept->pixels->h}, [&](const SDL_Rect& clip) {
+                CopyOnto(kept->pixels, kept->rows.data(), direct_, x, y, clip, Byte(alpha));
+            });
             return;
         }
         TouchPixels({x, y, box.w, box.h});
-        TurnOnto(*turnSource, turnDeg, turnPivot, turnBox, direct_, x, y, DirectClip(), Byte(alpha), turnSqueeze);
+        DrawUnhidden({x, y, box.w, box.h}, [&](const SDL_Rect& clip) {
+            TurnOnto(*turnSource, turnDeg, turnPivot, turnBox, direct_, x, y, clip, Byte(alpha), turnSqueeze);
+        });
         return;
     }
     // (Turned by its exact angle, not by steps: drawing by tiles would not know of a change.)
@@ -1349,7 +1437,7 @@ void Painter::DrawPartsIn(const SDL_Rect& r, size_t settled, Color background) {
     const SDL_Rect logical{r.x / k, r.y / k, r.w / k, r.h / k};  // whole: r is on tiles (or the edge)
     // The backdrop back, as a whole frame starts: the still world, or the background's fill.
     if (settled > 0) {
-        CopyRows(backdrop_.pixels, direct_, r);
+        RestoreBackdrop(r);
     } else {
         SDL_RenderSetClipRect(renderer_, &logical);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -1375,7 +1463,9 @@ void Painter::DrawPartsIn(const SDL_Rect& r, size_t settled, Color background) {
             const WorldItem& it = world_[static_cast<size_t>(p.world)];
             clipTo(logical);
             itemClipOn_ = false;
+            drawingItem_ = p.world;
             DrawSprite(*it.sprite, it.placement);
+            drawingItem_ = -1;
             continue;
         }
         const engine::UIDrawItem& it = ui_[static_cast<size_t>(p.ui)];

@@ -17,6 +17,7 @@
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "engine/ui/scratch_off.h"
+#include "platform/sdl/Hidden.h"
 #include "platform/sdl/SurfaceOps.h"
 #include "platform/sdl/SvgCache.h"
 #include "engine/text_fit.h"
@@ -64,6 +65,12 @@ public:
     void DrawsInto(SDL_Surface* s) { into_ = s; }
     // Turning straight onto the target is on by default; off, turned copies are made as textures.
     void SetTurnsOntoTarget(bool on) { directOn_ = on; }
+    // With the economies, on a software target, a crowded frame leaves out what later wholly
+    // opaque pictures cover (see platform/sdl/Hidden.h); on by default. Either way the frame's
+    // pixels are the same.
+    void SetHiding(bool on) { hiding_ = on; }
+    // Target pixels left out so far because a later picture covered them.
+    long long hiddenPixels() const { return hidden_.hiddenPixels(); }
 
     // Whether the frame Draw would draw now is the one it drew last: nothing on the screen moved,
     // appeared, went or changed (a fingerprint of every sprite, label, picture and shape with what
@@ -176,6 +183,23 @@ private:
     // How many leading world items have been still long enough for the backdrop (counted once a frame).
     size_t SettledItems();
     void DrawSprite(const engine::SpriteRenderer& sr, const engine::SpritePlacement& pl);
+    // The size, whole degrees and pivot (output pixels) a sprite's exact picture is drawn at.
+    struct ExactTurn {
+        int pw = 0, ph = 0, fullPw = 0, deg = 0;
+        SDL_FPoint pivot{0, 0};
+    };
+    ExactTurn ExactTurnOf(const engine::SpritePlacement& pl, double screenAngle) const;
+
+    // ---- what later pictures hide
+    // Notes which cells of the target each of this frame's world sprites from `settled` on
+    // covers opaquely, when the frame is crowded enough for leaving them out to pay.
+    void PlanHidden(size_t settled);
+    // Calls `draw` with the clip (or clips) the picture drawn now, reaching `box` (output
+    // pixels), is to be drawn within: DirectClip, less what later pictures cover.
+    template <typename F>
+    void DrawUnhidden(const SDL_Rect& box, F&& draw);
+    // The backdrop copied back over `r` of the target, but where this frame's pictures cover it.
+    void RestoreBackdrop(const SDL_Rect& r);
     // Counts how long each leading world item has been still, (re)composes the backdrop when
     // that changed, and draws it (or just the background colour). The items it drew: [0, n).
     size_t DrawBackdrop(Color background, size_t settled);
@@ -302,6 +326,10 @@ private:
     bool checkReach_ = false;              // pictures_ describe this frame: each draw is checked against its reach
     long long partFrames_ = 0, reachMisses_ = 0;
     PictureStore& store_;
+    HiddenCells hidden_;
+    bool hiding_ = true;
+    int drawingItem_ = -1;                 // the world item DrawSprite draws now (world_), or -1
+    std::vector<SDL_Rect> pieces_;         // DrawUnhidden's and RestoreBackdrop's
     bool economies_ = true;
     bool turnSteps_ = true;
     float density_ = 1;

@@ -638,3 +638,7 @@ bool SdlPlatform::AttachAudio(engine::AudioMixer& mixer) {
 void SdlPlatform::DetachAudio() { audio_->Close(); }
 
 }  // namespace platform
+
+namespace platform {
+long long SdlPlatform::hiddenPixels() const { return painter_ ? painter_->hiddenPixels() : 0; }
+}  // namespace platform

@@ -103,6 +103,8 @@ public:
     void PressBack();
     // Frames the window has drawn and shown (a frame just like the one on the screen is not).
     long long presentedFrames() const { return presented_; }
+    // Target pixels the window's painter left out so far because later pictures covered them.
+    long long hiddenPixels() const;
 
 private:
     explicit SdlPlatform(Mode mode);

@@ -627,7 +627,7 @@ SvgCache::Picture::Upright* SvgCache::UprightFor(Picture& p, int w, int h, bool 
     constexpr size_t kMaxUprights = 64;
     DropLeastRecent(p.uprights, kMaxUprights, [&](Picture::Upright& old) { FreeUpright(old); });
     if (p.uprights.capacity() < kMaxUprights) p.uprights.reserve(kMaxUprights);
-    p.uprights.push_back({copy, w, h, flipX, flipY, frame_, {}});
+    p.uprights.push_back({copy, w, h, flipX, flipY, frame_, {}, {}});
     bytes_ += Bytes(w, h);
     variantBytes_ += Bytes(w, h);
     return &p.uprights.back();
@@ -652,6 +652,32 @@ const TurnPicture* SvgCache::TurnableFor(Picture& p, int w, int h, bool flipX, b
         variantBytes_ -= Bytes(u->w, u->h);
     }
     return &u->turnable;
+}
+
+const TurnPicture* SvgCache::FoundTurnable(Picture& p, int w, int h, bool flipX, bool flipY, const TurnSolid*& solid) {
+    solid = nullptr;
+    for (auto& u : p.uprights)
+        if (u.w == w && u.h == h && u.flipX == flipX && u.flipY == flipY) {
+            if (!u.turnable.pixels) return nullptr;
+            u.lastUsed = frame_;
+            if (!u.solid.made()) {
+                FindRowSpans(u.turnable.pixels, solidRows_);
+                u.solid.Make(solidRows_);
+            }
+            solid = &u.solid;
+            return &u.turnable;
+        }
+    return nullptr;
+}
+
+const SvgCache::KeptTurn* SvgCache::FindKeptTurn(const Picture& p, int w, int h, bool flipX, bool flipY, int angle,
+                                                 SDL_FPoint pivot, int fullW, bool cropped) const {
+    if (w <= 0 || h <= 0 || turns_.empty()) return nullptr;
+    TurnKey key;
+    key.picture = &p, key.w = w, key.h = h, key.fullW = std::max(fullW, w), key.angle = ((angle % 360) + 360) % 360;
+    key.pivot = pivot, key.flipX = flipX, key.flipY = flipY, key.cropped = cropped;
+    const int32_t at = FindTurn(key, key.Hash());
+    return at >= 0 ? &turns_[static_cast<size_t>(at)] : nullptr;
 }
 
 uint64_t SvgCache::TurnKey::Hash() const {

@@ -15,6 +15,7 @@
 
 #include "engine/render.h"
 #include "platform/sdl/PictureStore.h"
+#include "platform/sdl/Hidden.h"
 #include "platform/sdl/SurfaceOps.h"
 
 namespace platform {
@@ -101,6 +102,7 @@ public:
             bool flipX = false, flipY = false;
             uint64_t lastUsed = 0;
             TurnPicture turnable;  // made on the first ask
+            TurnSolid solid;       // its opaque inside, found on the first ask (FoundTurnable)
         };
         std::vector<Upright> uprights;
     };
@@ -137,6 +139,13 @@ public:
     // picture reaches is kept (`at` tells where it lies in the turned box).
     const KeptTurn* KeptTurnFor(Picture& p, int w, int h, bool flipX, bool flipY, int angle, SDL_FPoint pivot,
                                 int fullW = 0, bool cropped = false);
+
+    // Only looking (nothing made, asked or counted), for planning what a frame's later pictures
+    // hide: the kept copy KeptTurnFor would hand out now, or nullptr; and the picture TurnableFor
+    // would, when made already, with its opaque inside (found on the first look), or nullptr.
+    const KeptTurn* FindKeptTurn(const Picture& p, int w, int h, bool flipX, bool flipY, int angle, SDL_FPoint pivot,
+                                 int fullW = 0, bool cropped = false) const;
+    const TurnPicture* FoundTurnable(Picture& p, int w, int h, bool flipX, bool flipY, const TurnSolid*& solid);
 
     // What the kept turns are doing, for the benchmarks and the tests.
     struct TurnCounts {
@@ -271,6 +280,7 @@ private:
     };
     std::vector<Ask> asks_;
     std::vector<std::pair<uint64_t, int32_t>> oldTurns_;  // reused by SweepTurns
+    std::vector<RowSpan> solidRows_;                     // reused by FoundTurnable
 };
 
 }  // namespace platform

@@ -446,6 +446,7 @@ struct Screen {
     std::function<void(home_test::HomeScreen&)> open;
     int frames;
     std::function<void(home_test::HomeScreen&, int frame)> each = nullptr;  // before a frame
+    bool hides = false;  // crowded: later pictures cover some of the earlier ones
 };
 
 const Screen kScreens[] = {
@@ -511,7 +512,7 @@ const Screen kScreens[] = {
          for (int i = 0; i < 4; ++i) s.Accessory(i * 3, -4.0f + i * 3.5f);
          s.h.Seconds(1);
      },
-     60},
+     60, nullptr, true},
 };
 
 void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
@@ -521,19 +522,39 @@ protected:
     std::unique_ptr<platform::SdlPlatform> sdl = platform::SdlPlatform::Create(platform::SdlPlatform::Mode::Offscreen);
     void TestBody() override {}
 
-    // Opens the screen, draws it frame after frame both ways and compares every frame.
+    // Opens the screen, draws it frame after frame both ways and compares every frame. A third
+    // painter has every economy but leaving out what later pictures cover: its frames are the
+    // economical ones to the byte, but for a frame or two where the two painters' warming threads
+    // finish a faint picture a frame apart (a wrong piece left out or a rounding of its own would
+    // show in frame after frame).
+    static constexpr int kSettled = 15;
     void Run(bool turnSteps, const std::function<void(const Difference&, int frame)>& check) {
         ASSERT_TRUE(sdl);
-        Target plain(1280, 720, true, false), economical(1280, 720, true, true);
+        Target plain(1280, 720, true, false), economical(1280, 720, true, true), unhidden(1280, 720, true, true);
         economical.painter->SetTurnSteps(turnSteps);
+        unhidden.painter->SetTurnSteps(turnSteps);
+        unhidden.painter->SetHiding(false);
         h.rt().Step(0);
         GetParam().open(*this);
+        int warmingFrames = 0;
         for (int i = 0; i < GetParam().frames && !HasFatalFailure(); ++i) {
             if (GetParam().each) GetParam().each(*this, i);
             h.Frames(1);
             plain.painter->Draw(h.rt());
             if (!economical.painter->Unchanged(h.rt())) economical.painter->Draw(h.rt());
+            if (!unhidden.painter->Unchanged(h.rt())) unhidden.painter->Draw(h.rt());
             check(Compare(plain.surface, economical.surface), i);
+            const Difference hiding = Compare(unhidden.surface, economical.surface);
+            ASSERT_LE(hiding.largest, kWarmingLevels) << "frame " << i << ", at " << hiding.x << ", " << hiding.y;
+            // (Until the tank's backdrop settles, a faint picture one of them drew differently
+            // stays on the tiles not redrawn.)
+            warmingFrames += i >= kSettled && hiding.largest > 0;
+        }
+        EXPECT_LE(warmingFrames, 2);
+        EXPECT_EQ(unhidden.painter->hiddenPixels(), 0);
+        if (GetParam().hides) {
+            EXPECT_GT(economical.painter->hiddenPixels(), 0);
+            EXPECT_EQ(economical.painter->reachMisses(), 0);
         }
     }
 };
