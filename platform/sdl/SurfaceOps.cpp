@@ -455,26 +455,50 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     const auto turnRun = Loops().turnRun;
     const double inverseX = stepX ? 1.0 / static_cast<double>(stepX) : 0, inverseY = stepY ? 1.0 / static_cast<double>(stepY) : 0;
     auto inside = [&](int64_t fx, int64_t fy) { return fx >= loX && fx < hiX && fy >= loY && fy < hiY; };
-    for (int oy = cy0; oy < cy1; ++oy) {
+    // Each row's run of box columns and its first sample, worked out a few rows ahead of drawing
+    // it: the turn walks the picture slantwise, which the processor cannot foresee, so the lines
+    // a row will read are asked for while earlier rows are drawn (a fish's picture is seldom
+    // still in the cache from the frame before; the target's rows mostly are).
+    struct RowRun {
+        int from, to;
+        int64_t fx, fy;
+    };
+    constexpr int kAhead = 4;
+    RowRun runs[kAhead];
+    auto plan = [&](int oy) {
+        RowRun& row = runs[oy % kAhead];
         const int by = oy - y;
         while (by > l->last) ++l;
         while (by > r->last) ++r;
         int from = Ceil(std::clamp(l->e - l->f * by, colFrom - 1.0, colTo + 1.0));
         int to = -Ceil(std::clamp(r->e - r->f * by, -colTo - 1.0, -colFrom + 1.0));
-        from = std::max(from, colFrom), to = std::min(to, colTo);
-        if (from > to) continue;
+        row.from = std::max(from, colFrom), row.to = std::min(to, colTo);
+        if (row.from > row.to) return;
         int64_t fx0, fy0;
         firstSample(by, fx0, fy0);
         // Every sample must find its four neighbours inside the padded picture: true of the whole
         // run when it is of both its ends (the samples go in a straight line).
-        if (!inside(fx0 + stepX * from, fy0 + stepY * from) || !inside(fx0 + stepX * to, fy0 + stepY * to)) {
-            KeepWhere(fx0, stepX, inverseX, loX, hiX, from, to);
-            KeepWhere(fy0, stepY, inverseY, loY, hiY, from, to);
-            if (from > to) continue;
+        if (!inside(fx0 + stepX * row.from, fy0 + stepY * row.from) || !inside(fx0 + stepX * row.to, fy0 + stepY * row.to)) {
+            KeepWhere(fx0, stepX, inverseX, loX, hiX, row.from, row.to);
+            KeepWhere(fy0, stepY, inverseY, loY, hiY, row.from, row.to);
+            if (row.from > row.to) return;
         }
-        run.fx = fx0 + stepX * from - loX, run.fy = fy0 + stepY * from - loY;
-        run.n = to - from + 1;
-        turnRun(run, Row(dst, oy) + x + from);
+        row.fx = fx0 + stepX * row.from - loX, row.fy = fy0 + stepY * row.from - loY;
+        int64_t fx = row.fx, fy = row.fy;
+        for (int i = 0; i <= row.to - row.from; i += 8, fx += 8 * stepX, fy += 8 * stepY) {
+            const uint32_t* at = run.pixels + (fy >> 16) * run.pitch + (fx >> 16);
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + run.pitch);
+        }
+    };
+    for (int oy = cy0; oy < std::min(cy1, cy0 + kAhead - 1); ++oy) plan(oy);
+    for (int oy = cy0; oy < cy1; ++oy) {
+        if (oy + kAhead - 1 < cy1) plan(oy + kAhead - 1);
+        const RowRun& row = runs[oy % kAhead];
+        if (row.from > row.to) continue;
+        run.fx = row.fx, run.fy = row.fy;
+        run.n = row.to - row.from + 1;
+        turnRun(run, Row(dst, oy) + x + row.from);
     }
 }
 
@@ -537,7 +561,8 @@ void CopyOnto(const SDL_Surface* src, const RowSpan* rows, SDL_Surface* dst, int
         const int from = std::max(r.from, cx0 - x), to = std::min(r.to, cx1 - x);
         const char* s = reinterpret_cast<const char*>(Row(src, oy - y) + from);
         const char* d = reinterpret_cast<const char*>(Row(dst, oy) + x + from);
-        for (int b = 0; b < (to - from) * 4; b += 64) __builtin_prefetch(s + b), __builtin_prefetch(d + b);
+        (void)d;
+        for (int b = 0; b < (to - from) * 4; b += 64) __builtin_prefetch(s + b);
     };
     for (int oy = cy0; oy < std::min(cy1, cy0 + kAhead); ++oy) ask(oy);
     for (int oy = cy0; oy < cy1; ++oy) {
