@@ -490,6 +490,10 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
             __builtin_prefetch(at);
             __builtin_prefetch(at + run.pitch);
         }
+        const int64_t lastX = row.fx + stepX * (row.to - row.from), lastY = row.fy + stepY * (row.to - row.from);
+        const uint32_t* last = run.pixels + (lastY >> 16) * run.pitch + (lastX >> 16) + 1;
+        __builtin_prefetch(last);
+        __builtin_prefetch(last + run.pitch);
     };
     for (int oy = cy0; oy < std::min(cy1, cy0 + kAhead - 1); ++oy) plan(oy);
     for (int oy = cy0; oy < cy1; ++oy) {
@@ -552,17 +556,18 @@ void CopyOnto(const SDL_Surface* src, const RowSpan* rows, SDL_Surface* dst, int
     if (alpha == 0) return;
     const int cx0 = std::max({0, clip.x}), cx1 = std::min({dst->w, clip.x + clip.w});
     const int cy0 = std::max({0, clip.y, y}), cy1 = std::min({dst->h, clip.y + clip.h, y + src->h});
-    // Rows are short: the lines of the copy and of the target a row reads are asked for a few
-    // rows ahead, as the processor would not foresee them in time.
+    // Rows are short: the lines of the copy a row reads are asked for a few rows ahead, as the
+    // processor would not foresee them in time (the target's are mostly still in the cache).
     constexpr int kAhead = 4;
     const auto overRun = Loops().overRun;
     auto ask = [&](int oy) {
         const RowSpan& r = rows[oy - y];
         const int from = std::max(r.from, cx0 - x), to = std::min(r.to, cx1 - x);
+        if (from >= to) return;
         const char* s = reinterpret_cast<const char*>(Row(src, oy - y) + from);
-        const char* d = reinterpret_cast<const char*>(Row(dst, oy) + x + from);
-        (void)d;
-        for (int b = 0; b < (to - from) * 4; b += 64) __builtin_prefetch(s + b);
+        const char* last = reinterpret_cast<const char*>(Row(src, oy - y) + to) - 1;
+        for (; s < last; s += 64) __builtin_prefetch(s);
+        __builtin_prefetch(last);  // steps from a start inside a line can pass over the last line
     };
     for (int oy = cy0; oy < std::min(cy1, cy0 + kAhead); ++oy) ask(oy);
     for (int oy = cy0; oy < cy1; ++oy) {
