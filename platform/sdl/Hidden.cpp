@@ -139,7 +139,7 @@ void HiddenCells::CoverTurn(int index, const TurnPicture& src, const TurnSolid& 
     }
 }
 
-bool HiddenCells::Visible(int index, const SDL_Rect& r, std::vector<SDL_Rect>& pieces) {
+bool HiddenCells::Visible(int index, const SDL_Rect& r, std::vector<SDL_Rect>& pieces, int pieceCost) {
     if (!any_ || r.w <= 0 || r.h <= 0) return false;
     const int c0 = std::max(0, r.x / kCell), c1 = std::min(cols_, (r.x + r.w + kCell - 1) / kCell);
     const int r0 = std::max(0, r.y / kCell), r1 = std::min(rows_, (r.y + r.h + kCell - 1) / kCell);
@@ -183,7 +183,10 @@ bool HiddenCells::Visible(int index, const SDL_Rect& r, std::vector<SDL_Rect>& p
         open_.swap(next_);
     }
     for (const SDL_Rect& p : pieces) drawn += static_cast<long long>(p.w) * p.h;
-    hiddenPixels_ += static_cast<long long>(r.w) * r.h - drawn;
+    const long long left = static_cast<long long>(r.w) * r.h - drawn;
+    // Each piece past the first costs a draw's setting out: not for a few pixels.
+    if (!pieces.empty() && left < static_cast<long long>(pieces.size() - 1) * pieceCost) return false;
+    hiddenPixels_ += left;
     return true;
 }
 

@@ -62,9 +62,10 @@ public:
                    const TurnedBox& box, int x, int y, double squeeze);
 
     // The parts of `r` that picture `index` must still draw (index -1: the backdrop under every
-    // picture), as rectangles within `r`. False when nothing of `r` is hidden (draw it whole);
-    // true with no pieces when all of it is.
-    bool Visible(int index, const SDL_Rect& r, std::vector<SDL_Rect>& pieces);
+    // picture), as rectangles within `r`. False when nothing of `r` is hidden, or too little to
+    // pay for drawing it in pieces, each past the first costing as much as `pieceCost` pixels
+    // (draw it whole); true with no pieces when all of it is.
+    bool Visible(int index, const SDL_Rect& r, std::vector<SDL_Rect>& pieces, int pieceCost = 0);
 
     // Cells covered this frame, and target pixels left out since the start (for the benchmarks).
     int coveredCells() const { return covered_; }
