@@ -238,7 +238,8 @@ TurnPicture MakeTurnPicture(const SDL_Surface* s) {
     t.w = s->w, t.h = s->h;
     int minX = s->w, minY = s->h, maxX = -1, maxY = -1;
     constexpr int kSides = TurnPicture::kOutlineSides;
-    for (double& o : t.outline) o = -1e30;
+    double outline[kSides];
+    for (double& o : outline) o = -1e30;
     for (int y = 0; y < s->h; ++y) {
         const uint32_t* from = Row(s, y);
         int x0 = 0, x1 = s->w - 1;
@@ -249,21 +250,23 @@ TurnPicture MakeTurnPicture(const SDL_Surface* s) {
         // A row's farthest pixel any way is one of its two ends.
         for (int k = 0; k < kSides; ++k) {
             const double nx = kOutlineDirections[k][0], ny = kOutlineDirections[k][1];
-            t.outline[k] = std::max({t.outline[k], nx * x0 + ny * y, nx * x1 + ny * y});
+            outline[k] = std::max({outline[k], nx * x0 + ny * y, nx * x1 + ny * y});
         }
     }
     // A fish's tail is drawn on the whole fish's canvas: only its own pixels are kept.
     if (maxX >= 0) {
         t.drawn = {minX, minY, maxX - minX + 1, maxY - minY + 1};
         // Into the kept pixels, whose first is the picture's (drawn.x - 1, drawn.y - 1).
-        for (int k = 0; k < kSides; ++k)
-            t.outline[k] += kOutlineDirections[k][0] * (1 - minX) + kOutlineDirections[k][1] * (1 - minY);
-    } else {
-        for (double& o : t.outline) o = 0;
+        for (int k = 0; k < kSides; ++k) {
+            const double o = outline[k] + kOutlineDirections[k][0] * (1 - minX) + kOutlineDirections[k][1] * (1 - minY);
+            t.outline[k] = static_cast<float>(o);
+            if (t.outline[k] < o) t.outline[k] = std::nextafter(t.outline[k], HUGE_VALF);
+        }
     }
     t.pixels = SDL_CreateRGBSurfaceWithFormat(0, t.drawn.w + 2, t.drawn.h + 2, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!t.pixels) return t;
     SDL_Surface* out = t.pixels;  // SDL makes it clear
+    t.data = static_cast<const uint32_t*>(out->pixels), t.pitch = out->pitch / 4;
     for (int y = 0; y < t.drawn.h; ++y) {
         const uint32_t* from = Row(s, t.drawn.y + y) + t.drawn.x;
         uint32_t* to = Row(out, y + 1) + 1;
@@ -337,15 +340,17 @@ int Envelope(const double* e, const double* f, int n, int first, int last, Bound
     double from = first;
     int count = 0;
     for (;;) {
-        // The next line to overtake this one: of those rising faster, the first to cross it.
+        // The next line to overtake this one: of those rising faster, the first to cross it,
+        // where t = over / under (under > 0), compared without dividing.
         int next = -1;
-        double when = 1e300;
+        double over = 0, under = 1;
         for (int k = 0; k < n; ++k) {
             if (!(f[k] < f[at])) continue;
-            const double t = std::max(from, (e[at] - e[k]) / (f[at] - f[k]));
-            if (t < when || (t == when && f[k] < f[next])) when = t, next = k;
+            const double d = f[at] - f[k], t = std::max(e[at] - e[k], from * d);
+            if (next < 0 || t * under < over * d || (t * under == over * d && f[k] < f[next])) over = t, under = d, next = k;
         }
-        if (next < 0 || when >= last) {
+        const double when = next < 0 ? last : over / under;
+        if (!(when < last)) {
             out[count++] = {e[at], f[at], last};
             return count;
         }
@@ -357,8 +362,7 @@ int Envelope(const double* e, const double* f, int n, int first, int last, Bound
 
 void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, const TurnedBox& box, SDL_Surface* dst,
               int x, int y, const SDL_Rect& clip, uint8_t alpha, double squeeze) {
-    if (alpha == 0 || !picture.pixels || picture.drawn.w <= 0 || picture.drawn.h <= 0 || !(squeeze > 0)) return;
-    const SDL_Surface* src = picture.pixels;
+    if (alpha == 0 || !picture.data || picture.drawn.w <= 0 || picture.drawn.h <= 0 || !(squeeze > 0)) return;
     const SDL_Rect& drawn = picture.drawn;
     double rad = degrees * 3.14159265358979323846 / 180.0;
     double ca = std::cos(rad), sa = std::sin(rad);
@@ -416,17 +420,17 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     // (kept negated, so that both are greatest).
     double leftE[kEach], leftF[kEach], rightE[kEach], rightF[kEach];
     int lefts = 0, rights = 0;
+    double inverses[kEach] = {};  // of a, each shared with the opposite side (its a negated)
     for (int k = 0; k < kSides; ++k) {
         const double nx = kOutlineDirections[k][0], ny = kOutlineDirections[k][1];
         // The farthest a sample that touches the drawn part lies that way, and where row 0's
         // first sample lies, along a row and down the rows.
         const double reach = picture.outline[k] + std::abs(nx) + std::abs(ny) + kWider;
         const double at = nx * u0 + ny * v0, a = nx * su + ny * sv, b = nx * ru + ny * rv;
+        const double inverse = k < kEach ? (inverses[k] = std::abs(a) > kAlong ? 1 / a : 0) : -inverses[k - kEach];
         if (a > kAlong && rights < kEach) {
-            const double inverse = 1 / a;
             rightE[rights] = (at - reach) * inverse, rightF[rights++] = -b * inverse;
         } else if (a < -kAlong && lefts < kEach) {
-            const double inverse = 1 / a;
             leftE[lefts] = (reach - at) * inverse, leftF[lefts++] = b * inverse;
         } else if (std::abs(a) <= kAlong) {
             // A side along the rows bounds which rows are reached.
@@ -448,8 +452,8 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     const int colFrom = cx0 - x, colTo = cx1 - 1 - x;  // box columns
     // The loops take the samples' places from the padded source's first pixel: (loX, loY).
     TurnRun run;
-    run.pixels = static_cast<const uint32_t*>(src->pixels);
-    run.pitch = src->pitch / 4;
+    run.pixels = picture.data;
+    run.pitch = picture.pitch;
     run.stepX = stepX, run.stepY = stepY;
     run.am = alpha;
     const auto turnRun = Loops().turnRun;
@@ -490,6 +494,10 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
             __builtin_prefetch(at);
             __builtin_prefetch(at + run.pitch);
         }
+        const int64_t lastX = row.fx + stepX * (row.to - row.from), lastY = row.fy + stepY * (row.to - row.from);
+        const uint32_t* last = run.pixels + (lastY >> 16) * run.pitch + (lastX >> 16) + 1;
+        __builtin_prefetch(last);
+        __builtin_prefetch(last + run.pitch);
     };
     for (int oy = cy0; oy < std::min(cy1, cy0 + kAhead - 1); ++oy) plan(oy);
     for (int oy = cy0; oy < cy1; ++oy) {
@@ -552,17 +560,18 @@ void CopyOnto(const SDL_Surface* src, const RowSpan* rows, SDL_Surface* dst, int
     if (alpha == 0) return;
     const int cx0 = std::max({0, clip.x}), cx1 = std::min({dst->w, clip.x + clip.w});
     const int cy0 = std::max({0, clip.y, y}), cy1 = std::min({dst->h, clip.y + clip.h, y + src->h});
-    // Rows are short: the lines of the copy and of the target a row reads are asked for a few
-    // rows ahead, as the processor would not foresee them in time.
+    // Rows are short: the lines of the copy a row reads are asked for a few rows ahead, as the
+    // processor would not foresee them in time (the target's are mostly still in the cache).
     constexpr int kAhead = 4;
     const auto overRun = Loops().overRun;
     auto ask = [&](int oy) {
         const RowSpan& r = rows[oy - y];
         const int from = std::max(r.from, cx0 - x), to = std::min(r.to, cx1 - x);
+        if (from >= to) return;
         const char* s = reinterpret_cast<const char*>(Row(src, oy - y) + from);
-        const char* d = reinterpret_cast<const char*>(Row(dst, oy) + x + from);
-        (void)d;
-        for (int b = 0; b < (to - from) * 4; b += 64) __builtin_prefetch(s + b);
+        const char* last = reinterpret_cast<const char*>(Row(src, oy - y) + to) - 1;
+        for (; s < last; s += 64) __builtin_prefetch(s);
+        __builtin_prefetch(last);  // steps from a start inside a line can pass over the last line
     };
     for (int oy = cy0; oy < std::min(cy1, cy0 + kAhead); ++oy) ask(oy);
     for (int oy = cy0; oy < cy1; ++oy) {

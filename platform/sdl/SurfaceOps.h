@@ -54,12 +54,16 @@ struct TurnPicture {
     SDL_Surface* pixels = nullptr;
     int w = 0, h = 0;
     SDL_Rect drawn{0, 0, 0, 0};     // in the w x h picture's pixels; empty when all of it is clear
+    // The pixels of `pixels` and its pitch in pixels, read here so that a draw (a fish's picture
+    // seldom still in the cache) need not read the surface's own fields.
+    const uint32_t* data = nullptr;
+    int pitch = 0;
     // The drawn part's outline, a polygon round it with a side in each of kOutlineSides
     // directions (kOutlineDirections, evenly round): how far the centres of the pixels not clear
-    // reach that way, in the pixels of `pixels`. Once turned it tells TurnOnto the part of each
-    // row it need not sample.
+    // reach that way, in the pixels of `pixels` (rounded up). Once turned it tells TurnOnto the
+    // part of each row it need not sample.
     static constexpr int kOutlineSides = 16;
-    double outline[kOutlineSides] = {};
+    float outline[kOutlineSides] = {};
 };
 // The unit vectors (x, y) of the outline's sides.
 extern const double kOutlineDirections[TurnPicture::kOutlineSides][2];
