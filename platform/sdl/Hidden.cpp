@@ -97,7 +97,9 @@ void HiddenCells::CoverRows(int index, const RowSpan* rows, int count, int x, in
 
 void HiddenCells::CoverTurn(int index, const TurnPicture& src, const TurnSolid& solid, double degrees,
                             SDL_FPoint pivot, const TurnedBox& box, int x, int y, double squeeze) {
-    if (solid.empty() || !(squeeze > 0)) return;
+    // An opaque inside narrower than a cell holds none, however turned.
+    if (solid.empty() || !(squeeze > 0) || solid.right - solid.left < kCell - 1 || solid.bottom - solid.top < kCell - 1)
+        return;
     // TurnOnto's sample for the output pixel (ox, oy): with dx = ox - x + 0.5 - box.pivot.x (dy
     // alike), at ((dx ca + dy sa + pivot.x) / squeeze - 0.5, -dx sa + dy ca + pivot.y - 0.5) in
     // the picture, which is (drawn.x - 1, drawn.y - 1) more than in its padded pixels.
@@ -143,15 +145,10 @@ bool HiddenCells::Visible(int index, const SDL_Rect& r, std::vector<SDL_Rect>& p
     if (!any_ || r.w <= 0 || r.h <= 0) return false;
     const int c0 = std::max(0, r.x / kCell), c1 = std::min(cols_, (r.x + r.w + kCell - 1) / kCell);
     const int r0 = std::max(0, r.y / kCell), r1 = std::min(rows_, (r.y + r.h + kCell - 1) / kCell);
-    bool hidden = false;
-    for (int cy = r0; cy < r1 && !hidden; ++cy) {
-        const int32_t* row = cover_.data() + static_cast<size_t>(cy * cols_);
-        for (int cx = c0; cx < c1; ++cx) hidden = hidden || row[cx] > index;
-    }
-    if (!hidden) return false;
     // Each row of cells' runs of visible ones, a run going on down while the row below has the same.
     pieces.clear();
     open_.clear();
+    bool hidden = false;
     long long drawn = 0;
     for (int cy = r0; cy < r1; ++cy) {
         const int32_t* row = cover_.data() + static_cast<size_t>(cy * cols_);
@@ -160,13 +157,15 @@ bool HiddenCells::Visible(int index, const SDL_Rect& r, std::vector<SDL_Rect>& p
         size_t o = 0;
         for (int cx = c0; cx < c1;) {
             if (row[cx] > index) {
+                hidden = true;
                 ++cx;
                 continue;
             }
-            int end = cx;
+            int end = cx + 1;
             while (end < c1 && row[end] <= index) ++end;
             const int x0 = std::max(r.x, cx * kCell), x1 = std::min(r.x + r.w, end * kCell);
             cx = end;
+            drawn += static_cast<long long>(x1 - x0) * (y1 - y0);
             // The open pieces run left to right, as the runs do.
             while (o < open_.size() && pieces[static_cast<size_t>(open_[o])].x < x0) ++o;
             if (o < open_.size()) {
@@ -182,7 +181,7 @@ bool HiddenCells::Visible(int index, const SDL_Rect& r, std::vector<SDL_Rect>& p
         }
         open_.swap(next_);
     }
-    for (const SDL_Rect& p : pieces) drawn += static_cast<long long>(p.w) * p.h;
+    if (!hidden) return false;
     const long long left = static_cast<long long>(r.w) * r.h - drawn;
     // Each piece past the first costs a draw's setting out: not for a few pixels.
     if (!pieces.empty() && left < static_cast<long long>(pieces.size() - 1) * pieceCost) return false;

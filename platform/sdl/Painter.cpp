@@ -1000,9 +1000,10 @@ void Painter::PlanHidden(size_t settled) {
             continue;
         if (auto* outline = sr.GetComponent<engine::SpriteOutline>(); outline && outline->enabled()) continue;
         if (OffScreen({pl.at.x - pl.pivot.x, pl.at.y - pl.pivot.y, pl.w, pl.h}, screen_)) continue;
+        const ExactTurn t = ExactTurnOf(pl, ScreenAngle(-pl.angle));
+        if (std::min(t.pw, t.ph) < HiddenCells::kCell) continue;  // holds no cell, however turned
         SvgCache::Picture* pic = sprites_.Get(*sr.sprite, pl.fullW * density_, pl.h * density_);
         if (!pic) continue;
-        const ExactTurn t = ExactTurnOf(pl, ScreenAngle(-pl.angle));
         // Its kept copy or the picture it is turned from, whichever is made already (a copy's
         // opaque pixels are the turn's: it is made by the same turn onto clear pixels).
         const SvgCache::KeptTurn* kept =
