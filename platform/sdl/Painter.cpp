@@ -1131,9 +1131,10 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
             return;
         }
         TouchPixels({x, y, box.w, box.h});
-        DrawUnhidden({x, y, box.w, box.h}, kTurnPieceCost, [&](const SDL_Rect& clip) {
-            TurnOnto(*turnSource, turnDeg, turnPivot, turnBox, direct_, x, y, clip, Byte(alpha), turnSqueeze);
-        });
+        TurnPlan plan;  // worked out once for all the pieces
+        if (!PlanTurn(*turnSource, turnDeg, turnPivot, turnBox, x, y, turnSqueeze, plan)) return;
+        DrawUnhidden({x, y, box.w, box.h}, kTurnPieceCost,
+                     [&](const SDL_Rect& clip) { DrawTurn(plan, direct_, clip, Byte(alpha)); });
         return;
     }
     // (Turned by its exact angle, not by steps: drawing by tiles would not know of a change.)
