@@ -998,6 +998,10 @@ Painter::ExactTurn Painter::ExactTurnOf(const engine::SpritePlacement& pl, doubl
 namespace {
 // Below this many sprites over the backdrop, little lies deep enough for the plan to pay.
 constexpr size_t kHidingSprites = 40;
+// A turn drawn in one more piece sets out its rows once more: worth it for some 1000 pixels left
+// out, not for fewer (bench/hidden_bench under callgrind: 300 fish take 30 % fewer instructions a
+// frame, with 16-pixel cells; with no such floor, 28 %; with 8 or 32-pixel cells, 23 % or 18 %).
+constexpr int kTurnPieceCost = 1024;
 }  // namespace
 
 void Painter::PlanHidden(size_t settled) {
@@ -1015,9 +1019,10 @@ void Painter::PlanHidden(size_t settled) {
             continue;
         if (auto* outline = sr.GetComponent<engine::SpriteOutline>(); outline && outline->enabled()) continue;
         if (OffScreen({pl.at.x - pl.pivot.x, pl.at.y - pl.pivot.y, pl.w, pl.h}, screen_)) continue;
+        const ExactTurn t = ExactTurnOf(pl, ScreenAngle(-pl.angle));
+        if (std::min(t.pw, t.ph) < HiddenCells::kCell) continue;  // holds no cell, however turned
         SvgCache::Picture* pic = sprites_.Get(*sr.sprite, pl.fullW * density_, pl.h * density_);
         if (!pic) continue;
-        const ExactTurn t = ExactTurnOf(pl, ScreenAngle(-pl.angle));
         // Its kept copy or the picture it is turned from, whichever is made already (a copy's
         // opaque pixels are the turn's: it is made by the same turn onto clear pixels).
         const SvgCache::KeptTurn* kept =
@@ -1038,11 +1043,11 @@ void Painter::PlanHidden(size_t settled) {
 }
 
 template <typename F>
-void Painter::DrawUnhidden(const SDL_Rect& box, F&& draw) {
+void Painter::DrawUnhidden(const SDL_Rect& box, int pieceCost, F&& draw) {
     const SDL_Rect clip = DirectClip();
     SDL_Rect r;
     if (drawingItem_ < 0 || !hidden_.any() || !SDL_IntersectRect(&box, &clip, &r) ||
-        !hidden_.Visible(drawingItem_, r, pieces_)) {
+        !hidden_.Visible(drawingItem_, r, pieces_, pieceCost)) {
         draw(clip);
         return;
     }
@@ -1139,15 +1144,16 @@ void Painter::DrawSprite(const engine::SpriteRenderer& sr, const engine::SpriteP
             // Only the part of the box the picture reaches is kept, and drawn on.
             x += kept->at.x, y += kept->at.y;
             TouchPixels({x, y, kept->pixels->w, kept->pixels->h});
-            DrawUnhidden({x, y, kept->pixels->w, kept->pixels->h}, [&](const SDL_Rect& clip) {
+            DrawUnhidden({x, y, kept->pixels->w, kept->pixels->h}, 0, [&](const SDL_Rect& clip) {
                 CopyOnto(kept->pixels, kept->rows.data(), direct_, x, y, clip, Byte(alpha));
             });
             return;
         }
         TouchPixels({x, y, box.w, box.h});
-        DrawUnhidden({x, y, box.w, box.h}, [&](const SDL_Rect& clip) {
-            TurnOnto(*turnSource, turnDeg, turnPivot, turnBox, direct_, x, y, clip, Byte(alpha), turnSqueeze);
-        });
+        TurnPlan plan;  // worked out once for all the pieces
+        if (!PlanTurn(*turnSource, turnDeg, turnPivot, turnBox, x, y, turnSqueeze, plan)) return;
+        DrawUnhidden({x, y, box.w, box.h}, kTurnPieceCost,
+                     [&](const SDL_Rect& clip) { DrawTurn(plan, direct_, clip, Byte(alpha)); });
         return;
     }
     // (Turned by its exact angle, not by steps: drawing by tiles would not know of a change.)

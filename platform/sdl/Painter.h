@@ -196,9 +196,10 @@ private:
     // covers opaquely, when the frame is crowded enough for leaving them out to pay.
     void PlanHidden(size_t settled);
     // Calls `draw` with the clip (or clips) the picture drawn now, reaching `box` (output
-    // pixels), is to be drawn within: DirectClip, less what later pictures cover.
+    // pixels), is to be drawn within: DirectClip, less what later pictures cover (when that
+    // leaves out more than `pieceCost` pixels for each piece past the first).
     template <typename F>
-    void DrawUnhidden(const SDL_Rect& box, F&& draw);
+    void DrawUnhidden(const SDL_Rect& box, int pieceCost, F&& draw);
     // The backdrop copied back over `r` of the target, but where this frame's pictures cover it.
     void RestoreBackdrop(const SDL_Rect& r);
     // Counts how long each leading world item has been still, (re)composes the backdrop when

@@ -330,6 +330,7 @@ TANKFUL_WIDE void FillRunAvx2(uint32_t* d, int n, uint32_t p) {
     if (i < n) FillRunSse2(d + i, n - i, p);
 }
 
+#define TANKFUL_INDEX_MEMORY 1
 // Two samples' neighbour pairs (64 bits each) in the low and the high half of a register.
 TANKFUL_WIDE inline __m256i Pairs(const uint32_t* a, const uint32_t* b, const uint32_t* c, const uint32_t* e) {
     const __m128i lo = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
@@ -376,10 +377,17 @@ TANKFUL_WIDE inline __m256i TurnEight(const uint32_t* pixels, ptrdiff_t pitch, _
                                       const uint32_t* under, bool masked, __m256i mask, uint32_t am) {
     const __m256i zero = _mm256_setzero_si256();
     constexpr char z = static_cast<char>(0x80);
-    alignas(32) int32_t at[8];
+    alignas(32) uint32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at),
                        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(y, 16), vpitch), _mm256_srli_epi32(x, 16)));
     const uint32_t* p = pixels;
+    // The picture's lines four rows below these samples' top neighbours, which the target's next
+    // rows will sample (a row down the target is about a row down the picture), asked for now so
+    // that they come in while this row and the next are drawn: a tank's pictures do not all stay
+    // in the cache. Only an address for the processor, so one past the picture's end is harmless.
+    const uintptr_t ahead = reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(4 * pitch) * sizeof(uint32_t);
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead + at[0] * sizeof(uint32_t)));
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead + (at[7] + 1) * sizeof(uint32_t)));
     const __m256i top01 = Pairs(p + at[0], p + at[1], p + at[4], p + at[5]), top23 = Pairs(p + at[2], p + at[3], p + at[6], p + at[7]);
     p += pitch;
     const __m256i bottom01 = Pairs(p + at[0], p + at[1], p + at[4], p + at[5]);
@@ -423,6 +431,9 @@ TANKFUL_WIDE void TurnRunAvx2(const TurnRun& r, uint32_t* d) {
         TurnRunSse2(r, d);
         return;
     }
+    const uint32_t* const pixels = r.pixels;
+    const ptrdiff_t pitch = r.pitch;
+    const uint32_t am = r.am;
     const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i stepX = _mm256_set1_epi32(static_cast<int>(r.stepX)), stepY = _mm256_set1_epi32(static_cast<int>(r.stepY));
     const __m256i vpitch = _mm256_set1_epi32(static_cast<int>(r.pitch)), all = _mm256_set1_epi32(-1);
@@ -432,7 +443,7 @@ TANKFUL_WIDE void TurnRunAvx2(const TurnRun& r, uint32_t* d) {
         __m256i y = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(r.fy)), _mm256_mullo_epi32(iota, stepY));
         const __m256i stepX8 = _mm256_slli_epi32(stepX, 3), stepY8 = _mm256_slli_epi32(stepY, 3);
         for (; i + 8 <= n; i += 8) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), TurnEight(r.pixels, r.pitch, vpitch, x, y, d + i, false, all, r.am));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), TurnEight(pixels, pitch, vpitch, x, y, d + i, false, all, am));
             x = _mm256_add_epi32(x, stepX8), y = _mm256_add_epi32(y, stepY8);
         }
         if (i == n) return;
@@ -441,7 +452,7 @@ TANKFUL_WIDE void TurnRunAvx2(const TurnRun& r, uint32_t* d) {
     const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), iota);
     const __m256i x = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(r.fx + r.stepX * i)), _mm256_mullo_epi32(lanes, stepX));
     const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(r.fy + r.stepY * i)), _mm256_mullo_epi32(lanes, stepY));
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, TurnEight(r.pixels, r.pitch, vpitch, x, y, d + i, true, mask, r.am));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, TurnEight(pixels, pitch, vpitch, x, y, d + i, true, mask, am));
 }
 
 constexpr PixelLoops kAvx2{OverRunAvx2, FillRunAvx2, TurnRunAvx2};
