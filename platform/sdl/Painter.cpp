@@ -299,7 +299,12 @@ uint64_t WorldKey(const engine::SpriteRenderer& sr, const engine::SpritePlacemen
     return k.h;
 }
 
-uint64_t UiKey(const engine::UIDrawItem& it) {
+// `snap` (output pixels per logical pixel, or 0): the target takes upright pictures on whole
+// output pixels (see Painter::SnapsUi), so a picture's place counts by the pixel it lands on and a
+// slow glide (a pointing hand) changes the frame only when it reaches the next pixel.
+// `form` (when asked for): the same key without where a snapped picture lands, or 0 when the
+// picture is not snapped.
+uint64_t UiKey(const engine::UIDrawItem& it, float snap, uint64_t* form = nullptr) {
     KeyHash k;
     const engine::Graphic& g = *it.graphic;
     // (Asked of every element every frame: the exact type first, a cast only for a type derived from them.)
@@ -309,7 +314,21 @@ uint64_t UiKey(const engine::UIDrawItem& it) {
     else if (typeid(g) == typeid(engine::Text)) text = static_cast<const engine::Text*>(&g);
     else if (!(img = dynamic_cast<const engine::Image*>(&g))) text = dynamic_cast<const engine::Text*>(&g);
     const bool scratched = img && it.scratch && it.scratch->enabled();
-    k << it.rect << it.alpha << it.clipped;
+    // Drawn as DrawImage draws an upright picture whose fill is whole: copied at its own pixel
+    // size onto the pixel its corner rounds to (by CopyUi, or by Blit's rounding): what it draws
+    // is the picture its size chooses, copied at that many pixels, onto that pixel.
+    long atX = 0, atY = 0;
+    const bool snapped = snap > 0 && img && img->sprite && !scratched && it.rotation == engine::Quat(1, 0, 0, 0) &&
+                         (img->fillMethod == engine::Image::Fill::None || !(img->fillAmount < 1));
+    if (snapped) {
+        const SDL_FRect rect = ToFRect(it.rect);
+        const SDL_FRect dst = DrawnRect(*img, rect);
+        atX = std::lround(dst.x * snap), atY = std::lround(dst.y * snap);
+        k << 's' << Px(dst.w, snap) << Px(dst.h, snap) << SvgCache::BucketFor(*img->sprite, dst.w * snap, dst.h * snap);
+    } else {
+        k << it.rect;
+    }
+    k << it.alpha << it.clipped;
     if (it.clipped) k << it.clip;
     // (The world rotation the walk found: its angle on screen is a function of it.)
     k << g.color << it.rotation;
@@ -322,6 +341,8 @@ uint64_t UiKey(const engine::UIDrawItem& it) {
     } else if (const engine::Text* t = text) {
         k << 't' << t->text << t->fontSize << t->minSize << t->font << t->align << t->wrap << t->outline;
     }
+    if (form) *form = snapped ? k.h : 0;
+    if (snapped) k << atX << atY;
     return k.h;
 }
 
@@ -360,10 +381,13 @@ uint64_t Painter::FrameKey(engine::Runtime& rt, bool& moving) {
     // the list DrawUI would collect: it takes this one instead in the same frame
     rt.events().CollectDrawList(ui_);
     uiCollected_ = true;
+    const float snap = SnapsUi() ? density_ : 0;
     uiKeys_.resize(ui_.size());  // kept for the tiles of the frame drawn now
+    uiForms_.resize(ui_.size());
     for (size_t j = 0; j < ui_.size(); ++j) {
         const engine::UIDrawItem& it = ui_[j];
-        uiKeys_[j] = it.hasRect && it.graphic ? UiKey(it) : 0;
+        uiForms_[j] = 0;
+        uiKeys_[j] = it.hasRect && it.graphic ? UiKey(it, snap, &uiForms_[j]) : 0;
         if (it.hasRect && it.graphic) k << uiKeys_[j];
     }
     uiKeysValid_ = true;
@@ -407,6 +431,7 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     const Color background = mainCamera ? mainCamera->background : Color{0, 0, 0, 1};
     drewParts_ = false;
     parts_.clear();
+    unsettled_.clear();
     // Drawn by tiles when only some of them changed; a frame that cannot be is drawn whole.
     bool tiles = ui && CollectParts(rt, settled, background, mainCamera != nullptr);
     if (mainCamera) PlanHidden(settled);
@@ -422,6 +447,7 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
             shownTileKeys_.swap(tileKeys_);
             shownWideKey_ = wideKey_;
             freshShown_ = freshNow;
+            RedrawUnsettled();
             EndFrame();
             return;
         }
@@ -467,8 +493,23 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     if (shownTilesValid_) {
         shownTileKeys_.swap(tileKeys_);
         shownWideKey_ = wideKey_;
+        RedrawUnsettled();
     }
     EndFrame();
+}
+
+void Painter::RedrawUnsettled() {
+    // Their tiles no longer match what the next frame expects there, so it draws them again.
+    for (size_t i : unsettled_) {
+        const SDL_Rect& r = pictures_[i].reach;
+        if (r.w <= 0 || r.h <= 0) continue;
+        for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile; ++ty)
+            for (int tx = r.x / kTile; tx <= (r.x + r.w - 1) / kTile; ++tx)
+                if (const size_t t = static_cast<size_t>(ty * tilesW_ + tx); t < shownTileKeys_.size())
+                    shownTileKeys_[t] = 0;  // no tile's fingerprint (an empty one starts elsewhere)
+        freshShown_ = true;
+    }
+    unsettled_.clear();
 }
 
 // ---- warming --------------------------------------------------------------------------------
@@ -1326,13 +1367,16 @@ bool Painter::CollectParts(engine::Runtime& rt, size_t settled, Color background
 
     // A picture whose fingerprint is the one it had at the same place last frame reaches as far
     // as it did (what it depends on includes where it is drawn): only changed ones are measured.
-    auto add = [&](uint64_t key, int world, int ui, auto reach) {
+    // A snapped picture that only went to other pixels (its form the same) is drawn the way it
+    // was last frame, so it is not fresh for that (see Part::form).
+    auto add = [&](uint64_t key, uint64_t form, int world, int ui, auto reach) {
         Part p;
-        p.key = key, p.world = world, p.ui = ui;
+        p.key = key, p.form = form, p.world = world, p.ui = ui;
         const size_t i = pictures_.size();
-        p.fresh = !(i < lastPictures_.size() && lastPictures_[i].key == key && lastPictures_[i].world == world &&
-                    lastPictures_[i].ui == ui);
-        p.reach = p.fresh ? reach() : lastPictures_[i].reach;
+        const bool same = i < lastPictures_.size() && lastPictures_[i].world == world && lastPictures_[i].ui == ui;
+        const bool sameKey = same && lastPictures_[i].key == key;
+        p.fresh = !(sameKey || (same && form != 0 && lastPictures_[i].form == form));
+        p.reach = sameKey ? lastPictures_[i].reach : reach();
         pictures_.push_back(p);
     };
     for (size_t i = settled; i < world_.size(); ++i) {
@@ -1343,14 +1387,16 @@ bool Painter::CollectParts(engine::Runtime& rt, size_t settled, Color background
         const int deg = turnSteps_ ? SteppedDegrees(screenAngle, pl.fullW, pl.h, density_)
                                    : static_cast<int>(std::lround(screenAngle));
         pl.angle = static_cast<float>(((deg % 360) + 360) % 360);
-        add(WorldKey(*it.sprite, pl, it.layer, it.order, it.z), static_cast<int>(i), -1, [&] { return WorldReach(it); });
+        add(WorldKey(*it.sprite, pl, it.layer, it.order, it.z), 0, static_cast<int>(i), -1, [&] { return WorldReach(it); });
     }
     uiBase_ = pictures_.size();
     for (size_t j = 0; j < ui_.size(); ++j) {
         const engine::UIDrawItem& it = ui_[j];
         const bool drawn = it.hasRect && it.graphic;
-        const uint64_t key = !drawn ? 0 : uiKeysValid_ && j < uiKeys_.size() ? uiKeys_[j] : UiKey(it);
-        add(key, -1, static_cast<int>(j), [&] { return drawn ? UiReach(it) : SDL_Rect{0, 0, 0, 0}; });
+        uint64_t key = 0, form = 0;
+        if (drawn && uiKeysValid_ && j < uiKeys_.size()) key = uiKeys_[j], form = uiForms_[j];
+        else if (drawn) key = UiKey(it, SnapsUi() ? density_ : 0, &form);
+        add(key, form, -1, static_cast<int>(j), [&] { return drawn ? UiReach(it) : SDL_Rect{0, 0, 0, 0}; });
     }
 
     // Each tile's fingerprint: the pictures reaching into it, in drawing order, with their reach.
@@ -1507,10 +1553,13 @@ void Painter::DrawPartsIn(const SDL_Rect& r, size_t settled, Color background) {
             clipTo(logical);
             itemClipOn_ = false;
         }
-        if (auto* img = dynamic_cast<const engine::Image*>(it.graphic))
+        if (auto* img = dynamic_cast<const engine::Image*>(it.graphic)) {
+            fellBack_ = false;
             DrawImage(*img, it);
-        else if (auto* text = dynamic_cast<const engine::Text*>(it.graphic))
+            if (fellBack_ && p.form != 0) unsettled_.push_back(static_cast<size_t>(&p - pictures_.data()));
+        } else if (auto* text = dynamic_cast<const engine::Text*>(it.graphic)) {
             DrawText(*text, it);
+        }
     }
     expected_ = nullptr;
     clipMirrored_ = itemClipOn_ = false;
@@ -1553,10 +1602,13 @@ void Painter::DrawUI(engine::Runtime& rt) {
             clipping = false;
             clipMirrored_ = itemClipOn_ = false;
         }
-        if (auto* img = dynamic_cast<const engine::Image*>(it.graphic))
+        if (auto* img = dynamic_cast<const engine::Image*>(it.graphic)) {
+            fellBack_ = false;
             DrawImage(*img, it);
-        else if (auto* text = dynamic_cast<const engine::Text*>(it.graphic))
+            if (fellBack_ && checkReach_ && pictures_[uiBase_ + j].form != 0) unsettled_.push_back(uiBase_ + j);
+        } else if (auto* text = dynamic_cast<const engine::Text*>(it.graphic)) {
             DrawText(*text, it);
+        }
     }
     expected_ = nullptr;
     clipMirrored_ = itemClipOn_ = false;
@@ -1641,6 +1693,7 @@ void Painter::DrawImage(const engine::Image& img, const engine::UIDrawItem& it) 
                         return;
                 if (auto* v = sprites_.Exact(*pic, pw, ph, false, false)) tex = v->texture;
             }
+            fellBack_ = true;  // blended by SDL: not the pixels a kept copy gives from the next frame on
             DrawFilled(tex, dst, dst, img.fillMethod, img.fillAmount, angle, pivot, img.color, it.alpha);
         }
         return;

@@ -174,6 +174,10 @@ private:
     bool Seen(float alpha) const { return alpha >= (economies_ ? kUnseenAlpha : 1e-6f); }
     // The software target turned pictures are drawn straight onto now, or nullptr.
     SDL_Surface* DirectTarget() const;
+    // Whether every upright UI picture lands on whole output pixels of this frame's target
+    // (exact pictures, straight onto a software target at a whole number of pixels per logical
+    // one): then a picture moved by less than a pixel draws the very same pixels.
+    bool SnapsUi() const { return economies_ && exact_ && sprites_.exact() && direct_ && mirrorScale_ > 0; }
     void EndFrame();
 
     // ---- world pass
@@ -226,6 +230,11 @@ private:
         // frame on (SDL blends its first): drawn again whole the frame after it settles, so what
         // stays on the screen is what any later tile of it is drawn with.
         bool fresh = true;
+        // For a UI picture whose key counts the pixel it lands on (see SnapsUi): the key without
+        // that pixel, else 0. Moved to other pixels with the same form it is drawn from the kept
+        // copy it was drawn from last frame, so it is not fresh; should it be blended by SDL all
+        // the same (its copy let go while it stood still), its tiles are drawn again next frame.
+        uint64_t form = 0;
     };
     // Fills pictures_ and the tiles' fingerprints for this frame; false when this frame cannot be
     // drawn by tiles at all (see the .cpp).
@@ -235,6 +244,8 @@ private:
     // drawn whole instead (`tried`: after drawing some of it, so all of the backdrop must come back).
     bool DrawParts(size_t settled, Color background, bool hasCamera, bool& tried);
     void DrawPartsIn(const SDL_Rect& r, size_t settled, Color background);
+    // Makes the next frame draw again the tiles of the pictures in unsettled_.
+    void RedrawUnsettled();
     // The output pixels a picture drawn at `dst` (logical), turned by `angle` about `pivot`, may
     // cover, `slack` output pixels wider each way.
     SDL_Rect Reach(const SDL_FRect& dst, double angle, SDL_FPoint pivot, float slack) const;
@@ -369,6 +380,9 @@ private:
     bool shownKeyValid_ = false;
     bool uiCollected_ = false;              // ui_ was collected by FrameKey for this frame
     std::vector<uint64_t> uiKeys_;          // and each item's UiKey, while uiKeysValid_
+    std::vector<uint64_t> uiForms_;         // and its form (see Part::form)
+    bool fellBack_ = false;                 // the picture DrawImage drew just now was blended by SDL
+    std::vector<size_t> unsettled_;         // pictures_ of snapped pictures this frame blended so
     bool uiKeysValid_ = false;
     bool worldCollected_ = false;           // and world_
     std::string firstFrameScene_;           // the scene whose first frame was warmed

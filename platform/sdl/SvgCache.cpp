@@ -347,16 +347,20 @@ SDL_Surface* SvgCache::Rasterize(const engine::Sprite& s, int bucket, bool lands
     return surf;
 }
 
-SvgCache::Plan SvgCache::PlanFor(const engine::Sprite& s, float pixelW, float pixelH, std::string& key) {
+int SvgCache::BucketFor(const engine::Sprite& s, float pixelW, float pixelH) {
     // Rasterize along the longer natural side, at the scale that undersamples neither side.
-    Plan plan;
-    plan.landscape = s.width <= 0 || s.height <= 0 || s.width >= s.height;
     float major = std::max(pixelW, pixelH);
     if (s.width > 0 && s.height > 0) {
         float scale = std::max(pixelW / s.width, pixelH / s.height);
         major = scale * std::max(s.width, s.height);
     }
-    plan.bucket = SizeBucket(std::max(major, 1.0f));
+    return SizeBucket(std::max(major, 1.0f));
+}
+
+SvgCache::Plan SvgCache::PlanFor(const engine::Sprite& s, float pixelW, float pixelH, std::string& key) {
+    Plan plan;
+    plan.landscape = s.width <= 0 || s.height <= 0 || s.width >= s.height;
+    plan.bucket = BucketFor(s, pixelW, pixelH);
     // path#bucket, written over the caller's buffer so a frame of cache hits allocates nothing.
     char digits[16];
     auto end = std::to_chars(digits, digits + sizeof digits, plan.bucket).ptr;

@@ -124,6 +124,9 @@ public:
     const Variant* Exact(Picture& p, int w, int h, bool flipX, bool flipY, int angle = 0, SDL_FPoint pivot = {0, 0},
                          int fullW = 0);
     bool exact() const { return exact_; }
+    // The size Get rasterizes `s` at (its longer side, in pixels) when asked for pixelW x pixelH:
+    // equal answers for one sprite are the very same picture.
+    static int BucketFor(const engine::Sprite& s, float pixelW, float pixelH);
     // Exact mode: the picture at w x h pixels, mirrored as asked, unturned, ready for drawing it
     // turned straight onto a software target. nullptr otherwise.
     const TurnPicture* TurnableFor(Picture& p, int w, int h, bool flipX, bool flipY);

@@ -24,6 +24,7 @@
 #include "rewards/SpinWheel.h"
 #include "scenes/AlbumScene.h"
 #include "scenes/FunFactsScene.h"
+#include "tank_screen/BubbleStream.h"
 #include "tests/home/home_fixture.h"
 #include "tests/tank_screen/tank_screen_fixture.h"
 
@@ -504,6 +505,13 @@ const Screen kScreens[] = {
      [](home_test::HomeScreen& s, int frame) {
          if (frame == 12) s.h.rt().FindObject("Species3")->GetComponent<engine::Button>()->Click();
      }},
+    {"TheEmptyTankWithItsPointingHand",
+     [](home_test::HomeScreen& s) {
+         // Bubbles rising and the first-fish hand gliding a little under a pixel a frame.
+         s.Open();
+         s.h.Seconds(1);
+     },
+     90},
     {"TankOf300Fish",
      [](home_test::HomeScreen& s) {
          s.Open();
@@ -608,6 +616,37 @@ TEST_F(EconomicalHome, AStillHomeShowsTheFocusRingMoveAtOnce) {
         Frame();
         EXPECT_FALSE(Frame()) << b->name();
     }
+}
+
+// A picture gliding less than a pixel a frame (the empty tank's hand pointing at the fish shop)
+// lands on the same pixels every other frame or so: those frames draw nothing new.
+TEST_F(EconomicalHome, AHandGlidingUnderAPixelAFrameRedrawsOnlyWhenItReachesTheNextPixel) {
+    Open();
+    h.Seconds(1);
+    GameObject* hand = h.rt().FindObject("FirstFishHand");
+    ASSERT_TRUE(hand && hand->activeInHierarchy());
+    for (BubbleStream* b : h.rt().FindObjectsOfType<BubbleStream>()) b->gameObject().SetActive(false);
+    platform::Painter& p = *economical->painter;
+    int drawn = 0, still = 0;
+    const float y0 = hand->transform().position().y;
+    float lowest = y0, highest = y0;
+    for (int i = 0; i < 60; ++i) {
+        h.Frames(1);
+        const float y = hand->transform().position().y;
+        lowest = std::min(lowest, y), highest = std::max(highest, y);
+        plain->painter->Draw(h.rt());
+        if (p.Unchanged(h.rt())) {
+            ++still;
+        } else {
+            p.Draw(h.rt());
+            ++drawn;
+        }
+        Difference d = Compare(plain->surface, economical->surface);
+        ASSERT_LE(d.largest, kWarmingLevels) << "frame " << i << ", at " << d.x << ", " << d.y;
+    }
+    EXPECT_GT(highest - lowest, 10.0f);  // it went a good way
+    EXPECT_GT(still, 15);
+    EXPECT_GT(drawn, 15);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, EconomicalPainter, ::testing::ValuesIn(kShapes),
