@@ -17,23 +17,21 @@ void TurnSolid::Make(const std::vector<RowSpan>& rows) {
     made_ = true;
     pairs_ = std::max(0, static_cast<int>(rows.size()) - 1);
     levels_ = 0;
-    lo_.clear();
-    hi_.clear();
+    table_.clear();
     if (pairs_ == 0) return;
     while ((2 << levels_) <= pairs_) ++levels_;
     ++levels_;
-    lo_.assign(static_cast<size_t>(levels_ * pairs_), 0);
-    hi_.assign(static_cast<size_t>(levels_ * pairs_), 0);
+    table_.assign(static_cast<size_t>(2 * levels_ * pairs_), 0);
     bool found = false;
     for (int k = 0; k < pairs_; ++k) {
         const RowSpan& a = rows[static_cast<size_t>(k)];
         const RowSpan& b = rows[static_cast<size_t>(k) + 1];
         // The left neighbour's column c needs columns c and c + 1 opaque in both rows.
         const int lo = std::max(a.solidFrom, b.solidFrom), hi = std::min(a.solidTo, b.solidTo) - 1;
-        lo_[static_cast<size_t>(k)] = static_cast<int16_t>(std::clamp(lo, -30000, 30000));
-        hi_[static_cast<size_t>(k)] = static_cast<int16_t>(std::clamp(hi, -30000, 30000));
+        table_[2 * static_cast<size_t>(k)] = static_cast<int16_t>(std::clamp(lo, -30000, 30000));
+        table_[2 * static_cast<size_t>(k) + 1] = static_cast<int16_t>(std::clamp(hi, -30000, 30000));
         if (hi > lo) {
-            if (!found) left = lo, right = hi, top = k, bottom = k + 1;
+            if (!found) left = lo, right = hi, top = k;
             left = std::min(left, static_cast<double>(lo)), right = std::max(right, static_cast<double>(hi));
             bottom = k + 1;
             found = true;
@@ -41,16 +39,16 @@ void TurnSolid::Make(const std::vector<RowSpan>& rows) {
     }
     if (!found) {
         pairs_ = 0;
-        lo_.clear();
-        hi_.clear();
+        table_.clear();
         return;
     }
     for (int l = 1; l < levels_; ++l) {
         const int half = 1 << (l - 1);
         for (int k = 0; k + (1 << l) <= pairs_; ++k) {
-            const size_t at = static_cast<size_t>(l * pairs_ + k), a = static_cast<size_t>((l - 1) * pairs_ + k);
-            lo_[at] = std::max(lo_[a], lo_[a + static_cast<size_t>(half)]);
-            hi_[at] = std::min(hi_[a], hi_[a + static_cast<size_t>(half)]);
+            const size_t at = 2 * static_cast<size_t>(l * pairs_ + k), a = 2 * static_cast<size_t>((l - 1) * pairs_ + k);
+            const size_t b = a + 2 * static_cast<size_t>(half);
+            table_[at] = std::max(table_[a], table_[b]);
+            table_[at + 1] = std::min(table_[a + 1], table_[b + 1]);
         }
     }
 }
@@ -61,8 +59,8 @@ bool TurnSolid::Solid(double x0, double x1, double y0, double y1) const {
     if (k1 >= pairs_ || k1 < k0) return false;
     int l = 0;
     while ((2 << l) <= k1 - k0 + 1) ++l;
-    const size_t a = static_cast<size_t>(l * pairs_ + k0), b = static_cast<size_t>(l * pairs_ + k1 - (1 << l) + 1);
-    const int lo = std::max(lo_[a], lo_[b]), hi = std::min(hi_[a], hi_[b]);
+    const size_t a = 2 * static_cast<size_t>(l * pairs_ + k0), b = 2 * static_cast<size_t>(l * pairs_ + k1 - (1 << l) + 1);
+    const int lo = std::max(table_[a], table_[b]), hi = std::min(table_[a + 1], table_[b + 1]);
     // A sample at x blends columns floor(x) and floor(x) + 1: both opaque while lo <= x < hi.
     return x0 >= lo && x1 < hi;
 }
@@ -97,7 +95,9 @@ void HiddenCells::CoverRows(int index, const RowSpan* rows, int count, int x, in
 
 void HiddenCells::CoverTurn(int index, const TurnPicture& src, const TurnSolid& solid, double degrees,
                             SDL_FPoint pivot, const TurnedBox& box, int x, int y, double squeeze) {
-    if (solid.empty() || !(squeeze > 0)) return;
+    // An opaque inside narrower than a cell holds none, however turned.
+    if (solid.empty() || !(squeeze > 0) || solid.right - solid.left < kCell - 1 || solid.bottom - solid.top < kCell - 1)
+        return;
     // TurnOnto's sample for the output pixel (ox, oy): with dx = ox - x + 0.5 - box.pivot.x (dy
     // alike), at ((dx ca + dy sa + pivot.x) / squeeze - 0.5, -dx sa + dy ca + pivot.y - 0.5) in
     // the picture, which is (drawn.x - 1, drawn.y - 1) more than in its padded pixels.
@@ -139,19 +139,14 @@ void HiddenCells::CoverTurn(int index, const TurnPicture& src, const TurnSolid& 
     }
 }
 
-bool HiddenCells::Visible(int index, const SDL_Rect& r, std::vector<SDL_Rect>& pieces) {
+bool HiddenCells::Visible(int index, const SDL_Rect& r, std::vector<SDL_Rect>& pieces, int pieceCost) {
     if (!any_ || r.w <= 0 || r.h <= 0) return false;
     const int c0 = std::max(0, r.x / kCell), c1 = std::min(cols_, (r.x + r.w + kCell - 1) / kCell);
     const int r0 = std::max(0, r.y / kCell), r1 = std::min(rows_, (r.y + r.h + kCell - 1) / kCell);
-    bool hidden = false;
-    for (int cy = r0; cy < r1 && !hidden; ++cy) {
-        const int32_t* row = cover_.data() + static_cast<size_t>(cy * cols_);
-        for (int cx = c0; cx < c1; ++cx) hidden = hidden || row[cx] > index;
-    }
-    if (!hidden) return false;
     // Each row of cells' runs of visible ones, a run going on down while the row below has the same.
     pieces.clear();
     open_.clear();
+    bool hidden = false;
     long long drawn = 0;
     for (int cy = r0; cy < r1; ++cy) {
         const int32_t* row = cover_.data() + static_cast<size_t>(cy * cols_);
@@ -160,13 +155,15 @@ bool HiddenCells::Visible(int index, const SDL_Rect& r, std::vector<SDL_Rect>& p
         size_t o = 0;
         for (int cx = c0; cx < c1;) {
             if (row[cx] > index) {
+                hidden = true;
                 ++cx;
                 continue;
             }
-            int end = cx;
+            int end = cx + 1;
             while (end < c1 && row[end] <= index) ++end;
             const int x0 = std::max(r.x, cx * kCell), x1 = std::min(r.x + r.w, end * kCell);
             cx = end;
+            drawn += static_cast<long long>(x1 - x0) * (y1 - y0);
             // The open pieces run left to right, as the runs do.
             while (o < open_.size() && pieces[static_cast<size_t>(open_[o])].x < x0) ++o;
             if (o < open_.size()) {
@@ -182,8 +179,11 @@ bool HiddenCells::Visible(int index, const SDL_Rect& r, std::vector<SDL_Rect>& p
         }
         open_.swap(next_);
     }
-    for (const SDL_Rect& p : pieces) drawn += static_cast<long long>(p.w) * p.h;
-    hiddenPixels_ += static_cast<long long>(r.w) * r.h - drawn;
+    if (!hidden) return false;
+    const long long left = static_cast<long long>(r.w) * r.h - drawn;
+    // Each piece past the first costs a draw's setting out: not for a few pixels.
+    if (!pieces.empty() && left < static_cast<long long>(pieces.size() - 1) * pieceCost) return false;
+    hiddenPixels_ += left;
     return true;
 }
 

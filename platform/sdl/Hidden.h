@@ -36,9 +36,9 @@ private:
     int pairs_ = 0;
     int levels_ = 0;
     bool made_ = false;
-    // Level l, pair k at [l * pairs_ + k]: the largest first column (lo_) and the smallest end
-    // (hi_) over pairs k .. k + 2^l - 1.
-    std::vector<int16_t> lo_, hi_;
+    // Level l, pair k at [2 * (l * pairs_ + k)]: the largest first column, and after it the
+    // smallest end, over pairs k .. k + 2^l - 1 (one allocation for both).
+    std::vector<int16_t> table_;
 };
 
 class HiddenCells {
@@ -62,9 +62,10 @@ public:
                    const TurnedBox& box, int x, int y, double squeeze);
 
     // The parts of `r` that picture `index` must still draw (index -1: the backdrop under every
-    // picture), as rectangles within `r`. False when nothing of `r` is hidden (draw it whole);
-    // true with no pieces when all of it is.
-    bool Visible(int index, const SDL_Rect& r, std::vector<SDL_Rect>& pieces);
+    // picture), as rectangles within `r`. False when nothing of `r` is hidden, or too little to
+    // pay for drawing it in pieces, each past the first costing as much as `pieceCost` pixels
+    // (draw it whole); true with no pieces when all of it is.
+    bool Visible(int index, const SDL_Rect& r, std::vector<SDL_Rect>& pieces, int pieceCost = 0);
 
     // Cells covered this frame, and target pixels left out since the start (for the benchmarks).
     int coveredCells() const { return covered_; }

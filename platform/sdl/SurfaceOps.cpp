@@ -238,7 +238,8 @@ TurnPicture MakeTurnPicture(const SDL_Surface* s) {
     t.w = s->w, t.h = s->h;
     int minX = s->w, minY = s->h, maxX = -1, maxY = -1;
     constexpr int kSides = TurnPicture::kOutlineSides;
-    for (double& o : t.outline) o = -1e30;
+    double outline[kSides];
+    for (double& o : outline) o = -1e30;
     for (int y = 0; y < s->h; ++y) {
         const uint32_t* from = Row(s, y);
         int x0 = 0, x1 = s->w - 1;
@@ -249,21 +250,23 @@ TurnPicture MakeTurnPicture(const SDL_Surface* s) {
         // A row's farthest pixel any way is one of its two ends.
         for (int k = 0; k < kSides; ++k) {
             const double nx = kOutlineDirections[k][0], ny = kOutlineDirections[k][1];
-            t.outline[k] = std::max({t.outline[k], nx * x0 + ny * y, nx * x1 + ny * y});
+            outline[k] = std::max({outline[k], nx * x0 + ny * y, nx * x1 + ny * y});
         }
     }
     // A fish's tail is drawn on the whole fish's canvas: only its own pixels are kept.
     if (maxX >= 0) {
         t.drawn = {minX, minY, maxX - minX + 1, maxY - minY + 1};
         // Into the kept pixels, whose first is the picture's (drawn.x - 1, drawn.y - 1).
-        for (int k = 0; k < kSides; ++k)
-            t.outline[k] += kOutlineDirections[k][0] * (1 - minX) + kOutlineDirections[k][1] * (1 - minY);
-    } else {
-        for (double& o : t.outline) o = 0;
+        for (int k = 0; k < kSides; ++k) {
+            const double o = outline[k] + kOutlineDirections[k][0] * (1 - minX) + kOutlineDirections[k][1] * (1 - minY);
+            t.outline[k] = static_cast<float>(o);
+            if (t.outline[k] < o) t.outline[k] = std::nextafter(t.outline[k], HUGE_VALF);
+        }
     }
     t.pixels = SDL_CreateRGBSurfaceWithFormat(0, t.drawn.w + 2, t.drawn.h + 2, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!t.pixels) return t;
     SDL_Surface* out = t.pixels;  // SDL makes it clear
+    t.data = static_cast<const uint32_t*>(out->pixels), t.pitch = out->pitch / 4;
     for (int y = 0; y < t.drawn.h; ++y) {
         const uint32_t* from = Row(s, t.drawn.y + y) + t.drawn.x;
         uint32_t* to = Row(out, y + 1) + 1;
@@ -319,12 +322,8 @@ void KeepWhere(int64_t f0, int64_t step, double inverse, int64_t lo, int64_t hi,
 
 // The bound max(e[j] - f[j] * r) of rows r from `first` to `last`, as the lines that give it in
 // turn, each to the last row it does (within rounding: any one of the lines bounds every row,
-// only less tightly). Returns how many, at most n.
-struct Bound {
-    double e, f;
-    int last;
-};
-int Envelope(const double* e, const double* f, int n, int first, int last, Bound* out) {
+// only less tightly). Returns how many, at least 1 and at most n.
+int Envelope(const double* e, const double* f, int n, int first, int last, TurnPlan::Side* out) {
     if (n == 0) {
         out[0] = {-1e300, 0, last};
         return 1;
@@ -337,15 +336,17 @@ int Envelope(const double* e, const double* f, int n, int first, int last, Bound
     double from = first;
     int count = 0;
     for (;;) {
-        // The next line to overtake this one: of those rising faster, the first to cross it.
+        // The next line to overtake this one: of those rising faster, the first to cross it,
+        // where t = over / under (under > 0), compared without dividing.
         int next = -1;
-        double when = 1e300;
+        double over = 0, under = 1;
         for (int k = 0; k < n; ++k) {
             if (!(f[k] < f[at])) continue;
-            const double t = std::max(from, (e[at] - e[k]) / (f[at] - f[k]));
-            if (t < when || (t == when && f[k] < f[next])) when = t, next = k;
+            const double d = f[at] - f[k], t = std::max(e[at] - e[k], from * d);
+            if (next < 0 || t * under < over * d || (t * under == over * d && f[k] < f[next])) over = t, under = d, next = k;
         }
-        if (next < 0 || when >= last) {
+        const double when = next < 0 ? last : over / under;
+        if (!(when < last)) {
             out[count++] = {e[at], f[at], last};
             return count;
         }
@@ -355,10 +356,20 @@ int Envelope(const double* e, const double* f, int n, int first, int last, Bound
 }
 }  // namespace
 
-void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, const TurnedBox& box, SDL_Surface* dst,
-              int x, int y, const SDL_Rect& clip, uint8_t alpha, double squeeze) {
-    if (alpha == 0 || !picture.pixels || picture.drawn.w <= 0 || picture.drawn.h <= 0 || !(squeeze > 0)) return;
-    const SDL_Surface* src = picture.pixels;
+namespace {
+// A box row's first sample, worked out anew for each row (stepping from row to row would round
+// differently from the copies made of the same turn).
+inline void FirstSample(const TurnPlan& t, int by, int64_t& fx0, int64_t& fy0) {
+    constexpr double kOne = 65536.0;
+    double dy = by + 0.5 - t.boxPivotY;
+    double sx0 = (t.dx0 * t.ca + dy * t.sa + t.pivot.x) * t.unsqueeze - 0.5, sy0 = -t.dx0 * t.sa + dy * t.ca + t.pivot.y - 0.5;
+    fx0 = Round64((sx0 + 2) * kOne), fy0 = Round64((sy0 + 2) * kOne);
+}
+}  // namespace
+
+bool PlanTurn(const TurnPicture& picture, double degrees, SDL_FPoint pivot, const TurnedBox& box, int x, int y,
+              double squeeze, TurnPlan& t) {
+    if (!picture.data || picture.drawn.w <= 0 || picture.drawn.h <= 0 || !(squeeze > 0)) return false;
     const SDL_Rect& drawn = picture.drawn;
     double rad = degrees * 3.14159265358979323846 / 180.0;
     double ca = std::cos(rad), sa = std::sin(rad);
@@ -370,14 +381,11 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
             double ry = (cx * squeeze - pivot.x) * sa + (cy - pivot.y) * ca + box.pivot.y;
             top = std::min(top, ry), bottom = std::max(bottom, ry);
         }
-    // Of those, the part of the box that lands inside both the target and the clip.
     const int firstRow = y + static_cast<int>(std::floor(std::max(top, -1.0))) - 1;
     const int lastRow = y + static_cast<int>(std::ceil(std::min(bottom, box.h + 1.0))) + 1;
-    const int cx0 = std::max({0, clip.x, x});
-    int cy0 = std::max({0, clip.y, y, firstRow});
-    const int cx1 = std::min({dst->w, clip.x + clip.w, x + box.w});
-    int cy1 = std::min({dst->h, clip.y + clip.h, y + box.h, lastRow + 1});
-    if (cx0 >= cx1 || cy0 >= cy1) return;
+    t.picture = &picture;
+    t.x = x, t.y = y, t.w = box.w;
+    t.rowFrom = std::max(y, firstRow), t.rowTo = std::min(y + box.h, lastRow + 1);
     // The samples of RotateInto: each output pixel's centre goes back into the picture by the
     // inverse turn, stepping by (ca, -sa) per pixel along a row, in 16.16 fixed point, offset by
     // 2 so that a floor is a shift. A sample's left neighbours lie in the picture's column
@@ -386,17 +394,12 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     constexpr double kOne = 65536.0;
     // Narrowed, a step across the target is a longer one across the whole-width picture.
     const double unsqueeze = 1.0 / squeeze;
+    t.ca = ca, t.sa = sa, t.unsqueeze = unsqueeze, t.pivot = pivot;
+    t.dx0 = 0.5 - box.pivot.x, t.boxPivotY = box.pivot.y;
     const int64_t stepX = std::llround(ca * unsqueeze * kOne), stepY = std::llround(-sa * kOne);
-    const int64_t loX = static_cast<int64_t>(drawn.x + 1) * 65536, hiX = static_cast<int64_t>(drawn.x + drawn.w + 2) * 65536;
-    const int64_t loY = static_cast<int64_t>(drawn.y + 1) * 65536, hiY = static_cast<int64_t>(drawn.y + drawn.h + 2) * 65536;
-    // A box row's first sample, worked out anew for each row (stepping from row to row would
-    // round differently from the copies made of the same turn).
-    const double dx0 = 0.5 - box.pivot.x;
-    auto firstSample = [&](int by, int64_t& fx0, int64_t& fy0) {
-        double dy = by + 0.5 - box.pivot.y;
-        double sx0 = (dx0 * ca + dy * sa + pivot.x) * unsqueeze - 0.5, sy0 = -dx0 * sa + dy * ca + pivot.y - 0.5;
-        fx0 = Round64((sx0 + 2) * kOne), fy0 = Round64((sy0 + 2) * kOne);
-    };
+    t.stepX = stepX, t.stepY = stepY;
+    t.loX = static_cast<int64_t>(drawn.x + 1) * 65536, t.hiX = static_cast<int64_t>(drawn.x + drawn.w + 2) * 65536;
+    t.loY = static_cast<int64_t>(drawn.y + 1) * 65536, t.hiY = static_cast<int64_t>(drawn.y + drawn.h + 2) * 65536;
 
     // Only a sample with one of its four neighbours not clear writes anything, and those lie
     // within a pixel (each way) of the drawn part's outline. Turned into the box, each side of
@@ -405,51 +408,62 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     // (u0, v0) + bx * (stepX, stepY) / 65536 + by * (sa / squeeze, ca). That is within 1/65536
     // of where the fixed point puts it (rounded to 1/65536 each row); the outline is widened by
     // over thirty times that.
-    constexpr int kSides = TurnPicture::kOutlineSides, kEach = kSides / 2;
+    constexpr int kSides = TurnPicture::kOutlineSides, kEach = TurnPlan::kSides;
+    static_assert(kSides == 2 * kEach);
     constexpr double kWider = 1.0 / 1024, kAlong = 1e-9;
     int64_t fx00, fy00;
-    firstSample(0, fx00, fy00);
-    const double u0 = static_cast<double>(fx00 - loX) / kOne, v0 = static_cast<double>(fy00 - loY) / kOne;
+    FirstSample(t, 0, fx00, fy00);
+    const double u0 = static_cast<double>(fx00 - t.loX) / kOne, v0 = static_cast<double>(fy00 - t.loY) / kOne;
     const double su = static_cast<double>(stepX) / kOne, sv = static_cast<double>(stepY) / kOne;
     const double ru = sa * unsqueeze, rv = ca;
     // A row's columns run from the greatest leftE - leftF * by to the least rightE - rightF * by
     // (kept negated, so that both are greatest).
     double leftE[kEach], leftF[kEach], rightE[kEach], rightF[kEach];
     int lefts = 0, rights = 0;
+    double inverses[kEach] = {};  // of a, each shared with the opposite side (its a negated)
     for (int k = 0; k < kSides; ++k) {
         const double nx = kOutlineDirections[k][0], ny = kOutlineDirections[k][1];
         // The farthest a sample that touches the drawn part lies that way, and where row 0's
         // first sample lies, along a row and down the rows.
         const double reach = picture.outline[k] + std::abs(nx) + std::abs(ny) + kWider;
         const double at = nx * u0 + ny * v0, a = nx * su + ny * sv, b = nx * ru + ny * rv;
+        const double inverse = k < kEach ? (inverses[k] = std::abs(a) > kAlong ? 1 / a : 0) : -inverses[k - kEach];
         if (a > kAlong && rights < kEach) {
-            const double inverse = 1 / a;
             rightE[rights] = (at - reach) * inverse, rightF[rights++] = -b * inverse;
         } else if (a < -kAlong && lefts < kEach) {
-            const double inverse = 1 / a;
             leftE[lefts] = (reach - at) * inverse, leftF[lefts++] = b * inverse;
         } else if (std::abs(a) <= kAlong) {
             // A side along the rows bounds which rows are reached.
             const double limit = reach + std::abs(a) * box.w - at;
             if (b > 0)
-                cy1 = std::min(cy1, y + Floor(std::clamp(limit / b, -1e8, 1e8)) + 1);
+                t.rowTo = std::min(t.rowTo, y + Floor(std::clamp(limit / b, -1e8, 1e8)) + 1);
             else if (b < 0)
-                cy0 = std::max(cy0, y + Ceil(std::clamp(limit / b, -1e8, 1e8)));
+                t.rowFrom = std::max(t.rowFrom, y + Ceil(std::clamp(limit / b, -1e8, 1e8)));
             else if (limit < 0)
-                return;
+                return false;
         }
     }
-    if (cy0 >= cy1) return;
+    if (t.rowFrom >= t.rowTo) return false;
     // Walked down the rows: the sides that bound them, a few in turn.
-    Bound left[kEach], right[kEach];
-    Envelope(leftE, leftF, lefts, cy0 - y, cy1 - 1 - y, left);
-    Envelope(rightE, rightF, rights, cy0 - y, cy1 - 1 - y, right);
-    const Bound *l = left, *r = right;
+    Envelope(leftE, leftF, lefts, t.rowFrom - y, t.rowTo - 1 - y, t.left);
+    Envelope(rightE, rightF, rights, t.rowFrom - y, t.rowTo - 1 - y, t.right);
+    return true;
+}
+
+void DrawTurn(const TurnPlan& t, SDL_Surface* dst, const SDL_Rect& clip, uint8_t alpha) {
+    if (alpha == 0 || !t.picture) return;
+    const int x = t.x, y = t.y;
+    // The part of the box that lands inside both the target and the clip.
+    const int cx0 = std::max({0, clip.x, x}), cy0 = std::max({0, clip.y, t.rowFrom});
+    const int cx1 = std::min({dst->w, clip.x + clip.w, x + t.w}), cy1 = std::min({dst->h, clip.y + clip.h, t.rowTo});
+    if (cx0 >= cx1 || cy0 >= cy1) return;
+    const TurnPlan::Side *l = t.left, *r = t.right;
+    const int64_t stepX = t.stepX, stepY = t.stepY, loX = t.loX, hiX = t.hiX, loY = t.loY, hiY = t.hiY;
     const int colFrom = cx0 - x, colTo = cx1 - 1 - x;  // box columns
     // The loops take the samples' places from the padded source's first pixel: (loX, loY).
     TurnRun run;
-    run.pixels = static_cast<const uint32_t*>(src->pixels);
-    run.pitch = src->pitch / 4;
+    run.pixels = t.picture->data;
+    run.pitch = t.picture->pitch;
     run.stepX = stepX, run.stepY = stepY;
     run.am = alpha;
     const auto turnRun = Loops().turnRun;
@@ -465,7 +479,7 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
     };
     constexpr int kAhead = 4;
     RowRun runs[kAhead];
-    auto plan = [&](int oy) {
+    auto planRow = [&](int oy) {
         RowRun& row = runs[oy % kAhead];
         const int by = oy - y;
         while (by > l->last) ++l;
@@ -475,7 +489,7 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
         row.from = std::max(from, colFrom), row.to = std::min(to, colTo);
         if (row.from > row.to) return;
         int64_t fx0, fy0;
-        firstSample(by, fx0, fy0);
+        FirstSample(t, by, fx0, fy0);
         // Every sample must find its four neighbours inside the padded picture: true of the whole
         // run when it is of both its ends (the samples go in a straight line).
         if (!inside(fx0 + stepX * row.from, fy0 + stepY * row.from) || !inside(fx0 + stepX * row.to, fy0 + stepY * row.to)) {
@@ -490,16 +504,27 @@ void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, cons
             __builtin_prefetch(at);
             __builtin_prefetch(at + run.pitch);
         }
+        const int64_t lastX = row.fx + stepX * (row.to - row.from), lastY = row.fy + stepY * (row.to - row.from);
+        const uint32_t* last = run.pixels + (lastY >> 16) * run.pitch + (lastX >> 16) + 1;
+        __builtin_prefetch(last);
+        __builtin_prefetch(last + run.pitch);
     };
-    for (int oy = cy0; oy < std::min(cy1, cy0 + kAhead - 1); ++oy) plan(oy);
+    for (int oy = cy0; oy < std::min(cy1, cy0 + kAhead - 1); ++oy) planRow(oy);
     for (int oy = cy0; oy < cy1; ++oy) {
-        if (oy + kAhead - 1 < cy1) plan(oy + kAhead - 1);
+        if (oy + kAhead - 1 < cy1) planRow(oy + kAhead - 1);
         const RowRun& row = runs[oy % kAhead];
         if (row.from > row.to) continue;
         run.fx = row.fx, run.fy = row.fy;
         run.n = row.to - row.from + 1;
         turnRun(run, Row(dst, oy) + x + row.from);
     }
+}
+
+void TurnOnto(const TurnPicture& picture, double degrees, SDL_FPoint pivot, const TurnedBox& box, SDL_Surface* dst,
+              int x, int y, const SDL_Rect& clip, uint8_t alpha, double squeeze) {
+    if (alpha == 0) return;
+    TurnPlan plan;
+    if (PlanTurn(picture, degrees, pivot, box, x, y, squeeze, plan)) DrawTurn(plan, dst, clip, alpha);
 }
 
 void FindRowSpans(const SDL_Surface* s, std::vector<RowSpan>& rows) {
@@ -552,17 +577,18 @@ void CopyOnto(const SDL_Surface* src, const RowSpan* rows, SDL_Surface* dst, int
     if (alpha == 0) return;
     const int cx0 = std::max({0, clip.x}), cx1 = std::min({dst->w, clip.x + clip.w});
     const int cy0 = std::max({0, clip.y, y}), cy1 = std::min({dst->h, clip.y + clip.h, y + src->h});
-    // Rows are short: the lines of the copy and of the target a row reads are asked for a few
-    // rows ahead, as the processor would not foresee them in time.
+    // Rows are short: the lines of the copy a row reads are asked for a few rows ahead, as the
+    // processor would not foresee them in time (the target's are mostly still in the cache).
     constexpr int kAhead = 4;
     const auto overRun = Loops().overRun;
     auto ask = [&](int oy) {
         const RowSpan& r = rows[oy - y];
         const int from = std::max(r.from, cx0 - x), to = std::min(r.to, cx1 - x);
+        if (from >= to) return;
         const char* s = reinterpret_cast<const char*>(Row(src, oy - y) + from);
-        const char* d = reinterpret_cast<const char*>(Row(dst, oy) + x + from);
-        (void)d;
-        for (int b = 0; b < (to - from) * 4; b += 64) __builtin_prefetch(s + b);
+        const char* last = reinterpret_cast<const char*>(Row(src, oy - y) + to) - 1;
+        for (; s < last; s += 64) __builtin_prefetch(s);
+        __builtin_prefetch(last);  // steps from a start inside a line can pass over the last line
     };
     for (int oy = cy0; oy < std::min(cy1, cy0 + kAhead); ++oy) ask(oy);
     for (int oy = cy0; oy < cy1; ++oy) {

@@ -54,12 +54,16 @@ struct TurnPicture {
     SDL_Surface* pixels = nullptr;
     int w = 0, h = 0;
     SDL_Rect drawn{0, 0, 0, 0};     // in the w x h picture's pixels; empty when all of it is clear
+    // The pixels of `pixels` and its pitch in pixels, read here so that a draw (a fish's picture
+    // seldom still in the cache) need not read the surface's own fields.
+    const uint32_t* data = nullptr;
+    int pitch = 0;
     // The drawn part's outline, a polygon round it with a side in each of kOutlineSides
     // directions (kOutlineDirections, evenly round): how far the centres of the pixels not clear
-    // reach that way, in the pixels of `pixels`. Once turned it tells TurnOnto the part of each
-    // row it need not sample.
+    // reach that way, in the pixels of `pixels` (rounded up). Once turned it tells TurnOnto the
+    // part of each row it need not sample.
     static constexpr int kOutlineSides = 16;
-    double outline[kOutlineSides] = {};
+    float outline[kOutlineSides] = {};
 };
 // The unit vectors (x, y) of the outline's sides.
 extern const double kOutlineDirections[TurnPicture::kOutlineSides][2];
@@ -76,6 +80,29 @@ TurnPicture MakeTurnPicture(const SDL_Surface* s);
 // copy is made.
 void TurnOnto(const TurnPicture& src, double degrees, SDL_FPoint pivot, const TurnedBox& box, SDL_Surface* dst,
               int x, int y, const SDL_Rect& clip, uint8_t alpha, double squeeze = 1);
+
+// The same turn placed at (x, y), worked out once (PlanTurn; false when it draws nothing) and
+// then drawn in any number of pieces, each within its own clip (DrawTurn), as TurnOnto would
+// draw each of them: a sprite drawn round what covers it pays for the turn's set-up once.
+// The plan refers to `src`, which must outlive it.
+struct TurnPlan {
+    static constexpr int kSides = TurnPicture::kOutlineSides / 2;
+    struct Side {  // box columns bx >= e - f * by (a right side negated), to box row `last`
+        double e, f;
+        int last;
+    };
+    const TurnPicture* picture = nullptr;
+    int x = 0, y = 0, w = 0;
+    int rowFrom = 0, rowTo = 0;  // the target rows it may reach
+    double ca = 1, sa = 0, unsqueeze = 1, dx0 = 0;
+    float boxPivotY = 0;
+    SDL_FPoint pivot{0, 0};
+    int64_t stepX = 0, stepY = 0, loX = 0, hiX = 0, loY = 0, hiY = 0;
+    Side left[kSides], right[kSides];
+};
+bool PlanTurn(const TurnPicture& src, double degrees, SDL_FPoint pivot, const TurnedBox& box, int x, int y,
+              double squeeze, TurnPlan& plan);
+void DrawTurn(const TurnPlan& plan, SDL_Surface* dst, const SDL_Rect& clip, uint8_t alpha);
 
 // Each row of a premultiplied picture: [from, to) holds everything not clear, and
 // [solidFrom, solidTo), inside it, a run of wholly opaque pixels (empty when there is none).

@@ -157,7 +157,7 @@ TEST(HiddenCellsTest, APictureWithoutOpaquePixelsCoversNothing) {
 // What Visible leaves to draw is the rectangle less the cells a later picture covers: nothing
 // more, nothing twice, and nothing at all left out for the picture covering them or a later one.
 TEST(HiddenCellsTest, PiecesAreTheRectangleLessTheCellsLaterPicturesCover) {
-    constexpr int W = 10 * kCell, H = 8 * kCell;
+    const int W = 10 * kCell, H = 8 * kCell;
     HiddenCells cells;
     cells.Begin(W, H, {0, 0, W, H});
     // Picture 4: a solid block of 3 x 3 cells and a ragged one beside it (rows of unequal width).
@@ -203,6 +203,11 @@ TEST(HiddenCellsTest, PiecesAreTheRectangleLessTheCellsLaterPicturesCover) {
                     << "picture " << a.index << " at " << x << ", " << y;
             }
     }
+    // Too little left out for the pieces' cost: drawn whole; wholly covered: still left out.
+    std::vector<SDL_Rect> pieces;
+    EXPECT_FALSE(cells.Visible(3, {kCell + 5, kCell + 3, 5 * kCell, 5 * kCell + 7}, pieces, 1 << 20));
+    EXPECT_TRUE(cells.Visible(3, {3 * kCell + 2, 3 * kCell + 2, 9, 9}, pieces, 1 << 20));
+    EXPECT_TRUE(pieces.empty());
 }
 
 // ---- whole frames

@@ -1,7 +1,8 @@
 // Turning a picture straight onto a target samples only the part of each row near the drawn
 // part's outline. These tests hold it to the plain way, which samples every pixel of the turned
 // box whose four neighbours lie in the padded picture: the bytes must be the same, whatever the
-// angle, narrowing, pivot, clip, fade, kernel and shape of the picture.
+// angle, narrowing, pivot, clip, fade, kernel and shape of the picture, drawn whole or planned
+// once and drawn in pieces.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -145,21 +146,31 @@ protected:
         auto ground = Make(tw, th);
         for (int yy = 0; yy < th; ++yy)
             for (int xx = 0; xx < tw; ++xx) Row(ground.get(), yy)[xx] = static_cast<uint32_t>(rng_());
-        auto expected = Make(tw, th), got = Make(tw, th);
-        std::memcpy(expected->pixels, ground->pixels, static_cast<size_t>(th) * ground->pitch);
-        std::memcpy(got->pixels, ground->pixels, static_cast<size_t>(th) * ground->pitch);
+        auto expected = Make(tw, th), got = Make(tw, th), pieces = Make(tw, th);
+        for (SDL_Surface* s : {expected.get(), got.get(), pieces.get()})
+            std::memcpy(s->pixels, ground->pixels, static_cast<size_t>(th) * ground->pitch);
         // Off the target's left or top, on it, or off its right or bottom.
         const int x = 12 + t.x * (box.w / 2 + 5), y = 12 + t.y * (box.h / 2 + 5);
         SDL_Rect clip = t.clip;
         if (clip.w < 0) clip = {x + 3, y + 2, box.w - 7, box.h - 5};  // cuts every edge of the box
         TurnOntoEverySample(picture, t.degrees, t.pivot, box, expected.get(), x, y, clip, t.alpha, t.squeeze);
         platform::TurnOnto(picture, t.degrees, t.pivot, box, got.get(), x, y, clip, t.alpha, t.squeeze);
+        // Planned once and drawn in four pieces of the clip, as round something that covers it.
+        platform::TurnPlan plan;
+        if (platform::PlanTurn(picture, t.degrees, t.pivot, box, x, y, t.squeeze, plan)) {
+            const int midX = x + box.w / 3, midY = y + box.h / 2;
+            for (SDL_Rect piece : {SDL_Rect{-100, -100, midX + 100, midY + 100}, SDL_Rect{midX, -100, 10000, midY + 100},
+                                   SDL_Rect{-100, midY, midX + 100, 10000}, SDL_Rect{midX, midY, 10000, 10000}}) {
+                SDL_Rect part;
+                if (SDL_IntersectRect(&piece, &clip, &part)) platform::DrawTurn(plan, pieces.get(), part, t.alpha);
+            }
+        }
         for (int yy = 0; yy < th; ++yy)
             for (int xx = 0; xx < tw; ++xx) {
-                const uint32_t e = Row(expected.get(), yy)[xx], g = Row(got.get(), yy)[xx];
-                if (e != g) {
-                    ADD_FAILURE() << what << ": at " << xx - x << "," << yy - y << " of the box, " << std::hex << g << " instead of "
-                                  << e;
+                const uint32_t e = Row(expected.get(), yy)[xx], g = Row(got.get(), yy)[xx], p = Row(pieces.get(), yy)[xx];
+                if (e != g || e != p) {
+                    ADD_FAILURE() << what << ": at " << xx - x << "," << yy - y << " of the box, " << std::hex << g << " whole and "
+                                  << p << " in pieces instead of " << e;
                     return false;
                 }
             }
