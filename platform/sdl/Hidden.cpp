@@ -17,23 +17,21 @@ void TurnSolid::Make(const std::vector<RowSpan>& rows) {
     made_ = true;
     pairs_ = std::max(0, static_cast<int>(rows.size()) - 1);
     levels_ = 0;
-    lo_.clear();
-    hi_.clear();
+    table_.clear();
     if (pairs_ == 0) return;
     while ((2 << levels_) <= pairs_) ++levels_;
     ++levels_;
-    lo_.assign(static_cast<size_t>(levels_ * pairs_), 0);
-    hi_.assign(static_cast<size_t>(levels_ * pairs_), 0);
+    table_.assign(static_cast<size_t>(2 * levels_ * pairs_), 0);
     bool found = false;
     for (int k = 0; k < pairs_; ++k) {
         const RowSpan& a = rows[static_cast<size_t>(k)];
         const RowSpan& b = rows[static_cast<size_t>(k) + 1];
         // The left neighbour's column c needs columns c and c + 1 opaque in both rows.
         const int lo = std::max(a.solidFrom, b.solidFrom), hi = std::min(a.solidTo, b.solidTo) - 1;
-        lo_[static_cast<size_t>(k)] = static_cast<int16_t>(std::clamp(lo, -30000, 30000));
-        hi_[static_cast<size_t>(k)] = static_cast<int16_t>(std::clamp(hi, -30000, 30000));
+        table_[2 * static_cast<size_t>(k)] = static_cast<int16_t>(std::clamp(lo, -30000, 30000));
+        table_[2 * static_cast<size_t>(k) + 1] = static_cast<int16_t>(std::clamp(hi, -30000, 30000));
         if (hi > lo) {
-            if (!found) left = lo, right = hi, top = k, bottom = k + 1;
+            if (!found) left = lo, right = hi, top = k;
             left = std::min(left, static_cast<double>(lo)), right = std::max(right, static_cast<double>(hi));
             bottom = k + 1;
             found = true;
@@ -41,16 +39,16 @@ void TurnSolid::Make(const std::vector<RowSpan>& rows) {
     }
     if (!found) {
         pairs_ = 0;
-        lo_.clear();
-        hi_.clear();
+        table_.clear();
         return;
     }
     for (int l = 1; l < levels_; ++l) {
         const int half = 1 << (l - 1);
         for (int k = 0; k + (1 << l) <= pairs_; ++k) {
-            const size_t at = static_cast<size_t>(l * pairs_ + k), a = static_cast<size_t>((l - 1) * pairs_ + k);
-            lo_[at] = std::max(lo_[a], lo_[a + static_cast<size_t>(half)]);
-            hi_[at] = std::min(hi_[a], hi_[a + static_cast<size_t>(half)]);
+            const size_t at = 2 * static_cast<size_t>(l * pairs_ + k), a = 2 * static_cast<size_t>((l - 1) * pairs_ + k);
+            const size_t b = a + 2 * static_cast<size_t>(half);
+            table_[at] = std::max(table_[a], table_[b]);
+            table_[at + 1] = std::min(table_[a + 1], table_[b + 1]);
         }
     }
 }
@@ -61,8 +59,8 @@ bool TurnSolid::Solid(double x0, double x1, double y0, double y1) const {
     if (k1 >= pairs_ || k1 < k0) return false;
     int l = 0;
     while ((2 << l) <= k1 - k0 + 1) ++l;
-    const size_t a = static_cast<size_t>(l * pairs_ + k0), b = static_cast<size_t>(l * pairs_ + k1 - (1 << l) + 1);
-    const int lo = std::max(lo_[a], lo_[b]), hi = std::min(hi_[a], hi_[b]);
+    const size_t a = 2 * static_cast<size_t>(l * pairs_ + k0), b = 2 * static_cast<size_t>(l * pairs_ + k1 - (1 << l) + 1);
+    const int lo = std::max(table_[a], table_[b]), hi = std::min(table_[a + 1], table_[b + 1]);
     // A sample at x blends columns floor(x) and floor(x) + 1: both opaque while lo <= x < hi.
     return x0 >= lo && x1 < hi;
 }

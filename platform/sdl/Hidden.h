@@ -36,9 +36,9 @@ private:
     int pairs_ = 0;
     int levels_ = 0;
     bool made_ = false;
-    // Level l, pair k at [l * pairs_ + k]: the largest first column (lo_) and the smallest end
-    // (hi_) over pairs k .. k + 2^l - 1.
-    std::vector<int16_t> lo_, hi_;
+    // Level l, pair k at [2 * (l * pairs_ + k)]: the largest first column, and after it the
+    // smallest end, over pairs k .. k + 2^l - 1 (one allocation for both).
+    std::vector<int16_t> table_;
 };
 
 class HiddenCells {

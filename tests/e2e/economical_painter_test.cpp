@@ -524,10 +524,10 @@ protected:
 
     // Opens the screen, draws it frame after frame both ways and compares every frame. A third
     // painter has every economy but leaving out what later pictures cover: its frames are the
-    // economical ones to the byte, but for a frame or two where the two painters' warming threads
-    // finish a faint picture a frame apart (a wrong piece left out or a rounding of its own would
-    // show in frame after frame).
-    static constexpr int kSettled = 15;
+    // economical ones but for the few levels two painters' warming threads may leave between them
+    // (a faint picture one of them drew a frame later, kept on tiles not redrawn or in a backdrop
+    // composed meanwhile); a piece wrongly left out shows what lay under a fish, many levels off.
+    // (tests/platform/hidden_cells_test.cpp compares such frames byte for byte.)
     void Run(bool turnSteps, const std::function<void(const Difference&, int frame)>& check) {
         ASSERT_TRUE(sdl);
         Target plain(1280, 720, true, false), economical(1280, 720, true, true), unhidden(1280, 720, true, true);
@@ -536,7 +536,6 @@ protected:
         unhidden.painter->SetHiding(false);
         h.rt().Step(0);
         GetParam().open(*this);
-        int warmingFrames = 0;
         for (int i = 0; i < GetParam().frames && !HasFatalFailure(); ++i) {
             if (GetParam().each) GetParam().each(*this, i);
             h.Frames(1);
@@ -546,11 +545,7 @@ protected:
             check(Compare(plain.surface, economical.surface), i);
             const Difference hiding = Compare(unhidden.surface, economical.surface);
             ASSERT_LE(hiding.largest, kWarmingLevels) << "frame " << i << ", at " << hiding.x << ", " << hiding.y;
-            // (Until the tank's backdrop settles, a faint picture one of them drew differently
-            // stays on the tiles not redrawn.)
-            warmingFrames += i >= kSettled && hiding.largest > 0;
         }
-        EXPECT_LE(warmingFrames, 2);
         EXPECT_EQ(unhidden.painter->hiddenPixels(), 0);
         if (GetParam().hides) {
             EXPECT_GT(economical.painter->hiddenPixels(), 0);
