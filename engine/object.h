@@ -214,12 +214,14 @@ public:
     template <class T>
     T* GetComponent() const { return owner_->GetComponent<T>(); }
 
-    // Lifecycle, called by the runtime.
+    // Lifecycle, called by the runtime. Start, Update and FixedUpdate left as they are here tell
+    // the runtime so when it first calls them, and it calls them no more for any component of
+    // that type (an override never calls these).
     virtual void Awake() {}
     virtual void OnEnable() {}
-    virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
+    virtual void Start() { plainStart_ = true; }
+    virtual void Update() { plainUpdate_ = true; }
+    virtual void FixedUpdate() { plainFixedUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& other) {}
@@ -250,6 +252,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
     bool destroyCalled_ = false;  // OnDestroy delivered (the removal pass may go round again)
     bool destroying_ = false;
+    bool plainStart_ = false, plainUpdate_ = false, plainFixedUpdate_ = false;  // the ones above ran
 };
 
 }  // namespace engine

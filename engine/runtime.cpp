@@ -51,6 +51,9 @@ Runtime::~Runtime() {
     invokes_.clear();
     tweens_->Clear();
     components_.clear();
+    unstarted_.clear();
+    updating_.clear();
+    fixing_.clear();
     byType_.clear();
     objects_.clear();
     if (gCurrent == this) gCurrent = previous_;
@@ -175,6 +178,11 @@ Runtime::BuildBatch::~BuildBatch() {
 void Runtime::Attached(Component& c) {
     c.order_ = nextOrder_++;
     components_.push_back(&c);
+    const uint8_t plain = PlainOf(c);
+    constexpr uint8_t kInert = kPlainStart | kPlainUpdate | kPlainFixedUpdate;
+    if (plain != kInert) unstarted_.push_back(&c);
+    if (!(plain & kPlainUpdate)) updating_.push_back(&c);
+    if (!(plain & kPlainFixedUpdate)) fixing_.push_back(&c);
     byType_[std::type_index(typeid(c))].push_back(&c);
     if (batchDepth_ > 0) {
         pendingAwake_.push_back(&c);
@@ -334,29 +342,79 @@ void Runtime::RunFixedSteps() {
     while (fixedAccumulator_ + 1e-7 >= fixed) {
         fixedAccumulator_ -= fixed;
         time.deltaTime = fixed;
-        size_t n = components_.size();
+        size_t n = fixing_.size();
+        bool plain = false;
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c->started_ && !c->IsDestroying() && c->isActiveAndEnabled()) c->FixedUpdate();
+            Component* c = fixing_[i];
+            if (c->started_ && !c->IsDestroying() && c->isActiveAndEnabled()) {
+                c->FixedUpdate();
+                plain = plain || c->plainFixedUpdate_;
+            }
+        }
+        if (plain) {
+            std::vector<const Component*> found;
+            for (size_t i = 0; i < n && i < fixing_.size(); ++i)
+                if (fixing_[i]->plainFixedUpdate_) found.push_back(fixing_[i]);
+            for (const Component* c : found) Learned(*c, kPlainFixedUpdate);
         }
         for (Subsystem* s : subsystems_) s->FixedStep(fixed);
     }
 }
 
 void Runtime::RunUpdates() {
-    size_t n = components_.size();
+    // Components added meanwhile wait for the next frame (those added by a Start are not
+    // started, so they are passed over below).
+    size_t n = unstarted_.size();
+    bool started = false;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = unstarted_[i];
         if (!c->started_ && !c->IsDestroying() && c->isActiveAndEnabled()) {
             c->started_ = true;
             c->Start();
+            started = true;
         }
     }
-    n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && !c->IsDestroying() && c->isActiveAndEnabled()) c->Update();
+    if (started) {
+        // (Components are freed only at the frame's end, so each is still there.)
+        std::vector<const Component*> plain;
+        for (size_t i = 0; i < n; ++i)
+            if (unstarted_[i]->plainStart_) plain.push_back(unstarted_[i]);
+        for (const Component* c : plain) Learned(*c, kPlainStart);
+        std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
     }
+    n = updating_.size();
+    bool plain = false;
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updating_[i];
+        if (c->started_ && !c->IsDestroying() && c->isActiveAndEnabled()) {
+            c->Update();
+            plain = plain || c->plainUpdate_;
+        }
+    }
+    if (plain) {
+        std::vector<const Component*> found;
+        for (size_t i = 0; i < n && i < updating_.size(); ++i)
+            if (updating_[i]->plainUpdate_) found.push_back(updating_[i]);
+        for (const Component* c : found) Learned(*c, kPlainUpdate);
+    }
+}
+
+uint8_t Runtime::PlainOf(const Component& c) const {
+    auto it = plain_.find(std::type_index(typeid(c)));
+    return it == plain_.end() ? 0 : it->second;
+}
+
+void Runtime::Learned(const Component& c, uint8_t what) {
+    const std::type_index type(typeid(c));
+    uint8_t& known = plain_[type];
+    if ((known & what) == what) return;
+    known |= what;
+    const uint8_t now = known;
+    auto ofType = [&](const Component* x) { return std::type_index(typeid(*x)) == type; };
+    if (now & kPlainUpdate) std::erase_if(updating_, ofType);
+    if (now & kPlainFixedUpdate) std::erase_if(fixing_, ofType);
+    constexpr uint8_t kInert = kPlainStart | kPlainUpdate | kPlainFixedUpdate;
+    if (now == kInert) std::erase_if(unstarted_, ofType);
 }
 
 // Runs the routine's steps up to its next wait; false when it has run to its end.
@@ -467,6 +525,9 @@ void Runtime::RemoveDestroyed() {
 
         auto gone = [](Component* c) { return c->IsDestroying(); };
         std::erase_if(components_, gone);
+        std::erase_if(unstarted_, gone);
+        std::erase_if(updating_, gone);
+        std::erase_if(fixing_, gone);
         for (auto& [type, list] : byType_) std::erase_if(list, gone);
         std::erase_if(pendingAwake_, gone);
         for (auto& o : objects_) {

@@ -235,6 +235,15 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
+    // The frame's loops go over these instead of every component: in creation order too, those
+    // not started yet, and those whose Update or FixedUpdate may do something. A component type
+    // found to keep Component's own (see Component::Update) leaves them, with every component of
+    // that type; one that keeps all three is never started (nothing would show it).
+    std::vector<Component*> unstarted_, updating_, fixing_;
+    enum Plain : uint8_t { kPlainStart = 1, kPlainUpdate = 2, kPlainFixedUpdate = 4 };
+    std::unordered_map<std::type_index, uint8_t> plain_;  // what each type is known to keep
+    uint8_t PlainOf(const Component& c) const;
+    void Learned(const Component& c, uint8_t what);  // notes the type and thins the lists
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
     std::vector<Component*> pendingAwake_;
     int batchDepth_ = 0;

@@ -294,6 +294,8 @@ public:
     virtual void OnPointerFrame(const Input& input) = 0;
 };
 
+class ScratchOff;
+
 // One UI graphic as the platform draws it.
 struct UIDrawItem {
     Graphic* graphic = nullptr;
@@ -302,6 +304,12 @@ struct UIDrawItem {
     float alpha = 1;       // colour alpha times every CanvasGroup above
     bool clipped = false;  // inside a scroll view: draw only within `clip`
     Rect2 clip;
+    // Found on the way, so that the painter need not look them up for every element every frame:
+    // the element's UIRect and scratch-off surface (the first of each, or nullptr) and its world
+    // rotation (the one its transform gives, by the walk's arithmetic).
+    const UIRect* uiRect = nullptr;
+    const ScratchOff* scratch = nullptr;
+    Quat rotation{1, 0, 0, 0};
 };
 
 // Pointer routing for the UI: the top-most element under the pointer gets it, within the

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/ui.h"
+#include "engine/ui/scratch_off.h"
 #include "engine/ui/ui_kind.h"
 
 namespace engine {
@@ -20,6 +21,9 @@ struct EventSystem::Node {
     bool blocks = true;
     bool clipped = false;
     Rect2 clip;
+    // The node's own object's UIRect and scratch-off surface (not handed down to children).
+    const UIRect* rect = nullptr;
+    const ScratchOff* scratch = nullptr;
 };
 
 namespace {
@@ -28,6 +32,7 @@ namespace {
 struct ObjectUi {
     const UIRect* rect = nullptr;
     const ScreenAnchor* anchor = nullptr;
+    const ScratchOff* scratch = nullptr;
     bool scroll = false;
     float alpha = 1;
     bool blocks = true;
@@ -58,6 +63,9 @@ ObjectUi Inspect(const GameObject& o) {
                 break;
             case Kind::Anchor:
                 if (!u.anchor && c.enabled() && !c.IsDestroying()) u.anchor = static_cast<const ScreenAnchor*>(&c);
+                break;
+            case Kind::Scratch:
+                if (!u.scratch && !c.IsDestroying()) u.scratch = static_cast<const ScratchOff*>(&c);
                 break;
             default:
                 break;
@@ -151,6 +159,8 @@ void EventSystem::Walk(GameObject& obj, const Node& parent, Fn& fn) const {
     Node n;
     Place(obj, parent.pos, parent.rot, parent.scale, n.pos, n.rot, n.scale);
     ObjectUi u = Inspect(obj);
+    n.rect = u.rect;
+    n.scratch = u.scratch;
     n.alpha = parent.alpha * u.alpha;
     n.blocks = parent.blocks && u.blocks;
     n.clipped = parent.clipped;
@@ -183,6 +193,9 @@ void EventSystem::CollectDrawList(std::vector<UIDrawItem>& out) const {
         it.alpha = std::clamp(g.color.a, 0.0f, 1.0f) * n.alpha;
         it.clipped = n.clipped;
         it.clip = n.clip;
+        it.uiRect = n.rect;
+        it.scratch = n.scratch;
+        it.rotation = n.rot;
         out.push_back(it);
     };
     for (Canvas* c : sorted_) {

@@ -6,7 +6,7 @@
 
 namespace engine::ui_detail {
 
-enum class Kind : unsigned char { Other, Graphic, Rect, Group, Scroll, Canvas, Anchor };
+enum class Kind : unsigned char { Other, Graphic, Rect, Group, Scroll, Canvas, Anchor, Scratch };
 
 Kind KindOf(const Component& c);
 

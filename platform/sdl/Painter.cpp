@@ -116,6 +116,12 @@ bool Inside(const SDL_Rect& r, const SDL_Rect& outer) {
     return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w && r.y + r.h <= outer.y + outer.h;
 }
 
+// SDL_HasIntersection without the call, for loops over every picture of a frame.
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+           b.y < a.y + a.h;
+}
+
 int Px(float logical, float density) { return std::clamp(static_cast<int>(std::lround(logical * density)), 1, kMaxTexture); }
 
 // Where an image's picture lands inside its rectangle: the whole rectangle, or with its aspect
@@ -201,6 +207,7 @@ Painter::~Painter() {
 void Painter::UpdateDensity() {
     screen_ = LogicalSize(renderer_);
     direct_ = nullptr;
+    mirrorScale_ = 0;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
         density_ = 1;
@@ -214,6 +221,14 @@ void Painter::UpdateDensity() {
         if (!s)
             if (SDL_Window* win = SDL_RenderGetWindow(renderer_)) s = SDL_GetWindowSurface(win);
         if (TakesTurnedPictures(s) && s->w == w && s->h == h) direct_ = s;
+    }
+    // Clips can be mirrored for direct drawing where logical pixels are whole output pixels.
+    if (direct_ && directArea_.x == 0 && directArea_.y == 0 && directArea_.w == direct_->w &&
+        directArea_.h == direct_->h) {
+        float sx = 1, sy = 1;
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        const int k = static_cast<int>(std::lround(sx));
+        if (sx == sy && k >= 1 && sx == static_cast<float>(k) && std::fabs(density_ - sx) <= 1e-4f) mirrorScale_ = k;
     }
 }
 
@@ -286,22 +301,24 @@ uint64_t WorldKey(const engine::SpriteRenderer& sr, const engine::SpritePlacemen
 
 uint64_t UiKey(const engine::UIDrawItem& it) {
     KeyHash k;
-    k << it.rect << it.alpha << it.clipped;
-    if (it.clipped) k << it.clip;
     const engine::Graphic& g = *it.graphic;
-    k << g.color << g.transform().eulerAngles().z;
-    if (auto* ui = g.GetComponent<engine::UIRect>()) k << ui->pivot;
     // (Asked of every element every frame: the exact type first, a cast only for a type derived from them.)
     const engine::Image* img = nullptr;
     const engine::Text* text = nullptr;
     if (typeid(g) == typeid(engine::Image)) img = static_cast<const engine::Image*>(&g);
     else if (typeid(g) == typeid(engine::Text)) text = static_cast<const engine::Text*>(&g);
     else if (!(img = dynamic_cast<const engine::Image*>(&g))) text = dynamic_cast<const engine::Text*>(&g);
+    const bool scratched = img && it.scratch && it.scratch->enabled();
+    k << it.rect << it.alpha << it.clipped;
+    if (it.clipped) k << it.clip;
+    // (The world rotation the walk found: its angle on screen is a function of it.)
+    k << g.color << it.rotation;
+    if (it.uiRect) k << it.uiRect->pivot;
     if (img) {
         const engine::ShapeStyle& st = img->shape;
         k << 'i' << img->sprite << img->drawShape << img->fillMethod << img->fillAmount << img->preserveAspect
           << st.cornerRadius << st.top << st.bottom << st.border << st.borderWidth << st.shadow;
-        if (auto* so = img->GetComponent<engine::ScratchOff>(); so && so->enabled()) k << so->maskVersion();
+        if (scratched) k << it.scratch->maskVersion();
     } else if (const engine::Text* t = text) {
         k << 't' << t->text << t->fontSize << t->minSize << t->font << t->align << t->wrap << t->outline;
     }
@@ -373,15 +390,6 @@ void Painter::DrawFrame(engine::Runtime& rt, bool ui) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bars
     engine::Camera* mainCamera = rt.mainCamera();
-    // Clips can be mirrored for direct drawing where logical pixels are whole output pixels.
-    mirrorScale_ = 0;
-    if (direct_ && directArea_.x == 0 && directArea_.y == 0 && directArea_.w == direct_->w &&
-        directArea_.h == direct_->h) {
-        float sx = 1, sy = 1;
-        SDL_RenderGetScale(renderer_, &sx, &sy);
-        const int k = static_cast<int>(std::lround(sx));
-        if (sx == sy && k >= 1 && sx == static_cast<float>(k) && std::fabs(density_ - sx) <= 1e-4f) mirrorScale_ = k;
-    }
     // This frame's lists, unless the fingerprint collected them already.
     if (mainCamera && !worldCollected_) CollectWorld(rt, *mainCamera);
     worldCollected_ = false;
@@ -481,16 +489,24 @@ void Painter::Warm(engine::Runtime& rt, double budgetMs) {
     constexpr int64_t kAfterFirstFrame = 30;
     if (frame_ == 0 || rt.time.frameCount < firstFrameAt_ + kAfterFirstFrame) return;
     auto start = std::chrono::steady_clock::now();
-    constexpr uint64_t kRescanFrames = 30;
+    // A look over the scene costs as much as drawing a few small pictures, so a scene that keeps
+    // still is looked over less and less often: each look that finds nothing new to warm doubles
+    // the wait, up to kQuietRescanFrames. Anything shown, hidden or moved to another parent
+    // brings the wait back to kRescanFrames.
+    constexpr uint64_t kRescanFrames = 30, kQuietRescanFrames = 480;
     uint64_t now = static_cast<uint64_t>(rt.time.frameCount);
-    if (!warmScanned_ || warmScene_ != rt.sceneName() || now >= warmScanAt_ + kRescanFrames || now < warmScanAt_) {
-        if (warmScene_ != rt.sceneName()) warmedShapes_.clear();
+    const uint64_t version = rt.HierarchyVersion();
+    if (version != warmVersion_) warmEvery_ = kRescanFrames;
+    if (!warmScanned_ || warmScene_ != rt.sceneName() || now >= warmScanAt_ + warmEvery_ || now < warmScanAt_) {
+        if (warmScene_ != rt.sceneName()) warmedShapes_.clear(), warmEvery_ = kRescanFrames;
         warmScanned_ = true;
         warmScene_ = rt.sceneName();
         warmScanAt_ = now;
-        CollectWarmRequests(rt);
-        sprites_.Warm(warmRequests_);
+        size_t queued = CollectWarmRequests(rt);
+        queued += sprites_.Warm(warmRequests_);
         warmRequests_.clear();
+        warmEvery_ = queued > 0 || version != warmVersion_ ? kRescanFrames : std::min(2 * warmEvery_, kQuietRescanFrames);
+        warmVersion_ = version;
     }
     auto left = [&] {
         return budgetMs - std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -575,8 +591,9 @@ void Painter::WarmFirstFrame(engine::Runtime& rt, bool ui) {
     }
 }
 
-void Painter::CollectWarmRequests(engine::Runtime& rt) {
+size_t Painter::CollectWarmRequests(engine::Runtime& rt) {
     warmRequests_.clear();
+    size_t shapes = 0;
     // UI images at the size DrawImage would ask for with the rect they have now.
     rt.FindObjectsOfType(images_, true);
     for (engine::Image* img : images_) {
@@ -605,6 +622,7 @@ void Painter::CollectWarmRequests(engine::Runtime& rt) {
         float m = ShapeMargin(img->shape, density_);
         size_t bytes = static_cast<size_t>((w + 2 * m) * (h + 2 * m)) * 4;
         sprites_.WarmText(shapeKey_, ShapeSvg(img->shape, w, h, density_), bytes);
+        ++shapes;
     }
     // World sprites at the size DrawSprite would ask for (the unturned width).
     if (engine::Camera* cam = rt.mainCamera()) {
@@ -616,6 +634,7 @@ void Painter::CollectWarmRequests(engine::Runtime& rt) {
             warmRequests_.push_back({sr->sprite, pl.fullW * density_, pl.h * density_});
         }
     }
+    return shapes;
 }
 
 void Painter::EndFrame() {
@@ -1464,7 +1483,7 @@ void Painter::DrawPartsIn(const SDL_Rect& r, size_t settled, Color background) {
         }
     };
     for (const Part& p : pictures_) {
-        if (p.reach.w <= 0 || !SDL_HasIntersection(&p.reach, &r)) continue;
+        if (!Overlap(p.reach, r)) continue;
         expected_ = &p.reach;
         if (p.world >= 0) {
             const WorldItem& it = world_[static_cast<size_t>(p.world)];

@@ -47,8 +47,9 @@ public:
     // their rect size, sprites anywhere in the world, shaped panel faces), so showing them later
     // reads a picture back instead of stalling on it. With a picture store they go there and
     // take no memory; without one they are kept, and those already warmed become textures
-    // within about `budgetMs`. The scene is looked over again every half second of frames and
-    // whenever another scene is loaded.
+    // within about `budgetMs`. The scene is looked over again every half second of frames while
+    // it changes (or a look finds something new), less and less often (up to every eight seconds)
+    // while it keeps still, and whenever another scene is loaded.
     void Warm(engine::Runtime& rt, double budgetMs = 2.0);
 
     // The ways the painter draws less than the plain way (the still backdrop, skipping what
@@ -274,7 +275,8 @@ private:
     // ---- warming
     // Before the first frame of each scene: its pictures to the warming threads (see the .cpp).
     void WarmFirstFrame(engine::Runtime& rt, bool ui);
-    void CollectWarmRequests(engine::Runtime& rt);
+    // Fills warmRequests_; returns the shaped faces it queued itself.
+    size_t CollectWarmRequests(engine::Runtime& rt);
 
     // ---- textures made here
     const Shape* ShapeFor(const engine::ShapeStyle& style, int w, int h);
@@ -360,6 +362,8 @@ private:
     std::string warmScene_;
     std::unordered_set<std::string> warmedShapes_;  // shape keys warmed in this scene
     uint64_t warmScanAt_ = 0;               // the runtime's frame of the last look over the scene
+    uint64_t warmEvery_ = 30;               // frames from one look to the next
+    uint64_t warmVersion_ = 0;              // the runtime's hierarchy version at the last look
     bool warmScanned_ = false;
     uint64_t shownKey_ = 0;                 // the fingerprint of the frame last drawn whole
     bool shownKeyValid_ = false;

@@ -8,8 +8,9 @@
 //   is 255), then s' + d * (255 - s'.alpha) / 255, at most 255.
 // - A bilinear sample from its four neighbours, weighed in 1/256ths (tx, ty, from bits 8-15 of
 //   its 16.16 place): down first, (top * (256 - ty) + bottom * ty + 128) >> 8, then across the
-//   same way; each step rounded, so a flat colour stays exact. Wide registers do it as
-//   ((a << 8) + (b - a) * t + 128) >> 8 in 16 bits, which wraps on the way but ends in range.
+//   same way; each step rounded, so a flat colour stays exact. SSE2 does it as
+//   ((a << 8) + (b - a) * t + 128) >> 8 in 16 bits, which wraps on the way but ends in range;
+//   AVX2 as a + (((b - a) * t + 128) >> 8), the last part one rounded multiply-high (see Mix).
 #include "platform/sdl/PixelKernels.h"
 
 #include <algorithm>
@@ -384,7 +385,7 @@ TANKFUL_WIDE inline __m256i TurnEight(const uint32_t* pixels, ptrdiff_t pitch, _
     // The picture's lines four rows below these samples' top neighbours, which the target's next
     // rows will sample (a row down the target is about a row down the picture), asked for now so
     // that they come in while this row and the next are drawn: a tank's pictures do not all stay
-    // in the cache. Only an address for the processor, so one past the picture's end is harmless.
+    // in the cache. Only an address for the processor: past the picture's end it is harmless.
     const uintptr_t ahead = reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(4 * pitch) * sizeof(uint32_t);
     __builtin_prefetch(reinterpret_cast<const void*>(ahead + at[0] * sizeof(uint32_t)));
     __builtin_prefetch(reinterpret_cast<const void*>(ahead + (at[7] + 1) * sizeof(uint32_t)));

@@ -421,7 +421,7 @@ SvgCache::Picture* SvgCache::Insert(const std::string& key, const std::string& p
 
 // ---- warming
 
-void SvgCache::Warm(const std::vector<WarmRequest>& requests, bool forThisFrame) {
+size_t SvgCache::Warm(const std::vector<WarmRequest>& requests, bool forThisFrame) {
     const bool toStore = !forThisFrame && store_.enabled();
     std::vector<Warmer::Job> jobs;
     size_t pending = warmer_ ? warmer_->PendingBytes() : 0;
@@ -460,9 +460,11 @@ void SvgCache::Warm(const std::vector<WarmRequest>& requests, bool forThisFrame)
         j.fileBytes = size->second;
         jobs.push_back(std::move(j));
     }
-    if (jobs.empty()) return;
+    if (jobs.empty()) return 0;
+    const size_t queued = jobs.size();
     StartWarmer();
     warmer_->Add(std::move(jobs));
+    return queued;
 }
 
 void SvgCache::StartWarmer() {

@@ -179,8 +179,8 @@ public:
     // into it and not into memory (each once: a later draw reads it back in a moment); without
     // one, or `forThisFrame` (the frame about to be drawn takes them), they are kept for Get,
     // and queuing stops once cache and queue would fill half the memory budget. A picture that
-    // fails to warm is left to Get, which tells of it as ever.
-    void Warm(const std::vector<WarmRequest>& requests, bool forThisFrame = false);
+    // fails to warm is left to Get, which tells of it as ever. Returns how many it queued.
+    size_t Warm(const std::vector<WarmRequest>& requests, bool forThisFrame = false);
     // Makes textures of the warmed pictures for at most about `budgetMs` of this thread's time
     // (always at least one when any is ready); the rest wait for the next call.
     void PumpWarmed(double budgetMs);

@@ -214,6 +214,62 @@ TEST(Runtime, FixedStepRunsEveryTwoHundredthsOfAGameSecond) {
     EXPECT_NEAR(c.steps, 50, 1);
 }
 
+// Components whose type keeps the engine's own Update, FixedUpdate or Start are left out of the
+// frame's loops once that is seen; everything else goes on in creation order, a type derived from
+// such a type with an Update of its own included, and components made or shown later too.
+TEST(Runtime, TypesThatDoNothingEachFrameAreLeftOutAndTheRestKeepTheirOrder) {
+    tk_test::Harness h;
+    std::vector<std::string> log;
+    struct Plain : Component {};
+    struct Updates : Plain {
+        std::vector<std::string>* out = nullptr;
+        std::string id;
+        void Update() override { out->push_back(id); }
+    };
+    struct Steps : Component {
+        int steps = 0;
+        void FixedUpdate() override { ++steps; }
+    };
+    struct Starts : Component {
+        int starts = 0;
+        void Start() override { ++starts; }
+    };
+    auto updates = [&](const std::string& id, GameObject* parent = nullptr) -> Updates& {
+        return h.rt().CreateObject(id, parent).AddComponentWith<Updates>([&](Updates& u) { u.out = &log, u.id = id; });
+    };
+    h.rt().CreateObject("p1").AddComponent<Plain>();
+    updates("a");
+    h.rt().CreateObject("p2").AddComponent<Plain>();
+    updates("b");
+    auto& steps = h.rt().CreateObject("s").AddComponent<Steps>();
+    auto& starts = h.rt().CreateObject("t").AddComponent<Starts>();
+    h.Frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "a", "b", "a", "b"}));
+    EXPECT_GT(steps.steps, 0);
+    EXPECT_EQ(starts.starts, 1);
+
+    // After the types have been seen: new components of each, one hidden at first, one destroyed.
+    log.clear();
+    auto& panel = h.rt().CreateObject("panel");
+    panel.SetActive(false);
+    updates("c", &panel);
+    h.rt().CreateObject("p3").AddComponent<Plain>();
+    Updates& d = updates("d");
+    auto& laterSteps = h.rt().CreateObject("s2").AddComponent<Steps>();
+    auto& laterStarts = h.rt().CreateObject("t2").AddComponent<Starts>();
+    h.Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "d"}));
+    panel.SetActive(true);
+    h.rt().Destroy(d.gameObject());
+    log.clear();
+    h.Frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "a", "b", "c"}));
+    h.Frames(2);
+    EXPECT_GT(laterSteps.steps, 0);
+    EXPECT_EQ(laterStarts.starts, 1);
+    EXPECT_EQ(starts.starts, 1);
+}
+
 TEST(Transform, WorldValuesComposeAndReparentKeepsWorld) {
     tk_test::Harness h;
     auto& parent = h.rt().CreateObject("P");

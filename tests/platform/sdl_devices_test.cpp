@@ -581,6 +581,41 @@ TEST(SdlPictures, AClosedPanelIsWarmedAfterTheFirstFrameAndDrawsTheSame) {
     }
 }
 
+// A scene that keeps still is looked over for pictures to warm less and less often, but a panel
+// made later is looked at within half a second, however long the scene kept still before.
+TEST(SdlPictures, APanelMadeAfterALongStillIsWarmedWithinHalfASecond) {
+    tk_test::Harness h;
+    SoftTarget t;
+    ASSERT_TRUE(t.renderer);
+    engine::Runtime& rt = h.rt();
+    rt.CreateObject("Main Camera").AddComponent<engine::Camera>();
+    auto& canvas = rt.CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    platform::Painter painter(t.renderer, true, NoStore());
+    painter.Draw(rt);
+    for (int i = 0; i < 1200; ++i) {  // twenty seconds of a still scene
+        h.Frames(1);
+        painter.Warm(rt);
+    }
+    auto& panel = rt.CreateObject("Panel", &canvas);
+    panel.SetActive(false);
+    panel.transform().SetPosition({640, 360, 0});
+    panel.AddComponent<engine::UIRect>().size = {380, 54};
+    auto& img = panel.AddComponent<engine::Image>();
+    img.sprite = std::make_shared<const engine::Sprite>(engine::Sprite{kData + "halves.svg", 200, 100, {0.5f, 0.5f}});
+    img.preserveAspect = false;
+    for (int i = 0; i < 31; ++i) {
+        h.Frames(1);
+        painter.Warm(rt);
+    }
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (painter.sprites().warming() > 0 && std::chrono::steady_clock::now() < until) {
+        painter.Warm(rt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(painter.sprites().warmed(), 1);
+}
+
 // ---- the window ------------------------------------------------------------------------------
 
 TEST(SdlWindow, OpensDrawsAndClosesWhereThereIsADisplay) {
