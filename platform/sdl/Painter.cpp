@@ -1039,10 +1039,11 @@ Painter::ExactTurn Painter::ExactTurnOf(const engine::SpritePlacement& pl, doubl
 namespace {
 // Below this many sprites over the backdrop, little lies deep enough for the plan to pay.
 constexpr size_t kHidingSprites = 40;
-// A turn drawn in one more piece sets out its rows once more: worth it for some 1000 pixels left
-// out, not for fewer (bench/hidden_bench under callgrind: 300 fish take 30 % fewer instructions a
-// frame, with 16-pixel cells; with no such floor, 28 %; with 8 or 32-pixel cells, 23 % or 18 %).
-constexpr int kTurnPieceCost = 1024;
+// A turn drawn in one more piece walks its rows' bounds once more (it is worked out once, PlanTurn):
+// worth it for some 256 pixels left out, not for fewer (bench/hidden_bench under callgrind, with
+// 16-pixel cells: 300 fish take a third fewer instructions a frame, 1000 fish half; a floor of
+// 0 or 1024 pixels costs 1 to 2 % more, 8 or 32-pixel cells 8 or 15 % more).
+constexpr int kTurnPieceCost = 256;
 }  // namespace
 
 void Painter::PlanHidden(size_t settled) {

@@ -8,8 +8,9 @@
 //   is 255), then s' + d * (255 - s'.alpha) / 255, at most 255.
 // - A bilinear sample from its four neighbours, weighed in 1/256ths (tx, ty, from bits 8-15 of
 //   its 16.16 place): down first, (top * (256 - ty) + bottom * ty + 128) >> 8, then across the
-//   same way; each step rounded, so a flat colour stays exact. Wide registers do it as
-//   ((a << 8) + (b - a) * t + 128) >> 8 in 16 bits, which wraps on the way but ends in range.
+//   same way; each step rounded, so a flat colour stays exact. SSE2 does it as
+//   ((a << 8) + (b - a) * t + 128) >> 8 in 16 bits, which wraps on the way but ends in range;
+//   AVX2 as a + (((b - a) * t + 128) >> 8), the last part one rounded multiply-high (see Mix).
 #include "platform/sdl/PixelKernels.h"
 
 #include <algorithm>
@@ -367,12 +368,13 @@ TANKFUL_WIDE inline __m256i Down(__m256i top, __m256i bottom, __m256i side, __m2
 }
 
 // Eight samples at the places whose low 32 bits `x` and `y` hold (each under 2^31, and so their
-// neighbours' offsets from `pixels`), over the eight pixels `under` (read only when a sample is
-// not opaque: all eight, or those `mask` picks when `masked`). The neighbours come a pair (left
-// and right) at a time into registers holding samples {0, 1 | 4, 5} and {2, 3 | 6, 7}, the order
-// in which unpacking by halves and packing back leave the eight results in place. A wholly clear
-// step is worked out like any other: its samples are clear, which leaves the pixels under as
-// they were (cheaper than a branch the processor guesses wrong).
+// neighbours' offsets from `pixels`), over the eight pixels `under` (all eight, or those `mask`
+// picks when `masked`). The neighbours come a pair (left and right) at a time into registers
+// holding samples {0, 1 | 4, 5} and {2, 3 | 6, 7}, the order in which unpacking by halves and
+// packing back leave the eight results in place. Every step is worked out alike: a wholly clear
+// one leaves the pixels under as they were and a wholly opaque one covers them, and in a tank
+// either is cheaper done than guessed at (skipping them measured slower: branches the processor
+// guesses wrong at every fish's edge).
 TANKFUL_WIDE inline __m256i TurnEight(const uint32_t* pixels, ptrdiff_t pitch, __m256i vpitch, __m256i x, __m256i y,
                                       const uint32_t* under, bool masked, __m256i mask, uint32_t am) {
     const __m256i zero = _mm256_setzero_si256();
@@ -384,7 +386,7 @@ TANKFUL_WIDE inline __m256i TurnEight(const uint32_t* pixels, ptrdiff_t pitch, _
     // The picture's lines four rows below these samples' top neighbours, which the target's next
     // rows will sample (a row down the target is about a row down the picture), asked for now so
     // that they come in while this row and the next are drawn: a tank's pictures do not all stay
-    // in the cache. Only an address for the processor, so one past the picture's end is harmless.
+    // in the cache. Only an address for the processor: past the picture's end it is harmless.
     const uintptr_t ahead = reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(4 * pitch) * sizeof(uint32_t);
     __builtin_prefetch(reinterpret_cast<const void*>(ahead + at[0] * sizeof(uint32_t)));
     __builtin_prefetch(reinterpret_cast<const void*>(ahead + (at[7] + 1) * sizeof(uint32_t)));
@@ -401,10 +403,6 @@ TANKFUL_WIDE inline __m256i TurnEight(const uint32_t* pixels, ptrdiff_t pitch, _
     const __m256i wy01 = _mm256_shuffle_epi8(wy, Spread(0, 1)), wy23 = _mm256_shuffle_epi8(wy, Spread(2, 3));
     const __m256i v01 = Mix(Down(top01, bottom01, left, wy01), Down(top01, bottom01, right, wy01), _mm256_shuffle_epi8(wx, Spread(0, 1)));
     const __m256i v23 = Mix(Down(top23, bottom23, left, wy23), Down(top23, bottom23, right, wy23), _mm256_shuffle_epi8(wx, Spread(2, 3)));
-    // All sixteen neighbours opaque and the samples as they are: opaque samples, whatever is under.
-    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    if (am == 255 && _mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(top01, top23), _mm256_and_si256(bottom01, bottom23)), opaque))
-        return _mm256_packus_epi16(v01, v23);
     const __m256i below = masked ? _mm256_maskload_epi32(reinterpret_cast<const int*>(under), mask)
                                  : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under));
     const __m256i lo = OverWide(v01, _mm256_unpacklo_epi8(below, zero), am);

@@ -119,7 +119,7 @@ TEST_P(EveryKernel, WritesThePlainKernelsBytes) {
     const Case c = GetParam();
     const std::vector<PixelKernel> kernels = platform::AvailablePixelKernels();
     std::mt19937 rng(static_cast<uint32_t>(c.loop) * 100 + static_cast<uint32_t>(c.source) * 10 + c.am);
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 15, 16, 17, 23, 31, 33, 64, 101, 257}) {
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 17, 23, 31, 33, 64, 101, 257}) {
         for (int at : {0, 1, 3}) {
             std::vector<uint32_t> source = Pixels(rng, c.source, static_cast<size_t>(n) + 8);
             if (c.loop == Loop::Fill) source[0] = Premultiplied(rng, c.am);
