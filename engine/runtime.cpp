@@ -179,8 +179,7 @@ void Runtime::Attached(Component& c) {
     c.order_ = nextOrder_++;
     components_.push_back(&c);
     const uint8_t plain = PlainOf(c);
-    constexpr uint8_t kInert = kPlainStart | kPlainUpdate | kPlainFixedUpdate;
-    if (plain != kInert) unstarted_.push_back(&c);
+    if (plain != kPlainAll) unstarted_.push_back(&c);
     if (!(plain & kPlainUpdate)) updating_.push_back(&c);
     if (!(plain & kPlainFixedUpdate)) fixing_.push_back(&c);
     byType_[std::type_index(typeid(c))].push_back(&c);
@@ -351,12 +350,7 @@ void Runtime::RunFixedSteps() {
                 plain = plain || c->plainFixedUpdate_;
             }
         }
-        if (plain) {
-            std::vector<const Component*> found;
-            for (size_t i = 0; i < n && i < fixing_.size(); ++i)
-                if (fixing_[i]->plainFixedUpdate_) found.push_back(fixing_[i]);
-            for (const Component* c : found) Learned(*c, kPlainFixedUpdate);
-        }
+        if (plain) LearnFrom(fixing_, n, &Component::plainFixedUpdate_, kPlainFixedUpdate);
         for (Subsystem* s : subsystems_) s->FixedStep(fixed);
     }
 }
@@ -375,11 +369,7 @@ void Runtime::RunUpdates() {
         }
     }
     if (started) {
-        // (Components are freed only at the frame's end, so each is still there.)
-        std::vector<const Component*> plain;
-        for (size_t i = 0; i < n; ++i)
-            if (unstarted_[i]->plainStart_) plain.push_back(unstarted_[i]);
-        for (const Component* c : plain) Learned(*c, kPlainStart);
+        LearnFrom(unstarted_, n, &Component::plainStart_, kPlainStart);
         std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
     }
     n = updating_.size();
@@ -391,12 +381,16 @@ void Runtime::RunUpdates() {
             plain = plain || c->plainUpdate_;
         }
     }
-    if (plain) {
-        std::vector<const Component*> found;
-        for (size_t i = 0; i < n && i < updating_.size(); ++i)
-            if (updating_[i]->plainUpdate_) found.push_back(updating_[i]);
-        for (const Component* c : found) Learned(*c, kPlainUpdate);
-    }
+    if (plain) LearnFrom(updating_, n, &Component::plainUpdate_, kPlainUpdate);
+}
+
+void Runtime::LearnFrom(const std::vector<Component*>& list, size_t n, bool Component::*ran, uint8_t what) {
+    // Noted first, as learning thins `list`. (Components are freed only at the frame's end, so
+    // each is still there.)
+    std::vector<const Component*> found;
+    for (size_t i = 0; i < n && i < list.size(); ++i)
+        if (list[i]->*ran) found.push_back(list[i]);
+    for (const Component* c : found) Learned(*c, what);
 }
 
 uint8_t Runtime::PlainOf(const Component& c) const {
@@ -413,8 +407,7 @@ void Runtime::Learned(const Component& c, uint8_t what) {
     auto ofType = [&](const Component* x) { return std::type_index(typeid(*x)) == type; };
     if (now & kPlainUpdate) std::erase_if(updating_, ofType);
     if (now & kPlainFixedUpdate) std::erase_if(fixing_, ofType);
-    constexpr uint8_t kInert = kPlainStart | kPlainUpdate | kPlainFixedUpdate;
-    if (now == kInert) std::erase_if(unstarted_, ofType);
+    if (now == kPlainAll) std::erase_if(unstarted_, ofType);
 }
 
 // Runs the routine's steps up to its next wait; false when it has run to its end.

@@ -240,10 +240,12 @@ private:
     // found to keep Component's own (see Component::Update) leaves them, with every component of
     // that type; one that keeps all three is never started (nothing would show it).
     std::vector<Component*> unstarted_, updating_, fixing_;
-    enum Plain : uint8_t { kPlainStart = 1, kPlainUpdate = 2, kPlainFixedUpdate = 4 };
+    enum Plain : uint8_t { kPlainStart = 1, kPlainUpdate = 2, kPlainFixedUpdate = 4, kPlainAll = 7 };
     std::unordered_map<std::type_index, uint8_t> plain_;  // what each type is known to keep
     uint8_t PlainOf(const Component& c) const;
     void Learned(const Component& c, uint8_t what);  // notes the type and thins the lists
+    // Learns `what` of every type among the first `n` of `list` whose component ran Component's own.
+    void LearnFrom(const std::vector<Component*>& list, size_t n, bool Component::*ran, uint8_t what);
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
     std::vector<Component*> pendingAwake_;
     int batchDepth_ = 0;
