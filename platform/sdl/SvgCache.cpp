@@ -679,11 +679,17 @@ const TurnPicture* SvgCache::FoundTurnable(Picture& p, int w, int h, bool flipX,
 const SvgCache::KeptTurn* SvgCache::FindKeptTurn(const Picture& p, int w, int h, bool flipX, bool flipY, int angle,
                                                  SDL_FPoint pivot, int fullW, bool cropped) const {
     if (w <= 0 || h <= 0 || turns_.empty()) return nullptr;
+    const TurnKey key = TurnKey::Of(p, w, h, flipX, flipY, angle, pivot, fullW, cropped);
+    const int32_t at = FindTurn(key, key.Hash());
+    return at >= 0 ? &turns_[static_cast<size_t>(at)] : nullptr;
+}
+
+SvgCache::TurnKey SvgCache::TurnKey::Of(const Picture& p, int w, int h, bool flipX, bool flipY, int angle,
+                                        SDL_FPoint pivot, int fullW, bool cropped) {
     TurnKey key;
     key.picture = &p, key.w = w, key.h = h, key.fullW = std::max(fullW, w), key.angle = ((angle % 360) + 360) % 360;
     key.pivot = pivot, key.flipX = flipX, key.flipY = flipY, key.cropped = cropped;
-    const int32_t at = FindTurn(key, key.Hash());
-    return at >= 0 ? &turns_[static_cast<size_t>(at)] : nullptr;
+    return key;
 }
 
 uint64_t SvgCache::TurnKey::Hash() const {
@@ -756,11 +762,8 @@ const SvgCache::KeptTurn* SvgCache::KeptTurnFor(Picture& p, int w, int h, bool f
                                                 SDL_FPoint pivot, int fullW, bool cropped) {
     if (w <= 0 || h <= 0) return nullptr;
     ++turnAsks_;
-    angle = ((angle % 360) + 360) % 360;
-    fullW = std::max(fullW, w);
-    TurnKey key;
-    key.picture = &p, key.w = w, key.h = h, key.fullW = fullW, key.angle = angle, key.pivot = pivot;
-    key.flipX = flipX, key.flipY = flipY, key.cropped = cropped;
+    const TurnKey key = TurnKey::Of(p, w, h, flipX, flipY, angle, pivot, fullW, cropped);
+    angle = key.angle, fullW = key.fullW;
     const uint64_t hash = key.Hash();
     if (turns_.empty()) {
         // Made once, at their full size: no frame after this one grows them.

@@ -60,6 +60,7 @@ public:
     // mirrored and turned as asked, premultiplied, its rows' clear and solid runs found. Kept for
     // the whole cache (every fish of a species at one size draws from the same copies), found by
     // what it was made from.
+    struct Picture;
     struct TurnKey {
         const void* picture = nullptr;
         int w = 0, h = 0, fullW = 0;
@@ -72,6 +73,9 @@ public:
                    pivot.x == o.pivot.x && pivot.y == o.pivot.y && flipX == o.flipX && flipY == o.flipY &&
                    cropped == o.cropped;
         }
+        // The key of `p` turned so (the angle within 0..359, the full width at least `w`).
+        static TurnKey Of(const Picture& p, int w, int h, bool flipX, bool flipY, int angle, SDL_FPoint pivot, int fullW,
+                          bool cropped);
         uint64_t Hash() const;
     };
     struct KeptTurn {
